@@ -1,0 +1,28 @@
+// The sub-commands of torvane-cli. Each takes the arguments that follow its
+// name and returns the process exit status: 0 done, 1 a failure while doing
+// it (a file not written), 2 a usage error (bad number, unknown option).
+#pragma once
+
+#include <QStringList>
+
+namespace torvane::cli {
+
+constexpr int exitOk = 0;
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+struct Command {
+    const char* name;
+    const char* summary;
+    // Painting text needs the GUI application object (fonts); the others run
+    // on a plain core application.
+    bool needsGui;
+    int (*run)(const QStringList& args);
+};
+
+// Prints "torvane-cli: <message>" as one line on stderr and returns exitUsage.
+int usageError(const QString& message);
+// Prints "torvane-cli: <message>" as one line on stderr.
+void printError(const QString& message);
+
+}  // namespace torvane::cli

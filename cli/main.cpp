@@ -1,0 +1,99 @@
+// torvane-cli: Torvane's maps without a window.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "cli/commands.h"
+
+namespace torvane::cli {
+
+namespace {
+
+const Command commands[] = {
+    {"version", "print the version", false,
+     [](const QStringList&) {
+         QTextStream(stdout) << "torvane-cli " TORVANE_VERSION "\n";
+         return exitOk;
+     }},
+};
+
+void printHelp() {
+    QTextStream out(stdout);
+    out << "Usage: torvane-cli [--help] [--version] <command> [arguments]\n\n"
+           "Torvane turns a dungeon number into a dungeon map; the same number always\n"
+           "gives the same map.\n\n"
+           "Commands:\n";
+    for (const Command& c : commands) {
+        out << "  " << QString::fromLatin1(c.name).leftJustified(10) << c.summary << '\n';
+    }
+    out << "\nRun 'torvane-cli <command> --help' for the arguments of a command.\n";
+}
+
+}  // namespace
+
+void printError(const QString& message) {
+    QTextStream(stderr) << "torvane-cli: " << message << '\n';
+}
+
+int usageError(const QString& message) {
+    printError(message);
+    return exitUsage;
+}
+
+int runMain(int argc, char** argv) {
+    std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    if (args.size() < 2) {
+        return usageError(QStringLiteral("no command given (see torvane-cli --help)"));
+    }
+    const QString first = QString::fromLocal8Bit(args[1]);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        printHelp();
+        return exitOk;
+    }
+    if (first == QLatin1String("--version")) {
+        QTextStream(stdout) << "torvane-cli " TORVANE_VERSION "\n";
+        return exitOk;
+    }
+    const Command* command = nullptr;
+    for (const Command& c : commands) {
+        if (first == QLatin1String(c.name)) {
+            command = &c;
+        }
+    }
+    if (command == nullptr) {
+        if (first.startsWith(QLatin1Char('-'))) {
+            return usageError(QStringLiteral("unknown option '%1' (see torvane-cli --help)").arg(first));
+        }
+        return usageError(QStringLiteral("unknown command '%1' (see torvane-cli --help)").arg(first));
+    }
+
+    // Text is painted with the offscreen platform: no display needed.
+    if (command->needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    char* qtArgv[] = {args[0], nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (command->needsGui) {
+        app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+    } else {
+        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+    }
+    QStringList rest;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        rest << QString::fromLocal8Bit(args[i]);
+    }
+    try {
+        return command->run(rest);
+    } catch (const std::exception& e) {
+        printError(QString::fromLocal8Bit(e.what()));
+        return exitFailure;
+    }
+}
+
+}  // namespace torvane::cli
+
+int main(int argc, char** argv) { return torvane::cli::runMain(argc, argv); }

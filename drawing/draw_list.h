@@ -1,0 +1,77 @@
+// kvDraw: the drawing list of one map. A flat, ordered list of drawing commands
+// in sheet units (the 500 by 680 map sheet, x right, y down), beside a colour
+// table and a table of owned texts. Producers append, the renderer plays it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace torvane {
+namespace platform {
+class Canvas;
+}
+
+// Thrown when an append would go past one of the list's fixed capacities. No
+// map comes near them; reaching one is a programming error of the producer.
+class CapacityError : public std::length_error {
+public:
+    using std::length_error::length_error;
+};
+
+// Command codes. A text command is textBase + k for the k-th text.
+enum CommandCode : std::int16_t {
+    codeMove = 0,
+    codeLine = 1,
+    codeBox = 5,
+    codePixel = 6,
+    codeTextBase = 32000,
+};
+
+class kvDraw {
+public:
+    static constexpr int maxColors = 256;
+    static constexpr int maxCommands = 32000;
+    static constexpr int maxTexts = 200;
+
+    // The fields, in this order. All storage lives inside the one object (a few
+    // hundred kilobytes), so owners create lists on the heap.
+    std::int32_t colorCount = 0;
+    std::int32_t red[maxColors];
+    std::int32_t green[maxColors];
+    std::int32_t blue[maxColors];
+    std::int32_t commandCount = 0;
+    // Five parallel command arrays; a stored value keeps the low 16 bits of what
+    // was passed. Fields a command does not use are left zero.
+    std::int16_t code[maxCommands];
+    std::int16_t x[maxCommands];
+    std::int16_t y[maxCommands];
+    std::int16_t color[maxCommands];
+    std::int16_t width[maxCommands];
+    std::int32_t textCount = 0;
+    std::unique_ptr<char[]> texts[maxTexts];
+
+    kvDraw();
+    kvDraw(const kvDraw&) = delete;
+    kvDraw& operator=(const kvDraw&) = delete;
+
+    // Stores the colour at slot colorCount and returns that slot number.
+    int addColor(int r, int g, int b);
+    // A move to (x1, y1), then a line to (x2, y2) with the colour and pen width.
+    void addLine(int x1, int y1, int x2, int y2, int colorSlot, int penWidth);
+    // A move to (x1, y1), then a box to (x2, y2) with the colour.
+    void addBox(int x1, int y1, int x2, int y2, int colorSlot);
+    void addPixel(int px, int py, int colorSlot);
+    // A text command with code 32000 + textCount; the text is copied.
+    void addText(int px, int py, const char* text, int colorSlot);
+
+    // Plays every command, in order, onto the canvas.
+    void render(platform::Canvas& canvas) const;
+
+private:
+    void requireCommands(int n, const char* operation) const;
+    void append(int commandCode, int px, int py, int colorSlot, int penWidth);
+};
+
+}  // namespace torvane

@@ -1,0 +1,98 @@
+// A recorded picture: every canvas operation with its arguments, in order, so
+// that a map rendered once can be played again onto any other canvas (the
+// screen, a bitmap, a metafile, a vector file) without being made again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace torvane::platform {
+
+class Picture {
+public:
+    enum class Op : std::uint8_t {
+        MoveTo,      // a = x, b = y
+        LineTo,      // a = x, b = y
+        FillRect,    // a..d = left, top, right, bottom
+        SetPixel,    // a = x, b = y, c = colour
+        TextOut,     // a = x, b = y, c = index into texts()
+        PenWidth,    // a = width
+        PenColor,    // a = colour
+        BrushColor,  // a = colour
+        BrushStyle,  // a = 0 solid, 1 clear
+        FontHeight,  // a = height
+        FontColor,   // a = colour
+    };
+    struct Record {
+        Op op;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        std::int32_t c = 0;
+        std::int32_t d = 0;
+        friend bool operator==(const Record&, const Record&) = default;
+    };
+
+    // Free-form labels carried with the picture, as a metafile carries them.
+    std::string description;
+    std::string creator;
+
+    const std::vector<Record>& records() const { return records_; }
+    const std::vector<std::string>& texts() const { return texts_; }
+    bool empty() const { return records_.empty(); }
+
+    void append(const Record& record) { records_.push_back(record); }
+    // Appends a TextOut record and keeps a copy of the text.
+    void appendText(int x, int y, std::string_view text);
+    void reserve(std::size_t records) { records_.reserve(records); }
+
+    // Replays every operation, in order, onto the canvas.
+    void play(Canvas& canvas) const;
+
+    // One line per operation ("lineTo 10 20", "fillRect 0 0 500 680", ...), so a
+    // test failure shows the picture and not just a mismatch.
+    std::string toText() const;
+
+    friend bool operator==(const Picture&, const Picture&) = default;
+
+private:
+    std::vector<Record> records_;
+    std::vector<std::string> texts_;
+};
+
+// A canvas that records every operation into a picture.
+class RecordingCanvas final : public Canvas {
+public:
+    explicit RecordingCanvas(Picture& picture) : picture_(picture) {}
+
+    void moveTo(int x, int y) override { add(Picture::Op::MoveTo, x, y); }
+    void lineTo(int x, int y) override { add(Picture::Op::LineTo, x, y); }
+    void fillRect(const Rect& r) override {
+        add(Picture::Op::FillRect, r.left, r.top, r.right, r.bottom);
+    }
+    void setPixel(int x, int y, ColorRef color) override {
+        add(Picture::Op::SetPixel, x, y, static_cast<std::int32_t>(color));
+    }
+    void textOut(int x, int y, std::string_view text) override { picture_.appendText(x, y, text); }
+    void setPenWidth(int width) override { add(Picture::Op::PenWidth, width); }
+    void setPenColor(ColorRef color) override { addColor(Picture::Op::PenColor, color); }
+    void setBrushColor(ColorRef color) override { addColor(Picture::Op::BrushColor, color); }
+    void setBrushStyle(BrushStyle style) override {
+        add(Picture::Op::BrushStyle, style == BrushStyle::Solid ? 0 : 1);
+    }
+    void setFontHeight(int height) override { add(Picture::Op::FontHeight, height); }
+    void setFontColor(ColorRef color) override { addColor(Picture::Op::FontColor, color); }
+
+private:
+    void add(Picture::Op op, int a = 0, int b = 0, int c = 0, int d = 0) {
+        picture_.append({op, a, b, c, d});
+    }
+    void addColor(Picture::Op op, ColorRef color) { add(op, static_cast<std::int32_t>(color)); }
+
+    Picture& picture_;
+};
+
+}  // namespace torvane::platform

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Torvane needs that are not installed yet.
+#   scripts/deps.sh build   what building and running needs
+#   scripts/deps.sh test    that, plus the tools the tests read pictures with
+# Uses sudo when not run as root; does nothing when everything is present.
+set -euo pipefail
+
+build_packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
+)
+# Independent readers of the files Torvane writes: libwmf and ImageMagick for
+# metafiles, poppler for PDF; xauth and xvfb for screenshots of the window.
+test_packages=(libwmf-bin imagemagick poppler-utils)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-build}" = test ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

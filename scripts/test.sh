@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds incrementally and runs the whole test suite.
+#   scripts/test.sh          the default build
+#   scripts/test.sh asan     the same suite under the address and UB sanitizers
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-default}"
+
+bash scripts/deps.sh test
+if [ ! -f "build/$preset/build.ninja" ]; then
+  cmake --preset "$preset"
+fi
+cmake --build --preset "$preset"
+export QT_QPA_PLATFORM=offscreen
+ctest --preset "$preset" -j "$(nproc)"
