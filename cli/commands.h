@@ -20,6 +20,10 @@ struct Command {
     int (*run)(const QStringList& args);
 };
 
+// The sub-commands, each in a file of its own (dump_command.cpp, ...).
+int runDump(const QStringList& args);
+int runExport(const QStringList& args);
+
 // Prints "torvane-cli: <message>" as one line on stderr and returns exitUsage.
 int usageError(const QString& message);
 // Prints "torvane-cli: <message>" as one line on stderr.

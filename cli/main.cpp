@@ -13,11 +13,8 @@ namespace torvane::cli {
 namespace {
 
 const Command commands[] = {
-    {"version", "print the version", false,
-     [](const QStringList&) {
-         QTextStream(stdout) << "torvane-cli " TORVANE_VERSION "\n";
-         return exitOk;
-     }},
+    {"dump", "print the drawing list of a map, or a catalogue of map digests", false, runDump},
+    {"export", "write maps as picture files", true, runExport},
 };
 
 void printHelp() {
