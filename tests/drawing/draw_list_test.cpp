@@ -1,1 +1,160 @@
+#include "drawing/draw_list.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace torvane {
+namespace {
+
+std::unique_ptr<kvDraw> newList() { return std::make_unique<kvDraw>(); }
+
+TEST(DrawList, StartsEmpty) {
+    auto list = newList();
+    EXPECT_EQ(list->colorCount, 0);
+    EXPECT_EQ(list->commandCount, 0);
+    EXPECT_EQ(list->textCount, 0);
+}
+
+TEST(DrawList, ColorSlotsAreNumberedInOrder) {
+    auto list = newList();
+    EXPECT_EQ(list->addColor(255, 255, 255), 0);
+    EXPECT_EQ(list->addColor(0, 0, 0), 1);
+    EXPECT_EQ(list->addColor(94, 94, 255), 2);
+    EXPECT_EQ(list->colorCount, 3);
+    EXPECT_EQ(list->red[2], 94);
+    EXPECT_EQ(list->green[2], 94);
+    EXPECT_EQ(list->blue[2], 255);
+}
+
+TEST(DrawList, EachAppendRaisesTheCountsByItsCommands) {
+    struct Row {
+        const char* name;
+        void (*append)(kvDraw&);
+        int commands;
+        int texts;
+    };
+    const Row rows[] = {
+        {"line", [](kvDraw& d) { d.addLine(1, 2, 3, 4, 0, 3); }, 2, 0},
+        {"box", [](kvDraw& d) { d.addBox(1, 2, 3, 4, 0); }, 2, 0},
+        {"pixel", [](kvDraw& d) { d.addPixel(1, 2, 0); }, 1, 0},
+        {"text", [](kvDraw& d) { d.addText(1, 2, "7", 0); }, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto list = newList();
+        row.append(*list);
+        EXPECT_EQ(list->commandCount, row.commands);
+        EXPECT_EQ(list->textCount, row.texts);
+    }
+}
+
+TEST(DrawList, LineAndBoxFollowTheirMove) {
+    auto list = newList();
+    list->addLine(10, 20, 30, 40, 7, 17);
+    list->addBox(1, 2, 3, 4, 9);
+    const std::int16_t code[] = {codeMove, codeLine, codeMove, codeBox};
+    const std::int16_t x[] = {10, 30, 1, 3};
+    const std::int16_t y[] = {20, 40, 2, 4};
+    const std::int16_t color[] = {7, 7, 9, 9};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list->code[i], code[i]);
+        EXPECT_EQ(list->x[i], x[i]);
+        EXPECT_EQ(list->y[i], y[i]);
+        EXPECT_EQ(list->color[i], color[i]);
+    }
+    EXPECT_EQ(list->width[1], 17);
+}
+
+TEST(DrawList, TextCodesCountTextsNotCommands) {
+    auto list = newList();
+    list->addText(0, 0, "first", 2);
+    list->addPixel(5, 5, 1);
+    list->addLine(0, 0, 1, 1, 1, 1);
+    list->addText(9, 9, "second", 2);
+    EXPECT_EQ(list->code[0], 32000);
+    EXPECT_EQ(list->code[4], 32001);
+    EXPECT_STREQ(list->texts[1].get(), "second");
+}
+
+TEST(DrawList, TextIsCopied) {
+    auto list = newList();
+    char buffer[8] = "12";
+    list->addText(0, 0, buffer, 0);
+    std::strcpy(buffer, "99");
+    EXPECT_STREQ(list->texts[0].get(), "12");
+}
+
+TEST(DrawList, EmptyTextStillMakesACommand) {
+    auto list = newList();
+    list->addText(3, 4, "", 0);
+    EXPECT_EQ(list->commandCount, 1);
+    ASSERT_NE(list->texts[0], nullptr);
+    EXPECT_EQ(list->texts[0][0], '\0');
+}
+
+TEST(DrawList, ValuesKeepTheirLow16Bits) {
+    auto list = newList();
+    list->addLine(40000, -40000, 65536 + 7, 32768, 65535, 70000);
+    EXPECT_EQ(list->x[0], -25536);
+    EXPECT_EQ(list->y[0], 25536);
+    EXPECT_EQ(list->x[1], 7);
+    EXPECT_EQ(list->y[1], -32768);
+    EXPECT_EQ(list->color[1], -1);
+    EXPECT_EQ(list->width[1], 4464);
+}
+
+// Appends past a capacity are refused with the capacity named, and nothing is
+// written: the counts stay where they were.
+TEST(DrawList, CapacitiesAreNeverExceeded) {
+    auto list = newList();
+    for (int i = 0; i < kvDraw::maxColors; ++i) {
+        list->addColor(i, i, i);
+    }
+    try {
+        list->addColor(1, 2, 3);
+        FAIL() << "the 257th colour was accepted";
+    } catch (const CapacityError& e) {
+        EXPECT_NE(std::string(e.what()).find("256"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(list->colorCount, kvDraw::maxColors);
+
+    for (int i = 0; i < kvDraw::maxCommands - 1; ++i) {
+        list->addPixel(i, i, 0);
+    }
+    // One command left: a line or box needs two and is refused whole.
+    EXPECT_THROW(list->addLine(0, 0, 1, 1, 0, 1), CapacityError);
+    EXPECT_THROW(list->addBox(0, 0, 1, 1, 0), CapacityError);
+    EXPECT_EQ(list->commandCount, kvDraw::maxCommands - 1);
+    list->addPixel(1, 1, 0);
+    try {
+        list->addPixel(2, 2, 0);
+        FAIL() << "the 32001st command was accepted";
+    } catch (const CapacityError& e) {
+        EXPECT_NE(std::string(e.what()).find("32000"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(list->addText(0, 0, "x", 0), CapacityError);
+    EXPECT_EQ(list->commandCount, kvDraw::maxCommands);
+    EXPECT_EQ(list->textCount, 0);
+}
+
+TEST(DrawList, AtMost200Texts) {
+    auto list = newList();
+    for (int i = 0; i < kvDraw::maxTexts; ++i) {
+        list->addText(0, 0, "t", 0);
+    }
+    try {
+        list->addText(0, 0, "one too many", 0);
+        FAIL() << "the 201st text was accepted";
+    } catch (const CapacityError& e) {
+        EXPECT_NE(std::string(e.what()).find("200"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(list->textCount, kvDraw::maxTexts);
+    EXPECT_EQ(list->commandCount, kvDraw::maxTexts);
+}
+
+}  // namespace
+}  // namespace torvane
