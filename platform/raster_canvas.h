@@ -1,55 +1,17 @@
-// A canvas that paints into a QImage through QPainter, with antialiasing off,
-// following the device conventions the renderer expects: half-open rectangle
-// fills, round-capped pen lines, single pixels, and text placed by its
-// top-left corner in a sans-serif font sized by its character cell.
+// The canvas for bitmaps: a painter canvas on a QImage.
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
-#include <QPainter>
-#include <QPoint>
 
-#include "platform/canvas.h"
+#include "platform/painter_canvas.h"
 
 namespace torvane::platform {
 
-class RasterCanvas final : public Canvas {
+class RasterCanvas final : public PainterCanvas {
 public:
-    // Paints onto `image` with canvas unit `scale` pixels wide (1: one sheet
-    // unit to one pixel). The image must outlive the canvas.
-    explicit RasterCanvas(QImage& image, double scale = 1.0);
-    ~RasterCanvas() override;
-
-    void moveTo(int x, int y) override;
-    void lineTo(int x, int y) override;
-    void fillRect(const Rect& rect) override;
-    void setPixel(int x, int y, ColorRef color) override;
-    void textOut(int x, int y, std::string_view text) override;
-    void setPenWidth(int width) override { penWidth_ = width; }
-    void setPenColor(ColorRef color) override { penColor_ = color; }
-    void setBrushColor(ColorRef color) override { brushColor_ = color; }
-    void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
-    void setFontHeight(int height) override;
-    void setFontColor(ColorRef color) override { fontColor_ = color; }
-
-    // The family that stands in for the platform's default sans-serif font.
-    static QString fontFamily();
-    // The font for a canvas font height: a positive height is the character
-    // cell (ascent + descent), a negative one the em size, in pixels.
-    static QFont fontForHeight(int height);
-
-private:
-    static QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
-
-    QPainter painter_;
-    QPoint position_{0, 0};
-    int penWidth_ = 1;
-    ColorRef penColor_ = 0;
-    ColorRef brushColor_ = 0xFFFFFF;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    ColorRef fontColor_ = 0;
-    QFont font_;
+    // Paints onto `image` with one canvas unit `scale` pixels wide (1: one
+    // sheet unit to one pixel). The image must outlive the canvas.
+    explicit RasterCanvas(QImage& image, double scale = 1.0) : PainterCanvas(image, scale) {}
 };
 
 }  // namespace torvane::platform

@@ -1,4 +1,4 @@
-#include "platform/raster_canvas.h"
+#include "platform/painter_canvas.h"
 
 #include <QFontMetrics>
 #include <QPen>
@@ -8,21 +8,23 @@
 
 namespace torvane::platform {
 
-RasterCanvas::RasterCanvas(QImage& image, double scale) : painter_(&image) {
+PainterCanvas::PainterCanvas(QPaintDevice& device, double scale)
+    : PainterCanvas(device, QTransform::fromScale(scale, scale)) {}
+
+PainterCanvas::PainterCanvas(QPaintDevice& device, const QTransform& transform)
+    : painter_(&device) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (scale != 1.0) {
-        painter_.scale(scale, scale);
-    }
+    painter_.setTransform(transform);
     font_ = fontForHeight(-8);
 }
 
-RasterCanvas::~RasterCanvas() = default;
+PainterCanvas::~PainterCanvas() = default;
 
-QString RasterCanvas::fontFamily() { return QStringLiteral("DejaVu Sans"); }
+QString PainterCanvas::fontFamily() { return QStringLiteral("DejaVu Sans"); }
 
-QFont RasterCanvas::fontForHeight(int height) {
+QFont PainterCanvas::fontForHeight(int height) {
     QFont font(fontFamily());
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
@@ -52,9 +54,9 @@ QFont RasterCanvas::fontForHeight(int height) {
     return font;
 }
 
-void RasterCanvas::moveTo(int x, int y) { position_ = QPoint(x, y); }
+void PainterCanvas::moveTo(int x, int y) { position_ = QPoint(x, y); }
 
-void RasterCanvas::lineTo(int x, int y) {
+void PainterCanvas::lineTo(int x, int y) {
     const QPoint end(x, y);
     const int width = penWidth_ < 1 ? 1 : penWidth_;
     // Pens wider than one unit have round ends and joins; a one-unit pen draws
@@ -75,7 +77,7 @@ void RasterCanvas::lineTo(int x, int y) {
     position_ = end;
 }
 
-void RasterCanvas::fillRect(const Rect& rect) {
+void PainterCanvas::fillRect(const Rect& rect) {
     if (brushStyle_ == BrushStyle::Clear) {
         return;
     }
@@ -86,13 +88,13 @@ void RasterCanvas::fillRect(const Rect& rect) {
     painter_.fillRect(QRectF(box.x0, box.y0, box.width(), box.height()), toQColor(brushColor_));
 }
 
-void RasterCanvas::setPixel(int x, int y, ColorRef color) {
+void PainterCanvas::setPixel(int x, int y, ColorRef color) {
     painter_.fillRect(QRectF(x, y, 1, 1), toQColor(color));
 }
 
-void RasterCanvas::setFontHeight(int height) { font_ = fontForHeight(height); }
+void PainterCanvas::setFontHeight(int height) { font_ = fontForHeight(height); }
 
-void RasterCanvas::textOut(int x, int y, std::string_view text) {
+void PainterCanvas::textOut(int x, int y, std::string_view text) {
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     painter_.setFont(font_);
     const QFontMetrics metrics(font_);

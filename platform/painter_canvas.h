@@ -1,0 +1,62 @@
+// A canvas that paints onto any Qt paint device (an image, an SVG generator, a
+// PDF writer, a printer) through QPainter, with antialiasing off, following
+// the device conventions the renderer expects: half-open rectangle fills,
+// round-capped pen lines, single pixels, and text placed by its top-left
+// corner in a sans-serif font sized by its character cell.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPaintDevice>
+#include <QTransform>
+#include <QPainter>
+#include <QPoint>
+
+#include "platform/canvas.h"
+
+namespace torvane::platform {
+
+class PainterCanvas : public Canvas {
+public:
+    // Paints onto `device` with one canvas unit `scale` device units wide (1:
+    // one sheet unit to one pixel). The device must outlive the canvas.
+    explicit PainterCanvas(QPaintDevice& device, double scale = 1.0);
+    // Paints through `transform` from canvas units to device units.
+    PainterCanvas(QPaintDevice& device, const QTransform& transform);
+    ~PainterCanvas() override;
+
+    void moveTo(int x, int y) override;
+    void lineTo(int x, int y) override;
+    void fillRect(const Rect& rect) override;
+    void setPixel(int x, int y, ColorRef color) override;
+    void textOut(int x, int y, std::string_view text) override;
+    void setPenWidth(int width) override { penWidth_ = width; }
+    void setPenColor(ColorRef color) override { penColor_ = color; }
+    void setBrushColor(ColorRef color) override { brushColor_ = color; }
+    void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
+    void setFontHeight(int height) override;
+    void setFontColor(ColorRef color) override { fontColor_ = color; }
+
+    // The family that stands in for the platform's default sans-serif font.
+    static QString fontFamily();
+    // The font for a canvas font height: a positive height is the character
+    // cell (ascent + descent), a negative one the em size, in pixels.
+    static QFont fontForHeight(int height);
+
+protected:
+    QPainter& painter() { return painter_; }
+
+private:
+    static QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+    QPainter painter_;
+    QPoint position_{0, 0};
+    int penWidth_ = 1;
+    ColorRef penColor_ = 0;
+    ColorRef brushColor_ = 0xFFFFFF;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    ColorRef fontColor_ = 0;
+    QFont font_;
+};
+
+}  // namespace torvane::platform
