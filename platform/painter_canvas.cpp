@@ -12,11 +12,17 @@ PainterCanvas::PainterCanvas(QPaintDevice& device, double scale)
     : PainterCanvas(device, QTransform::fromScale(scale, scale)) {}
 
 PainterCanvas::PainterCanvas(QPaintDevice& device, const QTransform& transform)
-    : painter_(&device) {
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_.setTransform(transform);
+    : ownPainter_(&device), painter_(&ownPainter_) {
+    setUp();
+    painter_->setTransform(transform);
+}
+
+PainterCanvas::PainterCanvas(QPainter& painter) : painter_(&painter) { setUp(); }
+
+void PainterCanvas::setUp() {
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     font_ = fontForHeight(-8);
 }
 
@@ -63,16 +69,16 @@ void PainterCanvas::lineTo(int x, int y) {
     // the plain line between the two points.
     QPen pen(toQColor(penColor_), width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::SquareCap,
              Qt::RoundJoin);
-    painter_.setPen(pen);
+    painter_->setPen(pen);
     if (end == position_ && width > 1) {
         // A zero-length wide stroke leaves the round dot of its pen.
-        painter_.setBrush(toQColor(penColor_));
-        painter_.setPen(Qt::NoPen);
+        painter_->setBrush(toQColor(penColor_));
+        painter_->setPen(Qt::NoPen);
         const double r = width / 2.0;
-        painter_.drawEllipse(QPointF(x + 0.5, y + 0.5), r, r);
-        painter_.setBrush(Qt::NoBrush);
+        painter_->drawEllipse(QPointF(x + 0.5, y + 0.5), r, r);
+        painter_->setBrush(Qt::NoBrush);
     } else {
-        painter_.drawLine(position_, end);
+        painter_->drawLine(position_, end);
     }
     position_ = end;
 }
@@ -85,25 +91,25 @@ void PainterCanvas::fillRect(const Rect& rect) {
     if (box.empty()) {
         return;
     }
-    painter_.fillRect(QRectF(box.x0, box.y0, box.width(), box.height()), toQColor(brushColor_));
+    painter_->fillRect(QRectF(box.x0, box.y0, box.width(), box.height()), toQColor(brushColor_));
 }
 
 void PainterCanvas::setPixel(int x, int y, ColorRef color) {
-    painter_.fillRect(QRectF(x, y, 1, 1), toQColor(color));
+    painter_->fillRect(QRectF(x, y, 1, 1), toQColor(color));
 }
 
 void PainterCanvas::setFontHeight(int height) { font_ = fontForHeight(height); }
 
 void PainterCanvas::textOut(int x, int y, std::string_view text) {
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    painter_.setFont(font_);
+    painter_->setFont(font_);
     const QFontMetrics metrics(font_);
     if (brushStyle_ == BrushStyle::Solid) {
-        painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
+        painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
                           toQColor(brushColor_));
     }
-    painter_.setPen(toQColor(fontColor_));
-    painter_.drawText(QPoint(x, y + metrics.ascent()), s);
+    painter_->setPen(toQColor(fontColor_));
+    painter_->drawText(QPoint(x, y + metrics.ascent()), s);
 }
 
 }  // namespace torvane::platform

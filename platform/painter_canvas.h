@@ -23,7 +23,13 @@ public:
     explicit PainterCanvas(QPaintDevice& device, double scale = 1.0);
     // Paints through `transform` from canvas units to device units.
     PainterCanvas(QPaintDevice& device, const QTransform& transform);
+    // Paints through a painter that the caller has begun (and keeps), with the
+    // painter's own transform and clip: for devices such as PDF writers and
+    // printers, where one painter must last for all the pages.
+    explicit PainterCanvas(QPainter& painter);
     ~PainterCanvas() override;
+
+    QPainter& painter() { return *painter_; }
 
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
@@ -43,13 +49,13 @@ public:
     // cell (ascent + descent), a negative one the em size, in pixels.
     static QFont fontForHeight(int height);
 
-protected:
-    QPainter& painter() { return painter_; }
-
 private:
     static QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
-    QPainter painter_;
+    void setUp();
+
+    QPainter ownPainter_;
+    QPainter* painter_;
     QPoint position_{0, 0};
     int penWidth_ = 1;
     ColorRef penColor_ = 0;
