@@ -30,6 +30,8 @@ public:
     ~PainterCanvas() override;
 
     QPainter& painter() { return *painter_; }
+    ColorRef brushColor() const { return brushColor_; }
+    BrushStyle brushStyle() const { return brushStyle_; }
 
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;

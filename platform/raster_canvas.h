@@ -1,7 +1,12 @@
-// The canvas for bitmaps: a painter canvas on a QImage.
+// The canvas for bitmaps: a painter canvas on a QImage. At natural size on a
+// 32-bit image, pixels and rectangle fills are written straight into the
+// image's memory (the grid's thousands of dots dominate a map, and QPainter's
+// per-call overhead dominates a dot); pen lines and text still go through
+// QPainter. Both paths paint the same pixels.
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 
 #include "platform/painter_canvas.h"
 
@@ -9,9 +14,28 @@ namespace torvane::platform {
 
 class RasterCanvas final : public PainterCanvas {
 public:
+    enum class Path { Direct, Painter };
+
     // Paints onto `image` with one canvas unit `scale` pixels wide (1: one
-    // sheet unit to one pixel). The image must outlive the canvas.
-    explicit RasterCanvas(QImage& image, double scale = 1.0) : PainterCanvas(image, scale) {}
+    // sheet unit to one pixel). The image must outlive the canvas. `path`
+    // Painter forces every operation through QPainter (the reference the
+    // direct path is tested against).
+    explicit RasterCanvas(QImage& image, double scale = 1.0, Path path = Path::Direct);
+
+    void fillRect(const Rect& rect) override;
+    void setPixel(int x, int y, ColorRef color) override;
+
+private:
+    static std::uint32_t toArgb(ColorRef c) {
+        return 0xFF000000u | (static_cast<std::uint32_t>(redOf(c)) << 16) |
+               (static_cast<std::uint32_t>(greenOf(c)) << 8) | static_cast<std::uint32_t>(blueOf(c));
+    }
+
+    // The image's first row and its row stride in pixels, when writing directly.
+    std::uint32_t* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace torvane::platform
