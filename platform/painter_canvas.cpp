@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <map>
+#include <utility>
 
 namespace torvane::platform {
 
@@ -23,17 +24,24 @@ void PainterCanvas::setUp() {
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    font_ = fontForHeight(-8);
+    setFontHeight(-8);
 }
 
 PainterCanvas::~PainterCanvas() = default;
 
 QString PainterCanvas::fontFamily() { return QStringLiteral("DejaVu Sans"); }
 
-QFont PainterCanvas::fontForHeight(int height) {
-    QFont font(fontFamily());
+namespace {
+
+QFont baseFont() {
+    QFont font(PainterCanvas::fontFamily());
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+QFont makeFontForHeight(int height) {
+    QFont font = baseFont();
     if (height < 0) {
         font.setPixelSize(-height);
         return font;
@@ -42,43 +50,66 @@ QFont PainterCanvas::fontForHeight(int height) {
         font.setPixelSize(13);
         return font;
     }
-    // The largest em size whose character cell still fits the height; sizes
-    // are looked up once per thread.
-    thread_local std::map<int, int> emForCell;
-    auto found = emForCell.find(height);
-    if (found == emForCell.end()) {
-        int best = 1;
-        for (int em = 1; em <= height; ++em) {
-            font.setPixelSize(em);
-            if (QFontMetrics(font).height() <= height) {
-                best = em;
-            }
+    // The largest em size whose character cell still fits the height.
+    int best = 1;
+    for (int em = 1; em <= height; ++em) {
+        font.setPixelSize(em);
+        if (QFontMetrics(font).height() <= height) {
+            best = em;
         }
-        found = emForCell.emplace(height, best).first;
     }
-    font.setPixelSize(found->second);
+    font.setPixelSize(best);
     return font;
 }
 
+}  // namespace
+
+// Fonts and their metrics are made once per height and thread: every text of
+// a map sets the font height again, and making a QFont is not cheap.
+const PainterCanvas::SizedFont& PainterCanvas::sizedFont(int height) {
+    thread_local std::map<int, SizedFont> fonts;
+    auto found = fonts.find(height);
+    if (found == fonts.end()) {
+        QFont font = makeFontForHeight(height);
+        QFontMetrics metrics(font);
+        found = fonts.emplace(height, SizedFont{std::move(font), metrics.ascent(), metrics.height()})
+                    .first;
+    }
+    return found->second;
+}
+
+QFont PainterCanvas::fontForHeight(int height) { return sizedFont(height).font; }
+
 void PainterCanvas::moveTo(int x, int y) { position_ = QPoint(x, y); }
 
+// A canvas unit (x, y) is the square from (x, y) to (x + 1, y + 1), so pen
+// lines run through the centres of their end units: a pen of width 3 covers
+// the row or column of its points and one on each side. The raster engine
+// draws one-pixel pens between pixel centres of its own accord, so those keep
+// the integer points on an image at natural size.
 void PainterCanvas::lineTo(int x, int y) {
     const QPoint end(x, y);
     const int width = penWidth_ < 1 ? 1 : penWidth_;
-    // Pens wider than one unit have round ends and joins; a one-unit pen draws
-    // the plain line between the two points.
-    QPen pen(toQColor(penColor_), width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::SquareCap,
-             Qt::RoundJoin);
-    painter_->setPen(pen);
-    if (end == position_ && width > 1) {
-        // A zero-length wide stroke leaves the round dot of its pen.
-        painter_->setBrush(toQColor(penColor_));
-        painter_->setPen(Qt::NoPen);
-        const double r = width / 2.0;
-        painter_->drawEllipse(QPointF(x + 0.5, y + 0.5), r, r);
-        painter_->setBrush(Qt::NoBrush);
-    } else {
+    if (!penValid_ || width != painterPenWidth_ || penColor_ != painterPenColor_) {
+        painter_->setPen(QPen(toQColor(penColor_), width, Qt::SolidLine,
+                              width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
+        painterPenWidth_ = width;
+        painterPenColor_ = penColor_;
+        penValid_ = true;
+    }
+    const bool cosmeticPixels = width == 1 && painter_->device()->devType() == QInternal::Image &&
+                                painter_->transform().isIdentity();
+    if (cosmeticPixels) {
         painter_->drawLine(position_, end);
+    } else {
+        const QPointF from = QPointF(position_) + QPointF(0.5, 0.5);
+        const QPointF to = QPointF(end) + QPointF(0.5, 0.5);
+        if (from == to) {
+            // A zero-length stroke leaves the dot of its pen.
+            painter_->drawPoint(to);
+        } else {
+            painter_->drawLine(from, to);
+        }
     }
     position_ = end;
 }
@@ -98,18 +129,19 @@ void PainterCanvas::setPixel(int x, int y, ColorRef color) {
     painter_->fillRect(QRectF(x, y, 1, 1), toQColor(color));
 }
 
-void PainterCanvas::setFontHeight(int height) { font_ = fontForHeight(height); }
+void PainterCanvas::setFontHeight(int height) { font_ = &sizedFont(height); }
 
 void PainterCanvas::textOut(int x, int y, std::string_view text) {
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    painter_->setFont(font_);
-    const QFontMetrics metrics(font_);
+    painter_->setFont(font_->font);
     if (brushStyle_ == BrushStyle::Solid) {
-        painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
-                          toQColor(brushColor_));
+        const QFontMetrics metrics(font_->font);
+        painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(s), font_->height),
+                           toQColor(brushColor_));
     }
     painter_->setPen(toQColor(fontColor_));
-    painter_->drawText(QPoint(x, y + metrics.ascent()), s);
+    penValid_ = false;
+    painter_->drawText(QPoint(x, y + font_->ascent), s);
 }
 
 }  // namespace torvane::platform

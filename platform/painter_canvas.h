@@ -31,6 +31,10 @@ public:
 
     QPainter& painter() { return *painter_; }
     ColorRef brushColor() const { return brushColor_; }
+    ColorRef penColor() const { return penColor_; }
+    int penWidth() const { return penWidth_; }
+    QPoint position() const { return position_; }
+    void setPosition(QPoint p) { position_ = p; }
     BrushStyle brushStyle() const { return brushStyle_; }
 
     void moveTo(int x, int y) override;
@@ -58,13 +62,24 @@ private:
 
     QPainter ownPainter_;
     QPainter* painter_;
+    struct SizedFont {
+        QFont font;
+        int ascent;
+        int height;
+    };
+    static const SizedFont& sizedFont(int height);
+
     QPoint position_{0, 0};
     int penWidth_ = 1;
     ColorRef penColor_ = 0;
     ColorRef brushColor_ = 0xFFFFFF;
     BrushStyle brushStyle_ = BrushStyle::Solid;
     ColorRef fontColor_ = 0;
-    QFont font_;
+    const SizedFont* font_ = nullptr;
+    // The pen last handed to the painter, so a run of lines in one pen sets it once.
+    bool penValid_ = false;
+    int painterPenWidth_ = 0;
+    ColorRef painterPenColor_ = 0;
 };
 
 }  // namespace torvane::platform

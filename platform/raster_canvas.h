@@ -1,8 +1,10 @@
 // The canvas for bitmaps: a painter canvas on a QImage. At natural size on a
 // 32-bit image, pixels and rectangle fills are written straight into the
 // image's memory (the grid's thousands of dots dominate a map, and QPainter's
-// per-call overhead dominates a dot); pen lines and text still go through
-// QPainter. Both paths paint the same pixels.
+// per-call overhead dominates a dot), and so are the axis-aligned pen lines of
+// widths 1 and 3 that make up the walls and doors, which QPainter paints as
+// exactly such boxes. Other lines and all text still go through QPainter.
+// Both paths paint the same pixels.
 #pragma once
 
 #include <QImage>
@@ -22,6 +24,7 @@ public:
     // direct path is tested against).
     explicit RasterCanvas(QImage& image, double scale = 1.0, Path path = Path::Direct);
 
+    void lineTo(int x, int y) override;
     void fillRect(const Rect& rect) override;
     void setPixel(int x, int y, ColorRef color) override;
 
@@ -30,6 +33,9 @@ private:
         return 0xFF000000u | (static_cast<std::uint32_t>(redOf(c)) << 16) |
                (static_cast<std::uint32_t>(greenOf(c)) << 8) | static_cast<std::uint32_t>(blueOf(c));
     }
+
+    // Fills the half-open box [x0, x1) x [y0, y1), clipped to the image.
+    void fillBox(int x0, int y0, int x1, int y1, ColorRef color);
 
     // The image's first row and its row stride in pixels, when writing directly.
     std::uint32_t* bits_ = nullptr;

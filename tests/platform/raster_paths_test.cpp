@@ -80,6 +80,41 @@ Picture oddOperations() {
     return picture;
 }
 
+// Axis-aligned pen lines of every length up to 40 in both directions, at the
+// image's edges too, in the widths that take the direct path and their
+// neighbours that do not.
+Picture axisLines() {
+    Picture picture;
+    RecordingCanvas c(picture);
+    int colour = 1;
+    for (int width : {0, 1, 2, 3, 4}) {
+        c.setPenWidth(width);
+        for (int length = -40; length <= 40; ++length) {
+            c.setPenColor(rgb(colour * 7, 255 - colour, colour * 13));
+            ++colour;
+            const int x = 10 + (length + 40) * 6;
+            c.moveTo(x, 100 + width * 100);
+            c.lineTo(x, 100 + width * 100 + length);
+            c.moveTo(250, 20 + (length + 40) * 7);
+            c.lineTo(250 + length * 3, 20 + (length + 40) * 7);
+        }
+        // Lines that leave the image.
+        c.moveTo(-5, 0);
+        c.lineTo(30, 0);
+        c.moveTo(499, 670);
+        c.lineTo(499, 700);
+        c.moveTo(-3, -3);
+        c.lineTo(-3, -3);
+    }
+    return picture;
+}
+
+TEST(RasterPaths, AgreeOnAxisAlignedPenLines) {
+    EXPECT_EQ(firstDifference(paint(axisLines(), RasterCanvas::Path::Direct, QImage::Format_RGB32),
+                              paint(axisLines(), RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+              "");
+}
+
 TEST(RasterPaths, AgreeOnOddOperations) {
     const Picture picture = oddOperations();
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
