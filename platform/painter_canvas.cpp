@@ -90,12 +90,13 @@ void PainterCanvas::moveTo(int x, int y) { position_ = QPoint(x, y); }
 void PainterCanvas::lineTo(int x, int y) {
     const QPoint end(x, y);
     const int width = penWidth_ < 1 ? 1 : penWidth_;
-    if (!penValid_ || width != painterPenWidth_ || penColor_ != painterPenColor_) {
+    if (painterPen_ != PainterPen::Line || width != painterPenWidth_ ||
+        penColor_ != painterPenColor_) {
         painter_->setPen(QPen(toQColor(penColor_), width, Qt::SolidLine,
                               width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
+        painterPen_ = PainterPen::Line;
         painterPenWidth_ = width;
         painterPenColor_ = penColor_;
-        penValid_ = true;
     }
     const bool cosmeticPixels = width == 1 && painter_->device()->devType() == QInternal::Image &&
                                 painter_->transform().isIdentity();
@@ -129,19 +130,41 @@ void PainterCanvas::setPixel(int x, int y, ColorRef color) {
     painter_->fillRect(QRectF(x, y, 1, 1), toQColor(color));
 }
 
-void PainterCanvas::setFontHeight(int height) { font_ = &sizedFont(height); }
+void PainterCanvas::setFontHeight(int height) {
+    font_ = &sizedFont(height);
+    fontHeight_ = height;
+}
 
 void PainterCanvas::textOut(int x, int y, std::string_view text) {
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    painter_->setFont(font_->font);
+    if (painterFont_ != font_) {
+        painter_->setFont(font_->font);
+        painterFont_ = font_;
+    }
     if (brushStyle_ == BrushStyle::Solid) {
         const QFontMetrics metrics(font_->font);
         painter_->fillRect(QRect(x, y, metrics.horizontalAdvance(s), font_->height),
                            toQColor(brushColor_));
     }
-    painter_->setPen(toQColor(fontColor_));
-    penValid_ = false;
+    useTextPen();
     painter_->drawText(QPoint(x, y + font_->ascent), s);
+}
+
+void PainterCanvas::drawStaticText(int x, int y, const QStaticText& text) {
+    if (painterFont_ != font_) {
+        painter_->setFont(font_->font);
+        painterFont_ = font_;
+    }
+    useTextPen();
+    painter_->drawStaticText(QPoint(x, y), text);
+}
+
+void PainterCanvas::useTextPen() {
+    if (painterPen_ != PainterPen::Text || fontColor_ != painterPenColor_) {
+        painter_->setPen(toQColor(fontColor_));
+        painterPen_ = PainterPen::Text;
+        painterPenColor_ = fontColor_;
+    }
 }
 
 }  // namespace torvane::platform

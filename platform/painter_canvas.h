@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <QPainter>
 #include <QPoint>
+#include <QStaticText>
 
 #include "platform/canvas.h"
 
@@ -34,7 +35,13 @@ public:
     ColorRef penColor() const { return penColor_; }
     int penWidth() const { return penWidth_; }
     QPoint position() const { return position_; }
+    ColorRef fontColor() const { return fontColor_; }
+    const QFont& font() const { return font_->font; }
+    int fontHeight() const { return fontHeight_; }
     void setPosition(QPoint p) { position_ = p; }
+    // Draws laid-out text with its top-left at (x, y) in the current font and
+    // font colour; the same pixels as textOut on a clear background.
+    void drawStaticText(int x, int y, const QStaticText& text);
     BrushStyle brushStyle() const { return brushStyle_; }
 
     void moveTo(int x, int y) override;
@@ -76,8 +83,14 @@ private:
     BrushStyle brushStyle_ = BrushStyle::Solid;
     ColorRef fontColor_ = 0;
     const SizedFont* font_ = nullptr;
-    // The pen last handed to the painter, so a run of lines in one pen sets it once.
-    bool penValid_ = false;
+    int fontHeight_ = 0;
+    // The font last handed to the painter.
+    const SizedFont* painterFont_ = nullptr;
+    // The pen last handed to the painter, so a run of lines or texts in one
+    // pen sets it once.
+    enum class PainterPen : std::uint8_t { Unknown, Line, Text };
+    void useTextPen();
+    PainterPen painterPen_ = PainterPen::Unknown;
     int painterPenWidth_ = 0;
     ColorRef painterPenColor_ = 0;
 };

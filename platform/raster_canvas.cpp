@@ -1,6 +1,13 @@
 #include "platform/raster_canvas.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
+#include <unordered_map>
+
+// Rows are filled with wmemset, the C library's vectorised fill of 32-bit
+// units (wchar_t is 32 bits wide on the platforms Torvane builds for).
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
 
 namespace torvane::platform {
 
@@ -27,10 +34,10 @@ void RasterCanvas::fillBox(int x0, int y0, int x1, int y1, ColorRef color) {
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    const std::uint32_t argb = toArgb(color);
+    const auto argb = static_cast<wchar_t>(toArgb(color));
+    const auto count = static_cast<std::size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) {
-        std::uint32_t* row = bits_ + y * stride_;
-        std::fill(row + x0, row + x1, argb);
+        std::wmemset(reinterpret_cast<wchar_t*>(bits_ + y * stride_ + x0), argb, count);
     }
 }
 
@@ -69,6 +76,36 @@ void RasterCanvas::setPixel(int x, int y, ColorRef color) {
         return;
     }
     bits_[y * stride_ + x] = toArgb(color);
+}
+
+}  // namespace torvane::platform
+
+namespace torvane::platform {
+
+void RasterCanvas::textOut(int x, int y, std::string_view text) {
+    if (bits_ == nullptr || brushStyle() != BrushStyle::Clear) {
+        PainterCanvas::textOut(x, y, text);
+        return;
+    }
+    // Keyed by font height and text; emptied when it grows past a few hundred
+    // entries, so a long batch of map names cannot make it grow without end.
+    thread_local std::unordered_map<std::string, QStaticText> laidOut;
+    std::string key = std::to_string(fontHeight());
+    key += '\n';
+    key += text;
+    auto found = laidOut.find(key);
+    if (found == laidOut.end()) {
+        if (laidOut.size() > 512) {
+            laidOut.clear();
+        }
+        QStaticText staticText(
+            QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        staticText.setTextFormat(Qt::PlainText);
+        staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+        staticText.prepare(QTransform(), font());
+        found = laidOut.emplace(std::move(key), std::move(staticText)).first;
+    }
+    drawStaticText(x, y, found->second);
 }
 
 }  // namespace torvane::platform

@@ -3,7 +3,9 @@
 // image's memory (the grid's thousands of dots dominate a map, and QPainter's
 // per-call overhead dominates a dot), and so are the axis-aligned pen lines of
 // widths 1 and 3 that make up the walls and doors, which QPainter paints as
-// exactly such boxes. Other lines and all text still go through QPainter.
+// exactly such boxes. Other lines and text still go through QPainter, text on
+// a clear background through laid-out texts kept per thread (a map's room
+// numbers repeat from map to map).
 // Both paths paint the same pixels.
 #pragma once
 
@@ -27,6 +29,7 @@ public:
     void lineTo(int x, int y) override;
     void fillRect(const Rect& rect) override;
     void setPixel(int x, int y, ColorRef color) override;
+    void textOut(int x, int y, std::string_view text) override;
 
 private:
     static std::uint32_t toArgb(ColorRef c) {
