@@ -1,0 +1,125 @@
+// The Windows metafile writer: a canvas that encodes every operation as
+// metafile records as it comes, and the placeable metafile file around them.
+//
+// The file is a placeable Windows metafile (not an enhanced one): the 22-byte
+// placeable header, the metafile header, the records and the end record, all
+// in little-endian 16-bit words. One canvas unit is one logical unit, 96 of
+// them to the inch, and the frame (0, 0) - (width, height) is the picture's
+// bounding box, so a reader that plays it at 96 dots per inch paints one
+// canvas unit to one pixel, as the raster canvas does.
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/picture.h"
+
+namespace torvane::platform {
+
+// The bytes of the records written so far and the size of the largest, in
+// 16-bit words, which the metafile header declares.
+struct WmfRecordSink {
+    QByteArray bytes;
+    std::uint32_t maxRecordWords = 0;
+};
+
+class WmfCanvas final : public Canvas {
+  public:
+    // Logical units to the inch written into the placeable header.
+    static constexpr int unitsPerInch = 96;
+    // The largest frame side that 16-bit metafile coordinates can hold.
+    static constexpr int maxFrameSide = 32767;
+    // The longest text one text record holds; longer texts are cut there.
+    static constexpr std::size_t maxTextBytes = 32767;
+
+    // A metafile whose frame is width by height canvas units with its top-left
+    // corner at (0, 0). Throws std::invalid_argument unless both lie in
+    // 1 .. maxFrameSide.
+    explicit WmfCanvas(int width = 500, int height = 680);
+
+    void moveTo(int x, int y) override;
+    void lineTo(int x, int y) override;
+    // Paints the half-open box of Rect::normalized(), cut to the frame.
+    void fillRect(const Rect& rect) override;
+    // Pixels outside the frame are left out.
+    void setPixel(int x, int y, ColorRef color) override;
+    void textOut(int x, int y, std::string_view text) override;
+    void setPenWidth(int width) override { penWidth_ = width; }
+    void setPenColor(ColorRef color) override { penColor_ = color; }
+    void setBrushColor(ColorRef color) override { brushColor_ = color; }
+    void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
+    void setFontHeight(int height) override { fontHeight_ = height; }
+    void setFontColor(ColorRef color) override { fontColor_ = color; }
+
+    // The complete file for the operations so far: headers, records and the
+    // end record. The canvas stays usable; a later call includes later
+    // operations. Throws std::length_error if the records outgrow the
+    // header's 32-bit size field.
+    QByteArray finish() const;
+
+    // The records so far, without headers and end record, and the most objects
+    // that were ever alive at once (the header's object count).
+    const QByteArray& records() const { return records_.bytes; }
+    int objectCount() const { return maxObjects_; }
+
+  private:
+    struct Pen {
+        std::int16_t width;
+        ColorRef color;
+        friend bool operator==(const Pen&, const Pen&) = default;
+    };
+
+    // The object table: a created object takes the lowest free index, as the
+    // player files it.
+    int createdObject();
+    void deleteObject(int index);
+    // Selects the object just created at `created` in place of the one at
+    // `index` (if any), deletes that one and keeps the new index.
+    void replaceObject(int& index, int created);
+
+    void selectSolidPen();
+    void selectNullPen();
+    void selectBrush(ColorRef color);
+    void selectFont();
+    void fillBox(int x0, int y0, int x1, int y1, ColorRef color);
+
+    int width_;
+    int height_;
+    WmfRecordSink records_;
+    std::vector<bool> objectUsed_;
+    int maxObjects_ = 0;
+
+    // What the player holds: a null pen for fills that lives as long as the
+    // picture, at most one solid pen for lines, the brush (null until the
+    // first fill) and the font; which pen is selected; the text colour and
+    // background mode last set.
+    int nullPenIndex_ = -1;
+    int solidPenIndex_ = -1;
+    std::optional<Pen> solidPen_;
+    bool solidPenSelected_ = false;
+    int brushIndex_ = -1;
+    std::optional<ColorRef> brush_;
+    int fontIndex_ = -1;
+    std::optional<std::int16_t> font_;
+    std::optional<ColorRef> textColor_;
+    std::optional<std::uint16_t> backgroundMode_;
+    std::optional<ColorRef> backgroundColor_;
+
+    // What the canvas's callers asked for last; records follow on use.
+    int penWidth_ = 1;
+    ColorRef penColor_ = 0;
+    ColorRef brushColor_ = 0xFFFFFF;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    int fontHeight_ = -8;
+    ColorRef fontColor_ = 0;
+};
+
+// The placeable Windows metafile of a recorded picture, its frame width by
+// height canvas units at the top-left. Throws as WmfCanvas does.
+QByteArray encodeWmf(const Picture& picture, int width = 500, int height = 680);
+
+}  // namespace torvane::platform
