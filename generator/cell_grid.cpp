@@ -1,0 +1,71 @@
+#include "generator/cell_grid.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace torvane {
+
+IntArray::IntArray(std::int32_t columns, std::int32_t rows) : width(columns), height(rows) {
+    if (width < 1 || height < 1 || std::int64_t{width} * height > INT32_MAX) {
+        throw std::invalid_argument("IntArray: a grid of " + std::to_string(width) + " by " +
+                                    std::to_string(height) + " cells cannot be made");
+    }
+    cells = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(width) *
+                                             static_cast<std::size_t>(height));
+}
+
+void IntArray::fill(std::int32_t value) {
+    std::fill_n(cells.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                value);
+}
+
+void IntArray::fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                        std::int32_t value) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+    }
+    for (std::int32_t x = x1; x < x2; ++x) {
+        for (std::int32_t y = y1; y < y2; ++y) {
+            set(x, y, value);
+        }
+    }
+}
+
+void IntArray::line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    std::int32_t value) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+    }
+    // 64-bit counters: an inclusive run may end at INT32_MAX.
+    if (x1 == x2) {
+        for (std::int64_t y = y1; y <= y2; ++y) {
+            set(x1, static_cast<std::int32_t>(y), value);
+        }
+    } else if (y1 == y2) {
+        for (std::int64_t x = x1; x <= x2; ++x) {
+            set(static_cast<std::int32_t>(x), y1, value);
+        }
+    }
+}
+
+std::string gridText(const IntArray& grid) {
+    std::string text;
+    for (std::int32_t y = 0; y < grid.height; ++y) {
+        if (y > 0) {
+            text += '\n';
+        }
+        for (std::int32_t x = 0; x < grid.width; ++x) {
+            const std::int32_t value = grid.get(x, y);
+            text += value >= 32 && value < 127 ? static_cast<char>(value) : '?';
+        }
+    }
+    return text;
+}
+
+}  // namespace torvane

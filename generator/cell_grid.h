@@ -1,0 +1,72 @@
+// IntArray: the generator's cell grid, a coarse occupancy map of 32-bit
+// character codes. The generator's grid has 24 columns by 32 rows, one cell
+// for each 10 by 10 square of map units; it steers where corridors and
+// openings go and never reaches the drawing list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace torvane {
+
+// What a cell holds.
+enum GridMark : std::int32_t {
+    markEmpty = ' ',       // nothing there
+    markRoom = 'X',        // room floor, or a passage cell between two blocks
+    markHorizontal = '-',  // a horizontal corridor
+    markVertical = '|',    // a vertical corridor
+    markJunction = '+',    // an end cell of a corridor between two empty blocks
+};
+
+class IntArray {
+  public:
+    // Allocates width x height cells, all 0 until the first fill. Throws
+    // std::invalid_argument for a size below 1 or too many cells to address.
+    IntArray(std::int32_t width, std::int32_t height);
+
+    std::int32_t width;
+    std::int32_t height;
+    // Row-major: row 0 first, each row `width` cells long.
+    std::unique_ptr<std::int32_t[]> cells;
+
+    // Addressing: cell (x, y) is element (x rem width) + (y rem height) x width,
+    // the remainders truncated toward zero. Coordinates wrap from 0 upward, and
+    // a negative column remainder reaches back into the row above. Elements
+    // below 0 are no cell: reads give markEmpty and writes are ignored.
+    std::int32_t get(std::int32_t x, std::int32_t y) const {
+        const std::int64_t index = element(x, y);
+        return index < 0 ? std::int32_t{markEmpty} : cells[static_cast<std::size_t>(index)];
+    }
+    void set(std::int32_t x, std::int32_t y, std::int32_t value) {
+        const std::int64_t index = element(x, y);
+        if (index >= 0) {
+            cells[static_cast<std::size_t>(index)] = value;
+        }
+    }
+
+    void fill(std::int32_t value);
+    // Every cell with min(x1, x2) <= x < max(x1, x2) and min(y1, y2) <= y <
+    // max(y1, y2): low edges included, high edges excluded.
+    void fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                  std::int32_t value);
+    // An axis-parallel run of cells, both ends included; a slanted pair sets
+    // nothing.
+    void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              std::int32_t value);
+
+  private:
+    // The element number of (x, y), or -1 when it is no cell. The remainders
+    // are smaller than width and height, so the sum lies below width x height;
+    // 64-bit so that no input overflows.
+    std::int64_t element(std::int32_t x, std::int32_t y) const {
+        const std::int64_t index = std::int64_t{x % width} + std::int64_t{y % height} * width;
+        return index < 0 ? -1 : index;
+    }
+};
+
+// The grid as text: one line per row, each cell as its character ('?' for a
+// code outside printable ASCII), rows separated by newlines.
+std::string gridText(const IntArray& grid);
+
+}  // namespace torvane

@@ -1,0 +1,46 @@
+// Torvane's plain-text map format: a drawing list written out line by line,
+// for people who script around the tool and for comparing maps byte for byte.
+//
+//   color <slot> <r> <g> <b>              one per colour slot, in slot order
+//   move <x> <y> <color>                  then one per command, in list order
+//   line <x> <y> <color> <width>
+//   box <x> <y> <color>
+//   pixel <x> <y> <color>
+//   text <x> <y> <color> <k> <text>       the text runs to the end of the line
+//   draws <n>                             the raw random draws the map consumed
+//
+// Numbers are decimal; x, y, color and width are the stored 16-bit values.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "drawing/draw_list.h"
+
+namespace torvane {
+
+// The list in the format above, ending with the `draws` line.
+std::string dumpText(const kvDraw& draw, std::uint64_t draws);
+
+// Appends the line of command i (0 <= i < commandCount), with its newline.
+void appendCommandLine(std::string& out, const kvDraw& draw, int i);
+
+// "kvDun<number>.gif", the name of the map on show.
+std::string defaultMapName(std::int32_t number);
+
+// Makes the map of `number` named `mapName` on a fresh list, on this thread,
+// and returns dumpText of it with the draws the generation consumed.
+std::string dumpMap(std::int32_t number, const char* mapName);
+
+// Makes the maps numberAt(0) to numberAt(count - 1) on `threads` threads, each
+// with its own generator state, turns each map's dump (with the default name)
+// into a line with lineOf on the thread that made it, and hands the lines to
+// emit on the calling thread in increasing order. The first exception thrown
+// on any thread stops the work and is rethrown here.
+void catalogueMaps(
+    std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt, int threads,
+    const std::function<std::string(std::int32_t number, const std::string& dump)>& lineOf,
+    const std::function<void(const std::string& line)>& emit);
+
+}  // namespace torvane

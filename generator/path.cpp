@@ -1,0 +1,110 @@
+#include "generator/path.h"
+
+#include <string>
+
+#include "generator/wrapping.h"
+
+namespace torvane {
+
+void Path::reset() {
+    points.clear();
+    minX = emptyMin;
+    maxX = emptyMax;
+    maxY = emptyMax;
+    minY = emptyMin;
+    count = 0;
+    closed = 0;
+}
+
+void Path::widenBounds(kvPoint point) {
+    if (point.x < minX) {
+        minX = point.x;
+    }
+    if (point.x > maxX) {
+        maxX = point.x;
+    }
+    if (point.y > maxY) {
+        maxY = point.y;
+    }
+    if (point.y < minY) {
+        minY = point.y;
+    }
+}
+
+void Path::add(kvPoint point) {
+    if (count >= capacity) {
+        throw PathFullError("Path::add: the path of " + std::to_string(capacity) +
+                            " points is full");
+    }
+    if (count > 0 && points.back() == point) {
+        return;
+    }
+    points.push_back(point);
+    ++count;
+    widenBounds(point);
+}
+
+void Path::translate(std::int32_t dx, std::int32_t dy) {
+    minX = emptyMin;
+    maxX = emptyMax;
+    maxY = emptyMax;
+    minY = emptyMin;
+    for (kvPoint& point : points) {
+        point.x = wrapAdd(point.x, dx);
+        point.y = wrapAdd(point.y, dy);
+        widenBounds(point);
+    }
+}
+
+namespace {
+
+struct RoomSize {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+constexpr RoomSize roomSizes[] = {{20, 20}, {20, 20}, {30, 20}, {20, 30},
+                                  {30, 30}, {30, 40}, {40, 30}, {40, 40}};
+
+RoomSize sizeOf(std::uint32_t sizeKind) {
+    return sizeKind < std::size(roomSizes) ? roomSizes[sizeKind] : RoomSize{20, 20};
+}
+
+}  // namespace
+
+Room::Room(std::uint32_t sizeKind) {
+    setShape(sizeKind);
+}
+
+void Room::setShape(std::uint32_t sizeKind) {
+    shape = sizeKind;
+    const RoomSize size = sizeOf(sizeKind);
+    reset();
+    points.reserve(4);
+    add(0, 0);
+    add(0, size.height);
+    add(size.width, size.height);
+    add(size.width, 0);
+    closed = 1;
+}
+
+void Room::setOrientation(std::int32_t corner) {
+    orientation = corner;
+    const std::int32_t spareX = wrapSub(blockSize, wrapSub(maxX, minX));
+    const std::int32_t spareY = wrapSub(blockSize, wrapSub(maxY, minY));
+    switch (corner) {
+        case 1:  // bottom left
+            translate(0, spareY);
+            break;
+        case 2:  // bottom right
+            translate(spareX, spareY);
+            break;
+        case 3:  // top right
+            translate(spareX, 0);
+            break;
+        default:  // top left, or no corner: stays
+            break;
+    }
+}
+
+}  // namespace torvane

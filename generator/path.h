@@ -1,0 +1,91 @@
+// kvPoint, Path and Room: the generator's geometry in map units (one grid cell
+// is 10, one block 40). A Path is an ordered point list with a running bounding
+// box; a Room is the closed outline of one rectangular room.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace torvane {
+
+struct kvPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    kvPoint() = default;
+    kvPoint(std::int32_t px, std::int32_t py) : x(px), y(py) {}
+    bool operator==(const kvPoint&) const = default;
+};
+
+// Thrown by Path::add on a full path. Every path of the generator has room for
+// 2000 points and no map comes near that; reaching it is a programming error.
+class PathFullError : public std::length_error {
+  public:
+    using std::length_error::length_error;
+};
+
+class Path {
+  public:
+    static constexpr std::int32_t defaultCapacity = 2000;
+    // The bounds of an empty path; they lie outside any coordinate in use, so
+    // the first point added sets all four.
+    static constexpr std::int32_t emptyMin = 1000001;
+    static constexpr std::int32_t emptyMax = -1000001;
+
+    // The fields, in this order (the y bounds stand greatest first).
+    std::int32_t minX = emptyMin;
+    std::int32_t maxX = emptyMax;
+    std::int32_t maxY = emptyMax;
+    std::int32_t minY = emptyMin;
+    std::int32_t capacity = defaultCapacity;
+    // The points in order, `count` of them; the storage grows as points are
+    // added, up to `capacity` (a room needs four, so none is reserved ahead).
+    std::vector<kvPoint> points;
+    std::int32_t count = 0;
+    // 1: the outline also runs from the last point back to the first.
+    std::int32_t closed = 0;
+
+    Path() = default;
+    Path(const Path&) = delete;
+    Path& operator=(const Path&) = delete;
+
+    // Empties the path; storage and capacity stay.
+    void reset();
+    // Appends the point unless it equals the last one. Throws PathFullError when
+    // the path already holds `capacity` points, even for a point it would skip.
+    void add(kvPoint point);
+    void add(std::int32_t x, std::int32_t y) { add(kvPoint(x, y)); }
+    // Moves every point; the bounds follow.
+    void translate(std::int32_t dx, std::int32_t dy);
+
+  private:
+    void widenBounds(kvPoint point);
+};
+
+// A rectangular room: a closed outline of four corners, made at the origin in
+// one of eight sizes, pushed into a corner of a 40 by 40 block and moved to its
+// block.
+class Room : public Path {
+  public:
+    // The corner of its block the room was pushed to: 0 top left, 1 bottom left,
+    // 2 bottom right, 3 top right (y grows downward).
+    std::int32_t orientation = 0;
+    // The size kind, 0 to 7 (width x height: 0 and 1 20x20, 2 30x20, 3 20x30,
+    // 4 30x30, 5 30x40, 6 40x30, 7 40x40); any other value is 20x20.
+    std::uint32_t shape = 0;
+
+    explicit Room(std::uint32_t sizeKind);
+
+    // Stores the kind and makes the outline at the origin:
+    // (0, 0), (0, h), (w, h), (w, 0), closed.
+    void setShape(std::uint32_t sizeKind);
+    // Stores the corner and moves the room, from its current bounds, into that
+    // corner of the block at the origin. A second call moves it again.
+    void setOrientation(std::int32_t corner);
+    void move(std::int32_t dx, std::int32_t dy) { translate(dx, dy); }
+
+    static constexpr std::int32_t blockSize = 40;
+};
+
+}  // namespace torvane

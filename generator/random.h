@@ -1,0 +1,45 @@
+// Random: the generator's seeded random source. All Random objects seed and draw
+// from one shared linear congruential generator state (one per thread), so
+// draws through any of them advance the same sequence, and constructing one
+// restarts it. A map's whole sequence therefore starts from its number.
+#pragma once
+
+#include <cstdint>
+
+namespace torvane {
+
+class Random {
+  public:
+    // Seeds the shared state. A seed of 0 stands for the calendar time in whole
+    // seconds, and `seed` then holds that reading.
+    explicit Random(std::int32_t seed);
+
+    // The seed after the clock substitution; nothing reads it afterwards.
+    std::int32_t seed;
+
+    // One raw draw k, 0 to 32767, returned as k / 32767 (see fractionOf).
+    double fraction();
+    // One raw draw, as fraction() times n truncated toward zero (see scaledOf).
+    std::int32_t scaled(std::int32_t n);
+
+    // The raw draw itself: advances the shared state and returns bits 16 to 30
+    // of the new state. Every fraction() and scaled() makes exactly one.
+    static std::int32_t rawDraw();
+
+    // k times the 80-bit extended constant nearest to 1/32767, rounded to a 64-bit
+    // significand and then to the nearest double, both to nearest with ties to
+    // even. Equals the double nearest to k / 32767 except at k = 31935, 32191,
+    // 32447 and 32703, where it is the next double above; 32767 gives 1.0.
+    static double fractionOf(std::int32_t k);
+    // fractionOf(k) times n, rounded to a 64-bit significand (nearest, ties to
+    // even), truncated toward zero.
+    static std::int32_t scaledOf(std::int32_t k, std::int32_t n);
+
+    // The shared state of this thread, and the number of raw draws this thread
+    // has made since it started; the second lets a caller count the draws that
+    // one map consumes.
+    static std::uint32_t sharedState();
+    static std::uint64_t drawsMade();
+};
+
+}  // namespace torvane

@@ -1,0 +1,245 @@
+#include "generator/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "map_state.h"
+
+namespace torvane {
+namespace {
+
+using testing::nextRawDraw;
+
+TEST(RandomTest, SeedOneGivesTheKnownRawValues) {
+    Random random(1);
+    EXPECT_EQ(random.seed, 1);
+    EXPECT_EQ(Random::sharedState(), 1u);
+    std::vector<int> raw;
+    for (int i = 0; i < 8; ++i) {
+        raw.push_back(Random::rawDraw());
+        if (i == 0) {
+            EXPECT_EQ(Random::sharedState(), 0x15A4E36u);
+        }
+    }
+    EXPECT_EQ(raw, (std::vector<int>{346, 130, 10982, 1090, 11656, 7117, 17595, 6415}));
+    Random again(1);
+    EXPECT_EQ(again.fraction(), 0.010559404278695029);
+}
+
+struct LayoutDraws {
+    const char* name;
+    std::int32_t seed;
+    int raw[3];
+    int scaled[3];  // scaled(6), scaled(8), scaled(8)
+};
+
+class RandomLayoutTest : public ::testing::TestWithParam<LayoutDraws> {};
+
+TEST_P(RandomLayoutTest, FirstThreeDrawsOfPlacement) {
+    const LayoutDraws& row = GetParam();
+    Random random(row.seed);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Random::rawDraw(), row.raw[i]) << "draw " << i;
+    }
+    Random again(row.seed);
+    EXPECT_EQ(again.scaled(6), row.scaled[0]);
+    EXPECT_EQ(again.scaled(8), row.scaled[1]);
+    EXPECT_EQ(again.scaled(8), row.scaled[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, RandomLayoutTest,
+    ::testing::Values(LayoutDraws{"seed2", 2, {692, 32682, 21834}, {0, 7, 5}},
+                      LayoutDraws{"seed42", 42, {14544, 24056, 29925}, {2, 5, 7}},
+                      LayoutDraws{"seed1000001", 1000001, {13618, 18843, 7363}, {2, 4, 1}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RandomTest, BothEndsOfTheRawRange) {
+    EXPECT_EQ(Random::fractionOf(0), 0.0);
+    EXPECT_EQ(Random::fractionOf(32767), 1.0);
+    EXPECT_EQ(Random::scaledOf(32767, 6), 6);
+    EXPECT_EQ(Random::scaledOf(32767, 8), 8);
+    EXPECT_EQ(Random::scaledOf(0, 6), 0);
+    EXPECT_EQ(Random::scaledOf(0, 8), 0);
+}
+
+TEST(RandomTest, FractionsAroundTheThresholdsOtherOperationsUse) {
+    struct Row {
+        int k;
+        double value;
+    };
+    for (const Row& row : {Row{16383, 0.499984740745262}, Row{16384, 0.500015259254738},
+                           Row{26213, 0.7999816888943144}, Row{26214, 0.8000122074037904}}) {
+        EXPECT_NEAR(Random::fractionOf(row.k), row.value, 1e-15) << "k = " << row.k;
+    }
+    EXPECT_LT(Random::fractionOf(16383), 0.5);
+    EXPECT_GT(Random::fractionOf(16384), 0.5);
+    EXPECT_LT(Random::fractionOf(26213), 0.8);
+    EXPECT_GE(Random::fractionOf(26214), 0.8);
+}
+
+// Division of two doubles is correctly rounded, so k / 32767.0 is the double
+// nearest to k / 32767.
+TEST(RandomTest, FractionIsTheNearestDoubleExceptAtFourValues) {
+    const std::vector<int> above = {31935, 32191, 32447, 32703};
+    std::vector<int> differing;
+    for (int k = 0; k <= 32767; ++k) {
+        const double nearest = k / 32767.0;
+        const double f = Random::fractionOf(k);
+        if (f != nearest) {
+            differing.push_back(k);
+            EXPECT_EQ(f, std::nextafter(nearest, 2.0)) << "k = " << k;
+        }
+    }
+    EXPECT_EQ(differing, above);
+}
+
+// Exact comparison of the double f with k / 32767: f = m x 2^e.
+int compareWithQuotient(double f, int k) {
+    int e = 0;
+    const double unit = std::frexp(f, &e);
+    const auto m = static_cast<unsigned long long>(std::ldexp(unit, 53));
+    e -= 53;  // f = m x 2^e, e < 0 for every fraction below 1
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide left = Wide{m} * 32767;
+    const Wide right = Wide{static_cast<unsigned long long>(k)} << -e;
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+
+// The integer rule of scaled(n): floor(k n / 32767), one less where k n is an
+// exact multiple of 32767 and the fraction lies below k / 32767.
+std::int64_t scaledByRule(int k, std::int64_t n) {
+    if (n < 0) {
+        return -scaledByRule(k, -n);
+    }
+    const std::int64_t product = k * n;
+    std::int64_t result = product / 32767;
+    if (product % 32767 == 0 && k != 0 && k != 32767 &&
+        compareWithQuotient(Random::fractionOf(k), k) < 0) {
+        --result;
+    }
+    return result;
+}
+
+TEST(RandomTest, ScaledFollowsTheIntegerRuleForEveryRawValue) {
+    // Plain values and multiples of the prime factors 7, 31 and 151 of 32767.
+    const std::int32_t ns[] = {1,     2,    3,  5,   6,   8,          10,       7,
+                               14,    31,   62, 151, 217, 1057,       4681,     32767,
+                               65534, 1000, -7, -6,  -8,  2147483647, INT32_MIN};
+    for (const std::int32_t n : ns) {
+        for (int k = 0; k <= 32767; ++k) {
+            ASSERT_EQ(Random::scaledOf(k, n), scaledByRule(k, n)) << "k = " << k << ", n = " << n;
+        }
+    }
+}
+
+TEST(RandomTest, ScaledOfTheSmallestNegativeN) {
+    EXPECT_EQ(Random::scaledOf(32767, INT32_MIN), INT32_MIN);
+    EXPECT_EQ(Random::scaledOf(0, INT32_MIN), 0);
+}
+
+TEST(RandomTest, ScaledBySevenAtExactMultiples) {
+    struct Row {
+        int k;
+        int result;
+    };
+    for (const Row& row :
+         {Row{4681, 0}, Row{9362, 1}, Row{14043, 2}, Row{18724, 3}, Row{28086, 5}, Row{23405, 5}}) {
+        EXPECT_EQ(Random::scaledOf(row.k, 7), row.result) << "k = " << row.k;
+    }
+}
+
+TEST(RandomTest, ScaledByZeroAndNegativeN) {
+    for (int k : {0, 1, 4681, 16384, 32767}) {
+        EXPECT_EQ(Random::scaledOf(k, 0), 0);
+        EXPECT_EQ(Random::scaledOf(k, -7), -Random::scaledOf(k, 7)) << "k = " << k;
+    }
+}
+
+// For n not divisible by 7, 31 or 151 plain double arithmetic gives the same.
+TEST(RandomTest, LayoutDrawsMatchDoubleArithmetic) {
+    for (int n : {2, 6, 8}) {
+        for (int k = 0; k <= 32767; ++k) {
+            ASSERT_EQ(Random::scaledOf(k, n), static_cast<int>(k / 32767.0 * n)) << k << ' ' << n;
+        }
+    }
+}
+
+// Where long double is the 80-bit extended format (x86), its ordinary
+// arithmetic is an independent oracle for both products.
+TEST(RandomTest, MatchesExtendedPrecisionWhereThePlatformHasIt) {
+    if constexpr (LDBL_MANT_DIG != 64) {
+        GTEST_SKIP() << "long double has " << LDBL_MANT_DIG << " significand bits here";
+    } else {
+        const long double c = std::ldexp(static_cast<long double>(0x8001000200040008ULL), -78);
+        for (int k = 0; k <= 32767; ++k) {
+            const volatile long double product = k * c;
+            const double f = static_cast<double>(product);
+            ASSERT_EQ(Random::fractionOf(k), f) << "k = " << k;
+            for (int n : {2, 6, 7, 8, 31, 151, 1000, -7}) {
+                const volatile long double scaled = f * static_cast<long double>(n);
+                ASSERT_EQ(Random::scaledOf(k, n), static_cast<std::int32_t>(scaled))
+                    << "k = " << k << ", n = " << n;
+            }
+        }
+    }
+}
+
+TEST(RandomTest, ConstructingAnotherSourceRestartsTheSharedSequence) {
+    Random first(5);
+    first.fraction();
+    Random second(7);
+    const double next = first.fraction();
+    Random third(7);
+    EXPECT_EQ(next, Random::fractionOf(Random::rawDraw()));
+}
+
+TEST(RandomTest, EachFractionOrScaledIsOneRawDraw) {
+    Random random(9);
+    const std::uint64_t before = Random::drawsMade();
+    random.fraction();
+    random.scaled(8);
+    random.scaled(0);
+    EXPECT_EQ(Random::drawsMade() - before, 3u);
+}
+
+TEST(RandomTest, SeedZeroUsesTheClock) {
+    const auto before = static_cast<std::int32_t>(std::time(nullptr));
+    Random a(0);
+    const auto after = static_cast<std::int32_t>(std::time(nullptr));
+    EXPECT_NE(a.seed, 0);
+    EXPECT_GE(a.seed, before);
+    EXPECT_LE(a.seed, after);
+    const int firstOfA = Random::rawDraw();
+    Random b(0);
+    if (b.seed == a.seed) {  // the same second: the same sequence
+        EXPECT_EQ(Random::rawDraw(), firstOfA);
+    }
+}
+
+TEST(RandomTest, ForcedNextRawDraw) {
+    for (int k : {0, 1, 16383, 16384, 26213, 32767}) {
+        nextRawDraw(k);
+        EXPECT_EQ(Random::rawDraw(), k);
+    }
+}
+
+TEST(RandomTest, EachThreadHasItsOwnState) {
+    Random mine(1);
+    int other = -1;
+    std::thread([&other] {
+        Random theirs(2);
+        other = Random::rawDraw();
+    }).join();
+    EXPECT_EQ(other, 692);
+    EXPECT_EQ(Random::rawDraw(), 346);
+}
+
+}  // namespace
+}  // namespace torvane
