@@ -1,0 +1,189 @@
+// The picture stages of a map, each on its own: recording the drawing list,
+// playing the recording onto a 500 by 680 raster (both raster paths), and
+// encoding the picture formats. The raster stages also report bytes per
+// second beside a memcpy of one 500 by 680 32-bit image measured in the same
+// run, so their figures read as a ratio to the machine's memory bandwidth.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "drawing/draw_list.h"
+#include "generator/dungeon.h"
+#include "platform/picture.h"
+#include "platform/raster_canvas.h"
+#include "platform/vector_formats.h"
+#include "platform/wmf_writer.h"
+
+namespace {
+
+using torvane::kvDraw;
+using torvane::makeDungeon;
+using torvane::platform::Picture;
+using torvane::platform::RasterCanvas;
+using torvane::platform::RecordingCanvas;
+
+constexpr std::int64_t imageBytes = 500LL * 680LL * 4LL;
+
+// A handful of different maps, so no stage is measured on one lucky list.
+const std::vector<std::int32_t> numbers = {1, 2, 42, 111, 1000001, 77777, 123456, 999};
+
+std::unique_ptr<kvDraw> makeList(std::int32_t number) {
+    auto draw = std::make_unique<kvDraw>();
+    makeDungeon(number, "kvDun.gif", *draw);
+    return draw;
+}
+
+Picture recordMap(std::int32_t number) {
+    auto draw = makeList(number);
+    Picture picture;
+    RecordingCanvas canvas(picture);
+    draw->render(canvas);
+    return picture;
+}
+
+const std::vector<Picture>& pictures() {
+    static const std::vector<Picture> all = [] {
+        std::vector<Picture> p;
+        for (std::int32_t n : numbers) {
+            p.push_back(recordMap(n));
+        }
+        return p;
+    }();
+    return all;
+}
+
+void reportMaps(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations());
+    state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_MemcpyOneImage(benchmark::State& state) {
+    std::vector<char> from(imageBytes, 1);
+    std::vector<char> to(imageBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), imageBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_MemcpyOneImage);
+
+void BM_RenderToRecording(benchmark::State& state) {
+    std::vector<std::unique_ptr<kvDraw>> lists;
+    for (std::int32_t n : numbers) {
+        lists.push_back(makeList(n));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Picture picture;
+        picture.reserve(20000);
+        RecordingCanvas canvas(picture);
+        lists[i++ % lists.size()]->render(canvas);
+        benchmark::DoNotOptimize(picture.records().data());
+    }
+    reportMaps(state);
+}
+BENCHMARK(BM_RenderToRecording);
+
+void playOntoRaster(benchmark::State& state, RasterCanvas::Path path) {
+    QImage image(500, 680, QImage::Format_RGB32);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        RasterCanvas canvas(image, 1.0, path);
+        pictures()[i++ % pictures().size()].play(canvas);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+void BM_PlayOntoRasterDirect(benchmark::State& state) {
+    playOntoRaster(state, RasterCanvas::Path::Direct);
+}
+void BM_PlayOntoRasterPainter(benchmark::State& state) {
+    playOntoRaster(state, RasterCanvas::Path::Painter);
+}
+BENCHMARK(BM_PlayOntoRasterDirect);
+BENCHMARK(BM_PlayOntoRasterPainter);
+
+QImage rasterOf(const Picture& picture) {
+    QImage image(500, 680, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    RasterCanvas canvas(image);
+    picture.play(canvas);
+    return image;
+}
+
+void encodeImage(benchmark::State& state, const char* format) {
+    const QImage image = rasterOf(pictures().front()).convertToFormat(QImage::Format_RGB888);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.write(image);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(bytes);
+}
+void BM_EncodeBmp(benchmark::State& state) { encodeImage(state, "bmp"); }
+void BM_EncodePng(benchmark::State& state) { encodeImage(state, "png"); }
+BENCHMARK(BM_EncodeBmp);
+BENCHMARK(BM_EncodePng);
+
+void BM_EncodeWmf(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QByteArray out = torvane::platform::encodeWmf(pictures()[i++ % pictures().size()]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportMaps(state);
+}
+BENCHMARK(BM_EncodeWmf);
+
+void BM_EncodeSvg(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QByteArray out = torvane::platform::encodeSvg(pictures()[i++ % pictures().size()], 500,
+                                                      680, QStringLiteral("kvDun"));
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportMaps(state);
+}
+BENCHMARK(BM_EncodeSvg);
+
+void BM_EncodePdf(benchmark::State& state) {
+    std::size_t i = 0;
+    torvane::platform::PageOptions options;
+    for (auto _ : state) {
+        QByteArray out =
+            torvane::platform::encodePdf(pictures()[i++ % pictures().size()], 500, 680, options);
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportMaps(state);
+}
+BENCHMARK(BM_EncodePdf);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
