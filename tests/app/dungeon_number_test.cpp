@@ -1,0 +1,117 @@
+// Reading the number field, the map and export names, and the names a save writes.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <limits>
+
+#include "app/map_export.h"
+
+namespace torvane::app {
+namespace {
+
+struct NumberCase {
+    const char* name;
+    QByteArray text;
+    std::int32_t expected;
+};
+
+class ReadDungeonNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ReadDungeonNumberTest, ReadsTheFieldAsA32BitInteger) {
+    EXPECT_EQ(readDungeonNumber(QByteArrayView(GetParam().text)), GetParam().expected);
+}
+
+constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+
+const NumberCase numberCases[] = {
+    {"Plain", "7", 7},
+    {"Empty", "", 0},
+    {"Letters", "abc", 0},
+    {"Zero", "0", 0},
+    {"SpacesSignAndTrailingText", "  +12x", 12},
+    {"Negative", "-5", -5},
+    {"SignWithoutDigits", "-", 0},
+    {"TwoSigns", "+-3", 0},
+    {"SpaceAfterSign", "- 3", 0},
+    {"EveryWhiteSpaceCode", QByteArray("\t\n\v\f\r 42"), 42},
+    {"NonBreakingSpaceIsNotWhiteSpace",
+     QByteArray("\xA0"
+                "42"),
+     0},
+    {"HighByteEndsTheDigits",
+     QByteArray("12\xB2"
+                "3"),
+     12},
+    {"NulEndsTheDigits",
+     QByteArray("12\0"
+                "3",
+                4),
+     12},
+    {"LeadingZeros", "0000123", 123},
+    {"Highest", "2147483647", highest},
+    {"Lowest", "-2147483648", lowest},
+    {"OneAboveHighestWraps", "2147483648", lowest},
+    {"FourBillionWraps", "4294967297", 1},
+    {"LongRunOfDigitsWraps", "99999999999999999999", 1661992959},
+    {"NegatedWrap", "-2147483649", highest},
+};
+
+INSTANTIATE_TEST_SUITE_P(Field, ReadDungeonNumberTest, ::testing::ValuesIn(numberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadDungeonNumberText, CharactersBeyondLatin1AreNeitherSpaceNorDigit) {
+    EXPECT_EQ(readDungeonNumber(QStringLiteral("\u3000"
+                                               "5")),
+              0);                                                // ideographic space
+    EXPECT_EQ(readDungeonNumber(QStringLiteral("5\u0663")), 5);  // an Arabic-Indic three
+    EXPECT_EQ(readDungeonNumber(QStringLiteral(" 19")), 19);
+}
+
+TEST(MapNames, ShownAndExportedNames) {
+    EXPECT_EQ(mapName(7), "kvDun7.gif");
+    EXPECT_EQ(exportName(12), "kvDun12");
+    EXPECT_EQ(exportName(2147483647), "kvDun2147483647");
+}
+
+struct ExtensionCase {
+    const char* name;
+    const char* chosen;
+    PictureFormat format;
+    const char* written;
+};
+
+class WithExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(WithExtensionTest, AppendsTheExtensionOnlyWhenMissing) {
+    EXPECT_EQ(withExtension(QString::fromUtf8(GetParam().chosen), GetParam().format),
+              QString::fromUtf8(GetParam().written));
+}
+
+const ExtensionCase extensionCases[] = {
+    {"BareName", "kvDun12", PictureFormat::Bitmap, "kvDun12.bmp"},
+    {"ExistingBitmapName", "old.bmp", PictureFormat::Bitmap, "old.bmp"},
+    {"UpperCase", "OLD.BMP", PictureFormat::Bitmap, "OLD.BMP"},
+    {"MixedCase", "/maps/Old.Wmf", PictureFormat::Metafile, "/maps/Old.Wmf"},
+    {"OtherFormatsExtension", "old.bmp", PictureFormat::Metafile, "old.bmp.wmf"},
+    {"ExtensionWithoutName", ".wmf", PictureFormat::Metafile, ".wmf"},
+    {"DotInFolder", "/a.bmp/map", PictureFormat::Bitmap, "/a.bmp/map.bmp"},
+    {"NearMiss", "mapbmp", PictureFormat::Bitmap, "mapbmp.bmp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Save, WithExtensionTest, ::testing::ValuesIn(extensionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatOfFileName, KnowsTheTwoExtensionsInAnyCase) {
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.bmp")), PictureFormat::Bitmap);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("A.BMP")), PictureFormat::Bitmap);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("dir/a.WmF")), PictureFormat::Metafile);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.png")), std::nullopt);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("abmp")), std::nullopt);
+    EXPECT_EQ(formatOfFileName(QString()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace torvane::app

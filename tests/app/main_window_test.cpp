@@ -1,0 +1,540 @@
+// The real main window on the offscreen platform: start-up, the number field
+// with Make, Previous and Next, repaints, Enter, the wait cursor, the layout,
+// and saving with the file dialog replaced.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "generator/dungeon.h"
+
+namespace torvane::app {
+namespace {
+
+// Runs the event loop until `done` holds or two seconds have passed.
+template <typename Predicate>
+bool processUntil(Predicate done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// Lets pending paints and timers run.
+void settle() {
+    QTest::qWait(50);
+}
+
+QByteArray readAll(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = std::make_unique<Tbrixen>();
+        // Every generation is counted, with the number and name it was given.
+        window_->generate = [this](std::int32_t n, const char* name, kvDraw& draw) {
+            made_.push_back(n);
+            names_.emplace_back(name);
+            waitCursorWhileMaking_.push_back(QGuiApplication::overrideCursor() != nullptr &&
+                                             QGuiApplication::overrideCursor()->shape() ==
+                                                 Qt::WaitCursor);
+            if (failNext_) {
+                failNext_ = false;
+                throw std::runtime_error("out of drawing paper");
+            }
+            makeDungeon(n, name, draw);
+        };
+        window_->showError = [this](const QString& message) { errors_ << message; };
+        window_->chooseSaveFile = [this](const SaveRequest& request) -> std::optional<SaveChoice> {
+            requests_.push_back(request);
+            if (answers_.empty()) {
+                return std::nullopt;
+            }
+            std::optional<SaveChoice> answer = answers_.front();
+            answers_.erase(answers_.begin());
+            return answer;
+        };
+        window_->confirmOverwrite = [this](const QString& fileName) {
+            overwriteAsked_ << fileName;
+            return replaceExisting_;
+        };
+    }
+
+    void TearDown() override {
+        window_.reset();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor was left set";
+    }
+
+    void showWindow() {
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(processUntil([this] { return window_->mapPicture() != nullptr; }))
+            << "no map made on the first paint";
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* field() const { return child<QLineEdit>("dungeonNo"); }
+    void click(const char* button) {
+        QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
+    }
+
+    std::string shownName() const {
+        return window_->mapPicture() ? window_->mapPicture()->description : std::string("(none)");
+    }
+
+    std::unique_ptr<Tbrixen> window_;
+    std::vector<std::int32_t> made_;
+    std::vector<std::string> names_;
+    std::vector<bool> waitCursorWhileMaking_;
+    bool failNext_ = false;
+    QStringList errors_;
+    std::vector<SaveRequest> requests_;
+    std::vector<std::optional<SaveChoice>> answers_;
+    QStringList overwriteAsked_;
+    bool replaceExisting_ = true;
+};
+
+TEST_F(WindowTest, AtStartMap1IsShownWithoutAClick) {
+    showWindow();
+    EXPECT_EQ(made_, std::vector<std::int32_t>{1});
+    EXPECT_EQ(names_, std::vector<std::string>{"kvDun1.gif"});
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+    EXPECT_EQ(window_->mapPicture()->creator, "Quendle Arkwend(TM) Torvane");
+    EXPECT_EQ(field()->text(), "1");
+    ASSERT_NE(window_->mapDraw(), nullptr);
+    EXPECT_GT(window_->mapDraw()->commandCount, 100);
+}
+
+TEST_F(WindowTest, ThePaintBoxShowsTheMapAtNaturalSize) {
+    showWindow();
+    QWidget* box = child("PaintBox1");
+    settle();  // let the first paints finish
+    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, renderSheet(*window_->mapPicture()));
+}
+
+TEST_F(WindowTest, RepaintsReplayThePictureWithoutMakingTheMapAgain) {
+    showWindow();
+    const platform::Picture* picture = window_->mapPicture();
+    QWidget* box = child("PaintBox1");
+    for (int i = 0; i < 3; ++i) {
+        box->repaint();
+        window_->repaint();
+    }
+    window_->hide();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    settle();
+    EXPECT_EQ(made_, std::vector<std::int32_t>{1});
+    EXPECT_EQ(window_->mapPicture(), picture);
+}
+
+TEST_F(WindowTest, EnterInTheNumberFieldMakesNoMap) {
+    showWindow();
+    for (const char* name : {"MakeButton", "PrevButton", "NextButton"}) {
+        auto* button = child<QPushButton>(name);
+        EXPECT_FALSE(button->isDefault()) << name;
+        EXPECT_FALSE(button->autoDefault()) << name;
+    }
+    field()->setFocus();
+    field()->selectAll();
+    QTest::keyClicks(field(), "7");
+    QTest::keyClick(field(), Qt::Key_Return);
+    QTest::keyClick(field(), Qt::Key_Enter, Qt::KeypadModifier);
+    settle();
+    EXPECT_EQ(field()->text(), "7");
+    EXPECT_EQ(made_, std::vector<std::int32_t>{1});
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+}
+
+// One row of the number field's cases: the text in the field, the button
+// pressed, then the field's text and the map made.
+struct FieldCase {
+    const char* name;
+    const char* text;
+    const char* button;
+    const char* fieldAfter;
+    std::int32_t map;
+};
+void PrintTo(const FieldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FieldTest : public WindowTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldTest, MakesTheMapOfTheNumber) {
+    const FieldCase& c = GetParam();
+    showWindow();
+    made_.clear();
+    names_.clear();
+    waitCursorWhileMaking_.clear();
+    field()->setText(QString::fromUtf8(c.text));
+    click(c.button);
+    EXPECT_EQ(field()->text().toStdString(), c.fieldAfter);
+    EXPECT_EQ(made_, std::vector<std::int32_t>{c.map});
+    const std::string name = "kvDun" + std::to_string(c.map) + ".gif";
+    EXPECT_EQ(shownName(), name);
+    // The generator drew that name on the sheet.
+    EXPECT_NE(window_->mapPicture()->toText().find(" " + name + "\n"), std::string::npos);
+    EXPECT_EQ(waitCursorWhileMaking_, std::vector<bool>{true});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+const FieldCase fieldCases[] = {
+    {"Seven", "7", "MakeButton", "7", 7},
+    {"EmptyMakesMap1", "", "MakeButton", "", 1},
+    {"LettersMakeMap1", "abc", "MakeButton", "abc", 1},
+    {"ZeroMakesMap1", "0", "MakeButton", "0", 1},
+    {"SpacesSignAndTrailingText", "  +12x", "MakeButton", "  +12x", 12},
+    {"LargeNumberUnchanged", "5000000", "MakeButton", "5000000", 5000000},
+    {"NextClampsToTheCeiling", "5000000", "NextButton", "1000001", 1000001},
+    {"PreviousFromALargeNumber", "5000000", "PrevButton", "4999999", 4999999},
+    {"PreviousStaysAt1", "1", "PrevButton", "1", 1},
+    {"NextStaysAtTheCeiling", "1000001", "NextButton", "1000001", 1000001},
+    {"NextFromMinus5ShowsMinus4", "-5", "NextButton", "-4", 1},
+    {"PreviousFromMinus5Shows1", "-5", "PrevButton", "1", 1},
+    {"NextFromTheHighestClamps", "2147483647", "NextButton", "1000001", 1000001},
+    {"PreviousFromTheLowestClamps", "-2147483648", "PrevButton", "1", 1},
+    {"PreviousReadsTheFieldLikeMake", " 8 apples", "PrevButton", "7", 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(NumberField, FieldTest, ::testing::ValuesIn(fieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, AFailedMakeRestoresTheCursorAndKeepsTheMapOnShow) {
+    showWindow();
+    field()->setText("7");
+    failNext_ = true;
+    click("MakeButton");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains("out of drawing paper")) << errors_[0].toStdString();
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+    // The window goes on.
+    click("MakeButton");
+    EXPECT_EQ(shownName(), "kvDun7.gif");
+    EXPECT_EQ(made_, (std::vector<std::int32_t>{1, 7, 7}));
+}
+
+TEST_F(WindowTest, AFailedFirstMakeIsReportedOnceAndNotRetriedOnEveryPaint) {
+    failNext_ = true;
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(processUntil([this] { return !errors_.isEmpty(); }));
+    child("PaintBox1")->repaint();
+    settle();
+    EXPECT_EQ(errors_.size(), 1);
+    EXPECT_EQ(made_, std::vector<std::int32_t>{1});
+    EXPECT_EQ(window_->mapPicture(), nullptr);
+    click("MakeButton");
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+}
+
+struct Placement {
+    const char* name;
+    QRect geometry;
+};
+
+TEST_F(WindowTest, ControlsSitWhereTheLayoutPutsThem) {
+    const Placement placements[] = {
+        {"SpeedPanel", {0, 0, 500, 38}},  {"SaveBtn", {13, 3, 31, 31}},
+        {"ExitBtn", {54, 3, 31, 31}},     {"Label1", {92, 8, 93, 20}},
+        {"dungeonNo", {192, 3, 63, 28}},  {"MakeButton", {264, 8, 81, 23}},
+        {"PrevButton", {356, 8, 61, 23}}, {"NextButton", {424, 8, 54, 23}},
+        {"PaintBox1", {0, 38, 500, 680}},
+    };
+    for (const Placement& p : placements) {
+        EXPECT_EQ(child(p.name)->geometry(), p.geometry) << p.name;
+    }
+    // The field lies on the form over the panel, not inside it.
+    EXPECT_EQ(child("dungeonNo")->parentWidget(), child("PaintBox1")->parentWidget());
+    EXPECT_EQ(child("SaveBtn")->parentWidget(), child("SpeedPanel"));
+    EXPECT_EQ(window_->objectName(), "brixen");
+    EXPECT_EQ(window_->windowTitle(), "Torvane");
+    EXPECT_EQ(window_->pos(), QPoint(433, 7));
+}
+
+TEST_F(WindowTest, TheWholeSheetShowsAndASmallerWindowScrolls) {
+    showWindow();
+    QWidget* box = child("PaintBox1");
+    EXPECT_EQ(box->visibleRegion().boundingRect(), QRect(0, 0, 500, 680));
+    window_->resize(400, 300);
+    settle();
+    EXPECT_LT(box->visibleRegion().boundingRect().height(), 680);
+    EXPECT_EQ(box->size(), QSize(500, 680)) << "the paint box keeps its size and scrolls";
+}
+
+TEST_F(WindowTest, CaptionsFontsAndHints) {
+    EXPECT_EQ(child<QLabel>("Label1")->text(), "Dungeon:");
+    EXPECT_EQ(child<QPushButton>("MakeButton")->text(), "Make");
+    EXPECT_EQ(child<QPushButton>("PrevButton")->text(), "<-");
+    EXPECT_EQ(child<QPushButton>("NextButton")->text(), "->");
+    for (const char* name : {"Label1", "dungeonNo", "MakeButton", "PrevButton", "NextButton"}) {
+        const QFont font = child(name)->font();
+        EXPECT_EQ(font.pixelSize(), 17) << name;
+        EXPECT_TRUE(font.bold()) << name;
+    }
+    EXPECT_EQ(child("SaveBtn")->toolTip(), "Save");
+    EXPECT_EQ(child("ExitBtn")->toolTip(), "Exit");
+    EXPECT_EQ(child("SaveBtn")->statusTip(), "");
+    for (const char* name : {"SaveBtn", "ExitBtn"}) {
+        auto* button = child<QToolButton>(name);
+        EXPECT_EQ(button->iconSize(), QSize(20, 20));
+        EXPECT_FALSE(button->icon().pixmap(20, 20, QIcon::Normal).isNull()) << name;
+        EXPECT_NE(button->icon().pixmap(20, 20, QIcon::Normal).toImage(),
+                  button->icon().pixmap(20, 20, QIcon::Disabled).toImage())
+            << name << " has a disabled image of its own";
+    }
+    EXPECT_FALSE(window_->windowIcon().isNull());
+}
+
+TEST_F(WindowTest, TheHelpMenuHoldsAbout) {
+    const QList<QAction*> top = window_->menuBar()->actions();
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0]->text(), "&Help");
+    ASSERT_NE(top[0]->menu(), nullptr);
+    const QList<QAction*> items = top[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), "&About...");
+    EXPECT_EQ(items[0]->objectName(), "About1");
+}
+
+TEST_F(WindowTest, FocusStartsOnThePanelAndTabFollowsTheButtonsThenTheField) {
+    showWindow();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(QApplication::focusWidget(), child("SpeedPanel"));
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order,
+              (QStringList{"PrevButton", "NextButton", "MakeButton", "dungeonNo", "PrevButton"}));
+}
+
+TEST_F(WindowTest, ExitClosesTheWindow) {
+    showWindow();
+    click("ExitBtn");
+    EXPECT_FALSE(window_->isVisible());
+}
+
+// Saving, with the dialog answered by the test.
+class SaveTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        showWindow();
+    }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QStringList entries() const {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Saves under `name` in the test's folder with the dialog entry `filter`.
+    void saveAs(const QString& name, int filter) {
+        answers_.push_back(SaveChoice{path(name), filter});
+        click("SaveBtn");
+    }
+    // The proposed name, as the user would accept it, in the test's folder.
+    void saveProposed(int filter) {
+        answers_.clear();
+        window_->chooseSaveFile = [this, filter](const SaveRequest& request) {
+            requests_.push_back(request);
+            return std::optional<SaveChoice>(
+                SaveChoice{path(QFileInfo(request.fileName).fileName()), filter});
+        };
+        click("SaveBtn");
+    }
+    static QByteArray expectedFile(std::int32_t number, PictureFormat format) {
+        return encodePicture(*makeMap(number, exportName(number)).picture, format);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SaveTest, SavingMap12AsBitmapWritesKvDun12Bmp) {
+    field()->setText("12");
+    saveProposed(bitmapFilter);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].fileName, "kvDun12");
+    EXPECT_EQ(requests_[0].filterIndex, bitmapFilter);
+    EXPECT_EQ(entries(), QStringList{"kvDun12.bmp"});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    const QByteArray bytes = readAll(path("kvDun12.bmp"));
+    ASSERT_GT(bytes.size(), 54);
+    EXPECT_EQ(bytes[28], 24) << "24 bits a pixel";
+    const QImage image = QImage::fromData(bytes, "BMP");
+    EXPECT_EQ(image.size(), QSize(500, 680));
+    EXPECT_EQ(bytes, expectedFile(12, PictureFormat::Bitmap));
+    // The export made map 12 under its export name; the window's map is untouched.
+    EXPECT_EQ(made_.back(), 12);
+    EXPECT_EQ(names_.back(), "kvDun12");
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+}
+
+TEST_F(SaveTest, TheCommandLineWritesTheSameBitmap) {
+    field()->setText("12");
+    saveProposed(bitmapFilter);
+    QProcess cli;
+    cli.start(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"),
+              {"export", "12", path("cli.bmp")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(readAll(path("cli.bmp")), readAll(path("kvDun12.bmp")));
+}
+
+TEST_F(SaveTest, SavingAsMetafileWritesAPlaceableMetafile) {
+    field()->setText("12");
+    saveProposed(metafileFilter);
+    EXPECT_EQ(entries(), QStringList{"kvDun12.wmf"});
+    const QByteArray bytes = readAll(path("kvDun12.wmf"));
+    EXPECT_EQ(bytes.left(4).toHex(), "d7cdc69a");
+    EXPECT_EQ(bytes, expectedFile(12, PictureFormat::Metafile));
+}
+
+TEST_F(SaveTest, TwoSavesInARowWriteIdenticalFiles) {
+    field()->setText("12");
+    saveAs("first", bitmapFilter);
+    saveAs("second", bitmapFilter);
+    EXPECT_EQ(entries(), (QStringList{"first.bmp", "second.bmp"}));
+    EXPECT_EQ(readAll(path("first.bmp")), readAll(path("second.bmp")));
+}
+
+TEST_F(SaveTest, CancelWritesNothingAndMakesNothing) {
+    field()->setText("12");
+    made_.clear();
+    click("SaveBtn");  // no answer queued: the dialog is cancelled
+    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(made_.empty());
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+}
+
+TEST_F(SaveTest, TypingANumberAfterMakingExportsItWhileTheMadeMapStaysOnShow) {
+    field()->setText("3");
+    click("MakeButton");
+    const platform::Picture* shown = window_->mapPicture();
+    field()->selectAll();
+    QTest::keyClicks(field(), "9");
+    saveProposed(bitmapFilter);
+    EXPECT_EQ(readAll(path("kvDun9.bmp")), expectedFile(9, PictureFormat::Bitmap));
+    EXPECT_EQ(shownName(), "kvDun3.gif");
+    EXPECT_EQ(window_->mapPicture(), shown);
+    EXPECT_EQ(made_, (std::vector<std::int32_t>{1, 3, 9}));
+}
+
+TEST_F(SaveTest, TheDialogRemembersTheFolderAndTheEntry) {
+    field()->setText("4");
+    saveAs("kvDun4", metafileFilter);
+    field()->setText("5");
+    click("SaveBtn");  // cancelled
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].fileName, path("kvDun5"));
+    EXPECT_EQ(requests_[1].filterIndex, metafileFilter);
+}
+
+// The name chosen in the dialog, the entry, and the name really written.
+struct NameCase {
+    const char* name;
+    const char* chosen;
+    int filter;
+    const char* written;
+};
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveNameTest : public SaveTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SaveNameTest, TheExtensionIsAddedOnlyWhenMissingAndTheRealNameIsAskedAbout) {
+    const NameCase& c = GetParam();
+    QFile old(path(c.written));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    saveAs(c.chosen, c.filter);
+    EXPECT_EQ(overwriteAsked_, QStringList{path(c.written)});
+    EXPECT_EQ(entries(), QStringList{c.written});
+    EXPECT_NE(readAll(path(c.written)), "old");
+}
+
+const NameCase nameCases[] = {
+    {"ExistingBitmap", "old.bmp", bitmapFilter, "old.bmp"},
+    {"UpperCaseBitmap", "OLD.BMP", bitmapFilter, "OLD.BMP"},
+    {"BareNameGetsTheExtension", "old", bitmapFilter, "old.bmp"},
+    {"ExistingMetafile", "Map.Wmf", metafileFilter, "Map.Wmf"},
+    {"BitmapNameSavedAsMetafile", "old.bmp", metafileFilter, "old.bmp.wmf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest, ::testing::ValuesIn(nameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, DecliningToReplaceGoesBackToTheDialogAndKeepsTheFile) {
+    QFile old(path("old.bmp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    replaceExisting_ = false;
+    saveAs("old", bitmapFilter);  // then the dialog is cancelled
+    EXPECT_EQ(overwriteAsked_, QStringList{path("old.bmp")});
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].fileName, path("old"));
+    EXPECT_EQ(readAll(path("old.bmp")), "old");
+}
+
+TEST_F(SaveTest, AFailedWriteShowsTheFileAndTheReasonAndTheWindowGoesOn) {
+    QDir(dir_.path()).mkpath("kvDun2.bmp/keep");
+    field()->setText("2");
+    saveAs("kvDun2", bitmapFilter);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QDir::toNativeSeparators(path("kvDun2.bmp"))))
+        << errors_[0].toStdString();
+    EXPECT_TRUE(QDir(path("kvDun2.bmp/keep")).exists());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    QFile plain(path("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    saveAs("plain/kvDun2", metafileFilter);
+    ASSERT_EQ(errors_.size(), 2);
+    EXPECT_TRUE(errors_[1].contains(QDir::toNativeSeparators(path("plain/kvDun2.wmf"))))
+        << errors_[1].toStdString();
+
+    saveAs("kvDun2", metafileFilter);
+    EXPECT_EQ(errors_.size(), 2);
+    EXPECT_TRUE(QFile::exists(path("kvDun2.wmf")));
+}
+
+}  // namespace
+}  // namespace torvane::app
