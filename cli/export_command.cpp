@@ -48,6 +48,16 @@ int runExport(const QStringList& args) {
     parser.addOption(force);
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("dungeon number, 1 or more"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("picture file to write"));
+    // A negative number would read as a cluster of one-letter options.
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--")) {
+            break;
+        }
+        if (arg.size() > 1 && arg[0] == QLatin1Char('-') && arg[1].isDigit()) {
+            return usageError(
+                QStringLiteral("'%1' is not a dungeon number (1 to 2147483647)").arg(arg));
+        }
+    }
     if (!parser.parse(QStringList{QStringLiteral("torvane-cli export")} + args)) {
         return usageError(parser.errorText());
     }
