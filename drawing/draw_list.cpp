@@ -1,16 +1,14 @@
 #include "drawing/draw_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace torvane {
 
-namespace {
-// The low 16 bits of a 32-bit value, as a signed 16-bit value. Conversion to a
-// narrower signed type is modular since C++20.
-std::int16_t low16(int value) { return static_cast<std::int16_t>(value); }
-}  // namespace
-
-kvDraw::kvDraw() : red{}, green{}, blue{}, code{}, x{}, y{}, color{}, width{} {}
+// The colour table starts zeroed, so a slot that was never added reads as
+// black. The command arrays are left as they are: every append writes all
+// five fields of its command, and nothing reads past commandCount.
+kvDraw::kvDraw() : red{}, green{}, blue{} {}
 
 int kvDraw::addColor(int r, int g, int b) {
     if (colorCount >= maxColors) {
@@ -22,37 +20,23 @@ int kvDraw::addColor(int r, int g, int b) {
     return colorCount++;
 }
 
-void kvDraw::requireCommands(int n, const char* operation) const {
-    if (commandCount > maxCommands - n) {
-        throw CapacityError(std::string("kvDraw::") + operation +
-                            ": the list holds at most 32000 commands");
+void kvDraw::refuseCommands(const char* operation) {
+    throw CapacityError(std::string("kvDraw::") + operation +
+                        ": the list holds at most 32000 commands");
+}
+
+void kvDraw::addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, int colorSlot) {
+    if (n <= 0) {
+        return;
     }
-}
-
-void kvDraw::append(int commandCode, int px, int py, int colorSlot, int penWidth) {
-    const int i = commandCount++;
-    code[i] = low16(commandCode);
-    x[i] = low16(px);
-    y[i] = low16(py);
-    color[i] = low16(colorSlot);
-    width[i] = low16(penWidth);
-}
-
-void kvDraw::addLine(int x1, int y1, int x2, int y2, int colorSlot, int penWidth) {
-    requireCommands(2, "addLine");
-    append(codeMove, x1, y1, colorSlot, 0);
-    append(codeLine, x2, y2, colorSlot, penWidth);
-}
-
-void kvDraw::addBox(int x1, int y1, int x2, int y2, int colorSlot) {
-    requireCommands(2, "addBox");
-    append(codeMove, x1, y1, colorSlot, 0);
-    append(codeBox, x2, y2, colorSlot, 0);
-}
-
-void kvDraw::addPixel(int px, int py, int colorSlot) {
-    requireCommands(1, "addPixel");
-    append(codePixel, px, py, colorSlot, 0);
+    requireCommands(n, "addPixels");
+    const auto count = static_cast<std::size_t>(n);
+    std::fill_n(code + commandCount, count, static_cast<std::int16_t>(codePixel));
+    std::memcpy(x + commandCount, xs, count * sizeof(std::int16_t));
+    std::memcpy(y + commandCount, ys, count * sizeof(std::int16_t));
+    std::fill_n(color + commandCount, count, static_cast<std::int16_t>(colorSlot));
+    std::fill_n(width + commandCount, count, std::int16_t{0});
+    commandCount += n;
 }
 
 void kvDraw::addText(int px, int py, const char* text, int colorSlot) {

@@ -43,7 +43,7 @@ public:
     std::int32_t blue[maxColors];
     std::int32_t commandCount = 0;
     // Five parallel command arrays; a stored value keeps the low 16 bits of what
-    // was passed. Fields a command does not use are left zero.
+    // was passed. Fields a command does not use are stored as zero.
     std::int16_t code[maxCommands];
     std::int16_t x[maxCommands];
     std::int16_t y[maxCommands];
@@ -63,6 +63,9 @@ public:
     // A move to (x1, y1), then a box to (x2, y2) with the colour.
     void addBox(int x1, int y1, int x2, int y2, int colorSlot);
     void addPixel(int px, int py, int colorSlot);
+    // Appends n pixel commands at (xs[i], ys[i]), all in one colour: the same
+    // commands as n calls of addPixel, in one step.
+    void addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, int colorSlot);
     // A text command with code 32000 + textCount; the text is copied.
     void addText(int px, int py, const char* text, int colorSlot);
 
@@ -70,8 +73,41 @@ public:
     void render(platform::Canvas& canvas) const;
 
 private:
-    void requireCommands(int n, const char* operation) const;
-    void append(int commandCode, int px, int py, int colorSlot, int penWidth);
+    // Throws the CapacityError for `operation`; kept out of line so that the
+    // appends inline to a compare and five stores.
+    [[noreturn]] static void refuseCommands(const char* operation);
+
+    void requireCommands(int n, const char* operation) const {
+        if (commandCount > maxCommands - n) {
+            refuseCommands(operation);
+        }
+    }
+    // The low 16 bits of each value, as signed 16-bit values (modular since C++20).
+    void append(int commandCode, int px, int py, int colorSlot, int penWidth) {
+        const int i = commandCount++;
+        code[i] = static_cast<std::int16_t>(commandCode);
+        x[i] = static_cast<std::int16_t>(px);
+        y[i] = static_cast<std::int16_t>(py);
+        color[i] = static_cast<std::int16_t>(colorSlot);
+        width[i] = static_cast<std::int16_t>(penWidth);
+    }
 };
+
+inline void kvDraw::addLine(int x1, int y1, int x2, int y2, int colorSlot, int penWidth) {
+    requireCommands(2, "addLine");
+    append(codeMove, x1, y1, colorSlot, 0);
+    append(codeLine, x2, y2, colorSlot, penWidth);
+}
+
+inline void kvDraw::addBox(int x1, int y1, int x2, int y2, int colorSlot) {
+    requireCommands(2, "addBox");
+    append(codeMove, x1, y1, colorSlot, 0);
+    append(codeBox, x2, y2, colorSlot, 0);
+}
+
+inline void kvDraw::addPixel(int px, int py, int colorSlot) {
+    requireCommands(1, "addPixel");
+    append(codePixel, px, py, colorSlot, 0);
+}
 
 }  // namespace torvane

@@ -1,5 +1,7 @@
 #include "generator/dungeon.h"
 
+#include <vector>
+
 #include "generator/joins_walkers.h"
 #include "generator/map_helpers.h"
 #include "generator/walls_doors.h"
@@ -310,24 +312,36 @@ void dotLine(std::int32_t from, std::int32_t to, bool dense, Dot dot) {
 }  // namespace
 
 void DungeonBuild::dotGrid() {
-    kvDraw& draw = *curDraw;
-    const std::int32_t colour = colGrey;
     const std::int32_t top = toSheetY(0);
     const std::int32_t bottom = toSheetY(320);
     const std::int32_t left = toSheetX(0);
     const std::int32_t right = toSheetX(240);
     const std::int32_t step = sheetScale * 10;
-    // Rows first, then columns. Every fifth cell line from the top and left
-    // edges is dense; the rows include the bottom line but stop before the
-    // right-hand one, the columns the other way round.
-    for (std::int32_t y = top; y <= bottom; y += step) {
-        dotLine(left, right, (y - top) % 50 == 0,
-                [&](std::int32_t x) { draw.addPixel(x, y, colour); });
+    // The dots are the same on every map of the same sheet settings: they are
+    // worked out once per thread and appended in one step.
+    struct Dots {
+        std::int32_t top = 0, bottom = 0, left = 0, right = 0, step = 0;
+        std::vector<std::int16_t> xs, ys;
+    };
+    thread_local Dots dots;
+    if (dots.xs.empty() || dots.top != top || dots.bottom != bottom || dots.left != left ||
+        dots.right != right || dots.step != step) {
+        dots = Dots{top, bottom, left, right, step, {}, {}};
+        const auto dot = [](std::int32_t x, std::int32_t y) {
+            dots.xs.push_back(static_cast<std::int16_t>(x));
+            dots.ys.push_back(static_cast<std::int16_t>(y));
+        };
+        // Rows first, then columns. Every fifth cell line from the top and
+        // left edges is dense; the rows include the bottom line but stop
+        // before the right-hand one, the columns the other way round.
+        for (std::int32_t y = top; step > 0 && y <= bottom; y += step) {
+            dotLine(left, right, (y - top) % 50 == 0, [&](std::int32_t x) { dot(x, y); });
+        }
+        for (std::int32_t x = left; step > 0 && x <= right; x += step) {
+            dotLine(top, bottom, (x - left) % 50 == 0, [&](std::int32_t y) { dot(x, y); });
+        }
     }
-    for (std::int32_t x = left; x <= right; x += step) {
-        dotLine(top, bottom, (x - left) % 50 == 0,
-                [&](std::int32_t y) { draw.addPixel(x, y, colour); });
-    }
+    curDraw->addPixels(dots.xs.data(), dots.ys.data(), static_cast<int>(dots.xs.size()), colGrey);
 }
 
 void DungeonBuild::finish(const char* mapName) {
