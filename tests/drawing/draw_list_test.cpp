@@ -158,3 +158,42 @@ TEST(DrawList, AtMost200Texts) {
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+TEST(DrawList, PixelsInOneStepAreTheSameCommandsAsOneByOne) {
+    const std::int16_t xs[] = {11, 13, -3, 489};
+    const std::int16_t ys[] = {20, 20, 700, 655};
+    auto bulk = newList();
+    auto single = newList();
+    bulk->addBox(0, 0, 499, 679, 10);
+    single->addBox(0, 0, 499, 679, 10);
+    bulk->addPixels(xs, ys, 4, 9);
+    for (int i = 0; i < 4; ++i) {
+        single->addPixel(xs[i], ys[i], 9);
+    }
+    bulk->addPixels(xs, ys, 0, 9);
+    ASSERT_EQ(bulk->commandCount, single->commandCount);
+    for (int i = 0; i < single->commandCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bulk->code[i], single->code[i]);
+        EXPECT_EQ(bulk->x[i], single->x[i]);
+        EXPECT_EQ(bulk->y[i], single->y[i]);
+        EXPECT_EQ(bulk->color[i], single->color[i]);
+        EXPECT_EQ(bulk->width[i], single->width[i]);
+    }
+}
+
+TEST(DrawList, PixelsInOneStepAreRefusedWholePastTheCapacity) {
+    auto list = newList();
+    static std::int16_t zeros[kvDraw::maxCommands] = {};
+    list->addPixels(zeros, zeros, kvDraw::maxCommands - 2, 0);
+    EXPECT_THROW(list->addPixels(zeros, zeros, 3, 0), CapacityError);
+    EXPECT_EQ(list->commandCount, kvDraw::maxCommands - 2);
+    list->addPixels(zeros, zeros, 2, 0);
+    EXPECT_EQ(list->commandCount, kvDraw::maxCommands);
+}
+
+}  // namespace
+}  // namespace torvane
