@@ -91,7 +91,9 @@ void MapView::paintEvent(QPaintEvent*) {
 }
 
 Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
-    generate = &makeDungeon;
+    generate = [](std::int32_t number, const char* name, kvDraw& draw) {
+        makeDungeon(number, name, draw);
+    };
     chooseSaveFile = [this](const SaveRequest& request) { return runSaveDialog(request); };
     confirmOverwrite = [this](const QString& fileName) {
         return QMessageBox::question(this, windowTitle(),

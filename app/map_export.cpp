@@ -66,7 +66,9 @@ MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& g
 }
 
 MadeMap makeMap(std::int32_t number, const std::string& name) {
-    return makeMap(number, name, &makeDungeon);
+    return makeMap(number, name, [](std::int32_t n, const char* mapName, kvDraw& draw) {
+        makeDungeon(n, mapName, draw);
+    });
 }
 
 QImage renderSheet(const platform::Picture& picture) {
