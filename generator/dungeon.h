@@ -21,6 +21,20 @@ namespace torvane {
 // the paths throw on a full table (no map comes near either); nothing leaks.
 void makeDungeon(std::int32_t number, const char* mapName, kvDraw& draw);
 
+// What a generation tells about itself beyond its list, for the checks that
+// sweep the whole range. The draws are raw random draws (Random::rawDraw).
+struct GenerationStats {
+    std::uint64_t placementDraws = 0;  // made by the room placement phase
+    std::uint64_t draws = 0;           // made by the whole generation
+    std::int32_t roomsMade = 0;        // rooms placed
+    std::int32_t roomsNumbered = 0;    // rooms still on the map, each with its number
+};
+
+// makeDungeon, filling `stats` as well; the map is the same. (A name of its
+// own, so that &makeDungeon stays one function.)
+void makeDungeonWithStats(std::int32_t number, const char* mapName, kvDraw& draw,
+                          GenerationStats& stats);
+
 // One generation in progress: the driver's tables and its twelve phases, in the
 // order makeDungeon runs them. Constructing it is the setup phase: it points
 // the thread's generator state at its own random source and grid and at
