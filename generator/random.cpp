@@ -1,5 +1,6 @@
 #include "generator/random.h"
 
+#include <array>
 #include <bit>
 #include <ctime>
 
@@ -90,12 +91,31 @@ std::int32_t Random::scaled(std::int32_t n) {
     return scaledOf(rawDraw(), n);
 }
 
-double Random::fractionOf(std::int32_t k) {
-    const auto raw = static_cast<std::uint64_t>(k & 0x7FFF);
+namespace {
+
+double exactFraction(std::uint64_t raw) {
     int exponent = reciprocalExponent;
     const Wide extended = roundToBits(Wide{raw} * reciprocalSignificand, exponent, 64);
     const Wide nearest = roundToBits(extended, exponent, 53);
     return toDouble(static_cast<std::uint64_t>(nearest), exponent);
+}
+
+// Every map makes a couple of hundred draws; the 32768 possible fractions are
+// worked out exactly once per process.
+struct FractionTable {
+    std::array<double, 32768> values;
+    FractionTable() {
+        for (std::uint64_t k = 0; k < values.size(); ++k) {
+            values[k] = exactFraction(k);
+        }
+    }
+};
+
+}  // namespace
+
+double Random::fractionOf(std::int32_t k) {
+    static const FractionTable table;
+    return table.values[static_cast<std::size_t>(k & 0x7FFF)];
 }
 
 std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
