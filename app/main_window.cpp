@@ -354,9 +354,15 @@ std::optional<SaveChoice> Tbrixen::runSaveDialog(const SaveRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const auto index = filters.indexOf(dialog.selectedNameFilter());
-    return SaveChoice{dialog.selectedFiles().first(),
-                      index == metafileFilter ? metafileFilter : bitmapFilter};
+    // With the details hidden the dialog names the entry by its description.
+    const QString selected = dialog.selectedNameFilter();
+    int index = bitmapFilter;
+    for (int i = 0; i < filters.size(); ++i) {
+        if (selected == filters[i] || selected == filters[i].left(filters[i].lastIndexOf(" ("))) {
+            index = i;
+        }
+    }
+    return SaveChoice{dialog.selectedFiles().first(), index};
 }
 
 void Tbrixen::saveMap() {

@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdint>
 #include <stdexcept>
@@ -534,6 +537,67 @@ TEST_F(SaveTest, AFailedWriteShowsTheFileAndTheReasonAndTheWindowGoesOn) {
     saveAs("kvDun2", metafileFilter);
     EXPECT_EQ(errors_.size(), 2);
     EXPECT_TRUE(QFile::exists(path("kvDun2.wmf")));
+}
+
+TEST(SaveDialog, OffersTheTwoEntriesBitmapFirstAndProposesTheExportName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Tbrixen window;  // with the real dialog
+    QStringList errors;
+    window.showError = [&](const QString& message) { errors << message; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
+
+    QStringList filters;
+    QStringList shownEntries;
+    QString selectedFilter;
+    QString proposed;
+    bool confirmsItself = true;
+    // Once the dialog runs: note what it offers, then choose the metafile entry.
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        proposed = dialog->selectedFiles().value(0);
+        confirmsItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+            for (int i = 0; i < combo->count(); ++i) {
+                shownEntries << combo->itemText(i);
+            }
+        }
+        dialog->selectNameFilter(filters.value(1));
+        dialog->setDirectory(dir.path());
+        // Typed into the name field, which has the focus.
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+            name->setText("chosen");
+        }
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own checks run
+    });
+    QTimer guard;  // should the dialog stay open, close it so as not to hang
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    guard.start(5000);
+    window.findChild<QToolButton*>("SaveBtn")->click();
+    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
+
+    EXPECT_EQ(filters, Tbrixen::saveFilters());
+    EXPECT_EQ(shownEntries, (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)"}));
+    EXPECT_EQ(selectedFilter.toStdString(), "Windows Bitmap(.bmp)") << "bitmap first";
+    EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12");
+    EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), "chosen.wmf");
+    EXPECT_EQ(readAll(dir.filePath("chosen.wmf")).left(4).toHex().toStdString(), "d7cdc69a")
+        << "the metafile entry chosen in the dialog writes a metafile";
 }
 
 }  // namespace
