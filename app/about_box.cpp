@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace torvane::app {
 
@@ -35,9 +36,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/torvane/torvane.xpm")));
     ProgramIcon->setScaledContents(true);
 
+    // Labels size themselves to their text, as the layout's did in its own
+    // font; the stand-in font is wider, so a label grows to the right if its
+    // text needs more room than the layout gave it.
     auto label = [this](const char* name, const QString& text, QRect geometry) {
         auto* l = new QLabel(text, Panel1);
         l->setObjectName(QLatin1String(name));
+        geometry.setWidth(std::max(geometry.width(), l->sizeHint().width()));
         l->setGeometry(geometry);
         return l;
     };
@@ -46,14 +51,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Version = label("Version", QStringLiteral("Version 1.0"), QRect(128, 40, 53, 13));
     Copyright =
         label("Copyright", QStringLiteral("Copyright (C) Quendle Arkwend"), QRect(16, 72, 201, 13));
-    Label1 = label("Label1", QStringLiteral("Quendle Arkwend, Lantern Row 4, Skelmar"),
-                   QRect(16, 88, 211, 13));
+    Label1 = label("Label1", QStringLiteral("Lantern Row 4, 2741 Skelmar"), QRect(16, 88, 211, 13));
     Label2 =
         label("Label2", QStringLiteral("Free to use and to give away."), QRect(16, 112, 173, 13));
-    Comments = label("Comments",
-                     QStringLiteral("More maps and tools at https://torvane.example/ and "
-                                    "word to maps@torvane.example"),
-                     QRect(16, 136, 238, 26));
+    Comments = new QLabel(
+        QStringLiteral("More maps and tools on our web site,\nhttps://torvane.example/"), Panel1);
+    Comments->setObjectName(QStringLiteral("Comments"));
+    Comments->setGeometry(16, 136, 238, 26);
     Comments->setWordWrap(true);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -36,7 +36,18 @@ TEST(AboutBox, LayoutAndTexts) {
     for (const Label& l : labels) {
         auto* label = box.findChild<QLabel*>(QLatin1String(l.name));
         ASSERT_NE(label, nullptr) << l.name;
-        EXPECT_EQ(label->geometry(), l.geometry) << l.name;
+        // At its place and size, wider only where the text needs it.
+        EXPECT_EQ(label->pos(), l.geometry.topLeft()) << l.name;
+        EXPECT_EQ(label->height(), l.geometry.height()) << l.name;
+        EXPECT_GE(label->width(), l.geometry.width()) << l.name;
+        if (!label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << l.name << " cuts its text";
+            EXPECT_LE(label->geometry().right(), 281 - 2) << l.name << " runs out of the panel";
+        } else {
+            EXPECT_EQ(label->width(), l.geometry.width()) << l.name;
+            EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                << l.name << " needs more than its two lines";
+        }
         EXPECT_EQ(label->parentWidget()->objectName(), "Panel1") << l.name;
         if (l.text != nullptr) {
             EXPECT_EQ(label->text(), l.text);
