@@ -23,6 +23,13 @@ struct Command {
 // The sub-commands, each in a file of its own (dump_command.cpp, ...).
 int runDump(const QStringList& args);
 int runExport(const QStringList& args);
+int runCheck(const QStringList& args);
+
+// Set by the argument fuzzer, off otherwise. A command then parses and checks
+// its arguments, reports what is wrong with them as usual, and returns the
+// status it would start with instead of doing anything: no map made, no file
+// written, nothing printed on stdout (help and version included).
+extern bool parseOnly;
 
 // Prints "torvane-cli: <message>" as one line on stderr and returns exitUsage.
 int usageError(const QString& message);

@@ -74,6 +74,9 @@ int dumpOne(const QStringList& positional) {
         }
         name = positional[1].toLocal8Bit().toStdString();
     }
+    if (parseOnly) {
+        return exitOk;
+    }
     writeOut(dumpMap(*number, name.c_str()));
     return finishOutput();
 }
@@ -124,6 +127,9 @@ int runDump(const QStringList& args) {
         return usageError(parser.errorText());
     }
     if (parser.isSet(help)) {
+        if (parseOnly) {
+            return exitOk;
+        }
         // The usage line names the program by its path; name the command instead.
         QString text = parser.helpText();
         const qsizetype options = text.indexOf(QLatin1String(" [options]"));
@@ -179,6 +185,9 @@ int runDump(const QStringList& args) {
                     .arg(parser.value(threads)));
         }
         threadCount = *t;
+    }
+    if (parseOnly) {
+        return exitOk;
     }
     return dumpDigests(*first, *last, threadCount);
 }

@@ -15,6 +15,8 @@ namespace {
 const Command commands[] = {
     {"dump", "print the drawing list of a map, or a catalogue of map digests", false, runDump},
     {"export", "write maps as picture files", true, runExport},
+    {"check", "make a range of maps and check each against the invariants of every map", false,
+     runCheck},
 };
 
 void printHelp() {
@@ -30,6 +32,8 @@ void printHelp() {
 }
 
 }  // namespace
+
+bool parseOnly = false;
 
 void printError(const QString& message) {
     QTextStream(stderr) << "torvane-cli: " << message << '\n';
@@ -47,11 +51,15 @@ int runMain(int argc, char** argv) {
     }
     const QString first = QString::fromLocal8Bit(args[1]);
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        printHelp();
+        if (!parseOnly) {
+            printHelp();
+        }
         return exitOk;
     }
     if (first == QLatin1String("--version")) {
-        QTextStream(stdout) << "torvane-cli " TORVANE_VERSION "\n";
+        if (!parseOnly) {
+            QTextStream(stdout) << "torvane-cli " TORVANE_VERSION "\n";
+        }
         return exitOk;
     }
     const Command* command = nullptr;
@@ -74,7 +82,9 @@ int runMain(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {args[0], nullptr};
     std::unique_ptr<QCoreApplication> app;
-    if (command->needsGui) {
+    if (parseOnly) {
+        // Parsing needs no application object.
+    } else if (command->needsGui) {
         app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
