@@ -35,6 +35,18 @@ void printHelp() {
 
 bool parseOnly = false;
 
+namespace {
+
+void quietRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: "))) {
+        return;
+    }
+    QTextStream(stderr) << qFormatLogMessage(type, context, message) << '\n';
+}
+
+}  // namespace
+
 void printError(const QString& message) {
     QTextStream(stderr) << "torvane-cli: " << message << '\n';
 }
@@ -78,6 +90,12 @@ int runMain(int argc, char** argv) {
     // Text is painted with the offscreen platform: no display needed.
     if (command->needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Without a session (a service, CI, a root shell) Qt warns on every start
+    // that it makes its own runtime folder; that is no news to the user of a
+    // command line, whose stderr carries only Torvane's own messages.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        qInstallMessageHandler(quietRuntimeFolderWarning);
     }
     int qtArgc = 1;
     char* qtArgv[] = {args[0], nullptr};
