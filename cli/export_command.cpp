@@ -62,6 +62,9 @@ int runExport(const QStringList& args) {
         return usageError(parser.errorText());
     }
     if (parser.isSet(help)) {
+        if (parseOnly) {
+            return exitOk;
+        }
         QTextStream(stdout) << parser.helpText();
         return exitOk;
     }
@@ -82,6 +85,9 @@ int runExport(const QStringList& args) {
             QStringLiteral("cannot tell the picture format of '%1': the name must end in .bmp "
                            "or .wmf")
                 .arg(fileName));
+    }
+    if (parseOnly) {
+        return exitOk;
     }
     if (QFileInfo::exists(fileName) && !parser.isSet(force)) {
         printError(QStringLiteral("%1 exists; use --force to replace it")
