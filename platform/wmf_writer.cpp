@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/raster_canvas.h"
+#include "platform/painter_canvas.h"
 
 namespace torvane::platform {
 
@@ -24,11 +24,11 @@ constexpr std::uint16_t metaSetWindowOrg = 0x020B;
 constexpr std::uint16_t metaSetWindowExt = 0x020C;
 constexpr std::uint16_t metaLineTo = 0x0213;
 constexpr std::uint16_t metaMoveTo = 0x0214;
+constexpr std::uint16_t metaPatBlt = 0x061D;
 constexpr std::uint16_t metaCreatePenIndirect = 0x02FA;
 constexpr std::uint16_t metaCreateFontIndirect = 0x02FB;
 constexpr std::uint16_t metaCreateBrushIndirect = 0x02FC;
 constexpr std::uint16_t metaRectangle = 0x041B;
-constexpr std::uint16_t metaSetPixel = 0x041F;
 constexpr std::uint16_t metaTextOut = 0x0521;
 
 // Field values.
@@ -40,6 +40,7 @@ constexpr std::uint16_t psSolid = 0;
 constexpr std::uint16_t psNull = 5;
 constexpr std::uint16_t bsSolid = 0;
 constexpr std::uint16_t bsNull = 1;
+constexpr std::uint32_t ropLeaveAlone = 0x00AA0029;  // destination := destination
 constexpr std::int16_t fwNormal = 400;
 constexpr std::uint8_t ansiCharset = 0;
 constexpr std::uint8_t nonAntialiasedQuality = 3;
@@ -50,11 +51,27 @@ constexpr std::uint32_t headerWords = 9;
 constexpr std::uint32_t eofWords = 3;
 constexpr ColorRef colorMask = 0x00FFFFFF;
 
-// Saturates a canvas value to the signed 16-bit word of the records.
-std::int16_t toWord(int value) {
-    return static_cast<std::int16_t>(std::clamp(value,
-                                                int{std::numeric_limits<std::int16_t>::min()},
-                                                int{std::numeric_limits<std::int16_t>::max()}));
+constexpr int twips = WmfCanvas::twipsPerUnit;
+
+// Saturates a value to the signed 16-bit word of the records.
+std::int16_t toWord(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+// The top or left edge of canvas unit `v`, in twips.
+std::int16_t edge(int v) {
+    return toWord(std::int64_t{v} * twips);
+}
+// Nearly the centre of canvas unit `v`: 7 of its 15 twips, which every reader
+// rounds into the unit.
+std::int16_t centre(int v) {
+    return toWord(std::int64_t{v} * twips + twips / 2);
+}
+// The last twip before the edge of canvas unit `v`: readers that count a
+// fill's right and bottom edges in (one pixel too many at natural size) round
+// it down into the unit before.
+std::int16_t lastTwipBefore(int v) {
+    return toWord(std::int64_t{v} * twips - 1);
 }
 
 // Little-endian values appended to a byte array.
@@ -220,12 +237,16 @@ void rectangleRecord(WmfRecordSink& sink, std::int16_t left, std::int16_t top, s
     r.i16(left);
 }
 
-// META_SETPIXEL: one pixel in the given colour, then y and x.
-void setPixelRecord(WmfRecordSink& sink, std::int16_t x, std::int16_t y, ColorRef color) {
-    Record r(sink, 7, metaSetPixel);
-    r.colorRef(color);
-    r.i16(y);
-    r.i16(x);
+// META_PATBLT: raster operation, height, width, top, left; with the raster
+// operation that leaves the destination alone it paints nothing.
+void patBltRecord(WmfRecordSink& sink, std::uint32_t rop, std::int16_t left, std::int16_t top,
+                  std::int16_t width, std::int16_t height) {
+    Record r(sink, 9, metaPatBlt);
+    r.u32(rop);
+    r.i16(height);
+    r.i16(width);
+    r.i16(top);
+    r.i16(left);
 }
 
 // META_TEXTOUT: the text's length, its bytes padded to whole words, then y
@@ -252,21 +273,20 @@ WmfCanvas::WmfCanvas(int width, int height) : width_(width), height_(height) {
                                     std::to_string(height) + " is not within 1 to " +
                                     std::to_string(maxFrameSide) + " units a side");
     }
-    // One logical unit per canvas unit over the frame; text placed by its
-    // top-left corner.
+    // The window is the frame in twips; text is placed by its top-left corner.
     setWindowOrgRecord(records_, 0, 0);
-    setWindowExtRecord(records_, toWord(width), toWord(height));
+    setWindowExtRecord(records_, edge(width), edge(height));
     setTextAlignRecord(records_, taTopLeft);
 
     // The null pen that every fill uses, and a null brush until the first
-    // fill. With both, a rectangle over the frame paints nothing; it is
-    // there for the readers that fit the extent of the drawing, rather than
-    // the header's bounding box, to the picture: to them it marks the frame.
+    // fill. Some readers fit the extent of the drawing, rather than the
+    // header's bounding box, to the picture; a block transfer over the frame
+    // that paints nothing marks the frame for them.
     createPenRecord(records_, psNull, 0, 0);
     replaceObject(nullPenIndex_, createdObject());
     createBrushRecord(records_, bsNull, 0);
     replaceObject(brushIndex_, createdObject());
-    rectangleRecord(records_, 0, 0, toWord(width), toWord(height));
+    patBltRecord(records_, ropLeaveAlone, 0, 0, edge(width), edge(height));
 }
 
 int WmfCanvas::createdObject() {
@@ -295,9 +315,7 @@ void WmfCanvas::replaceObject(int& index, int created) {
     index = created;
 }
 
-void WmfCanvas::selectSolidPen() {
-    // Pens narrower than one unit draw as one unit, as on the raster canvas.
-    const Pen wanted{toWord(std::max(penWidth_, 1)), penColor_ & colorMask};
+void WmfCanvas::selectSolidPen(const Pen& wanted) {
     if (solidPen_ != wanted) {
         createPenRecord(records_, psSolid, wanted.width, wanted.color);
         replaceObject(solidPenIndex_, createdObject());
@@ -325,11 +343,11 @@ void WmfCanvas::selectBrush(ColorRef color) {
 }
 
 void WmfCanvas::selectFont() {
-    const std::int16_t wanted = toWord(fontHeight_);
+    const std::int16_t wanted = toWord(std::int64_t{fontHeight_} * twips);
     if (font_ == wanted) {
         return;
     }
-    createFontRecord(records_, wanted, RasterCanvas::fontFamily().toLatin1().toStdString());
+    createFontRecord(records_, wanted, PainterCanvas::fontFamily().toLatin1().toStdString());
     replaceObject(fontIndex_, createdObject());
     font_ = wanted;
 }
@@ -337,16 +355,26 @@ void WmfCanvas::selectFont() {
 void WmfCanvas::fillBox(int x0, int y0, int x1, int y1, ColorRef color) {
     selectBrush(color & colorMask);
     selectNullPen();
-    rectangleRecord(records_, toWord(x0), toWord(y0), toWord(x1), toWord(y1));
+    rectangleRecord(records_, edge(x0), edge(y0), lastTwipBefore(x1), lastTwipBefore(y1));
 }
 
 void WmfCanvas::moveTo(int x, int y) {
-    moveToRecord(records_, toWord(x), toWord(y));
+    moveToRecord(records_, centre(x), centre(y));
+    position_ = {x, y};
 }
 
 void WmfCanvas::lineTo(int x, int y) {
-    selectSolidPen();
-    lineToRecord(records_, toWord(x), toWord(y));
+    // Pens narrower than one unit draw as one unit, as on the raster canvas.
+    selectSolidPen({toWord(std::int64_t{std::max(penWidth_, 1)} * twips), penColor_ & colorMask});
+    if (position_ == std::pair{x, y}) {
+        // A zero-length stroke leaves the dot of its pen; readers that draw
+        // nothing for a line without length draw it for one a twip long.
+        lineToRecord(records_, toWord(std::int64_t{centre(x)} + 1), centre(y));
+        moveToRecord(records_, centre(x), centre(y));
+    } else {
+        lineToRecord(records_, centre(x), centre(y));
+    }
+    position_ = {x, y};
 }
 
 void WmfCanvas::fillRect(const Rect& rect) {
@@ -370,14 +398,14 @@ void WmfCanvas::setPixel(int x, int y, ColorRef color) {
     if (x < 0 || x >= width_ || y < 0 || y >= height_) {
         return;
     }
-    // Readers that fit the drawing's extent count a pixel as reaching one
-    // unit to each side; in the first row or column that would be past the
-    // frame, so there the pixel is a one-unit fill instead.
-    if (x == 0 || y == 0) {
-        fillBox(x, y, x + 1, y + 1, color);
-        return;
-    }
-    setPixelRecord(records_, toWord(x), toWord(y), color & colorMask);
+    // The unit square, filled and outlined in its colour by a one-twip pen: a
+    // pixel record would be one twip wide in readers that draw it to scale,
+    // and a fill without an outline comes out empty on a device that leaves
+    // out a null-pen rectangle's last row and column.
+    const ColorRef c = color & colorMask;
+    selectBrush(c);
+    selectSolidPen({1, c});
+    rectangleRecord(records_, edge(x), edge(y), lastTwipBefore(x + 1), lastTwipBefore(y + 1));
 }
 
 void WmfCanvas::textOut(int x, int y, std::string_view text) {
@@ -402,7 +430,7 @@ void WmfCanvas::textOut(int x, int y, std::string_view text) {
         setBkModeRecord(records_, mode);
         backgroundMode_ = mode;
     }
-    textOutRecord(records_, toWord(x), toWord(y), text.substr(0, maxTextBytes));
+    textOutRecord(records_, edge(x), edge(y), text.substr(0, maxTextBytes));
 }
 
 QByteArray WmfCanvas::finish() const {
@@ -424,9 +452,9 @@ QByteArray WmfCanvas::finish() const {
     s.u16(0);                    // HWmf: no handle in a file
     s.i16(0);                    // bounding box left
     s.i16(0);                    // top
-    s.i16(toWord(width_));       // right
-    s.i16(toWord(height_));      // bottom
-    s.u16(unitsPerInch);         // logical units per inch
+    s.i16(edge(width_));         // right, in twips
+    s.i16(edge(height_));        // bottom
+    s.u16(twipsPerInch);         // logical units per inch
     s.u32(0);                    // reserved
     std::uint16_t checksum = 0;  // XOR of the ten words before it
     for (qsizetype i = 0; i < 20; i += 2) {

@@ -3,16 +3,21 @@
 //
 // The file is a placeable Windows metafile (not an enhanced one): the 22-byte
 // placeable header, the metafile header, the records and the end record, all
-// in little-endian 16-bit words. One canvas unit is one logical unit, 96 of
-// them to the inch, and the frame (0, 0) - (width, height) is the picture's
-// bounding box, so a reader that plays it at 96 dots per inch paints one
-// canvas unit to one pixel, as the raster canvas does.
+// in little-endian 16-bit words. Its logical units are twips, 1440 to the
+// inch and 15 to a canvas unit, so the frame of width by height canvas units
+// is 15 width by 15 height twips with its top-left corner at (0, 0), and a
+// reader that plays it at 96 dots per inch paints one canvas unit to one
+// pixel, as the raster canvas does. The finer units let the records name
+// the centre of a canvas unit (for pen lines, which run through the centres
+// of their end units) and edges a hair inside a unit (where readers would
+// otherwise round a fill out by one pixel).
 #pragma once
 
 #include <QByteArray>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -29,19 +34,21 @@ struct WmfRecordSink {
 
 class WmfCanvas final : public Canvas {
   public:
-    // Logical units to the inch written into the placeable header.
-    static constexpr int unitsPerInch = 96;
-    // The largest frame side that 16-bit metafile coordinates can hold.
-    static constexpr int maxFrameSide = 32767;
+    // Logical units (twips) to a canvas unit and to the inch.
+    static constexpr int twipsPerUnit = 15;
+    static constexpr int twipsPerInch = 1440;
+    // The largest frame side, in canvas units, that 16-bit twips can hold.
+    static constexpr int maxFrameSide = 32767 / twipsPerUnit;
     // The longest text one text record holds; longer texts are cut there.
     static constexpr std::size_t maxTextBytes = 32767;
 
     // A metafile whose frame is width by height canvas units with its top-left
     // corner at (0, 0). Throws std::invalid_argument unless both lie in
-    // 1 .. maxFrameSide.
+    // 1 .. maxFrameSide. Coordinates beyond 16-bit twips saturate.
     explicit WmfCanvas(int width = 500, int height = 680);
 
     void moveTo(int x, int y) override;
+    // Lines run through the centres of their end units.
     void lineTo(int x, int y) override;
     // Paints the half-open box of Rect::normalized(), cut to the frame.
     void fillRect(const Rect& rect) override;
@@ -68,7 +75,7 @@ class WmfCanvas final : public Canvas {
 
   private:
     struct Pen {
-        std::int16_t width;
+        std::int16_t width;  // twips
         ColorRef color;
         friend bool operator==(const Pen&, const Pen&) = default;
     };
@@ -81,7 +88,7 @@ class WmfCanvas final : public Canvas {
     // `index` (if any), deletes that one and keeps the new index.
     void replaceObject(int& index, int created);
 
-    void selectSolidPen();
+    void selectSolidPen(const Pen& wanted);
     void selectNullPen();
     void selectBrush(ColorRef color);
     void selectFont();
@@ -89,14 +96,16 @@ class WmfCanvas final : public Canvas {
 
     int width_;
     int height_;
+    // The current position in canvas units, as the player keeps it.
+    std::pair<int, int> position_{0, 0};
     WmfRecordSink records_;
     std::vector<bool> objectUsed_;
     int maxObjects_ = 0;
 
     // What the player holds: a null pen for fills that lives as long as the
-    // picture, at most one solid pen for lines, the brush (null until the
-    // first fill) and the font; which pen is selected; the text colour and
-    // background mode last set.
+    // picture, at most one solid pen for lines and pixels, the brush (null
+    // until the first fill) and the font; which pen is selected; the text
+    // colour and background mode last set.
     int nullPenIndex_ = -1;
     int solidPenIndex_ = -1;
     std::optional<Pen> solidPen_;
@@ -104,7 +113,7 @@ class WmfCanvas final : public Canvas {
     int brushIndex_ = -1;
     std::optional<ColorRef> brush_;
     int fontIndex_ = -1;
-    std::optional<std::int16_t> font_;
+    std::optional<std::int16_t> font_;  // height in twips
     std::optional<ColorRef> textColor_;
     std::optional<std::uint16_t> backgroundMode_;
     std::optional<ColorRef> backgroundColor_;
