@@ -273,10 +273,12 @@ WmfCanvas::WmfCanvas(int width, int height) : width_(width), height_(height) {
                                     std::to_string(height) + " is not within 1 to " +
                                     std::to_string(maxFrameSide) + " units a side");
     }
-    // The window is the frame in twips; text is placed by its top-left corner.
+    // The window is the frame in twips; text is placed by its top-left
+    // corner; the current position starts in unit (0, 0), as a canvas's does.
     setWindowOrgRecord(records_, 0, 0);
     setWindowExtRecord(records_, edge(width), edge(height));
     setTextAlignRecord(records_, taTopLeft);
+    moveToRecord(records_, centre(0), centre(0));
 
     // The null pen that every fill uses, and a null brush until the first
     // fill. Some readers fit the extent of the drawing, rather than the

@@ -68,11 +68,6 @@ class WmfCanvas final : public Canvas {
     // header's 32-bit size field.
     QByteArray finish() const;
 
-    // The records so far, without headers and end record, and the most objects
-    // that were ever alive at once (the header's object count).
-    const QByteArray& records() const { return records_.bytes; }
-    int objectCount() const { return maxObjects_; }
-
   private:
     struct Pen {
         std::int16_t width;  // twips

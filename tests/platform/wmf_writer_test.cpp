@@ -222,16 +222,16 @@ std::string recordText(const ParsedRecord& r) {
 }
 
 // The records every file starts with: the window over the frame, top-left
-// text, the null pen and brush, and the block transfer that paints nothing
-// over the frame.
+// text, the current position in unit (0, 0), the null pen and brush, and the
+// block transfer that paints nothing over the frame.
 std::string preamble(int width, int height) {
     const std::string frame = std::to_string(15 * width) + ' ' + std::to_string(15 * height);
     return "SETWINDOWORG 0 0\nSETWINDOWEXT " + frame +
-           "\nSETTEXTALIGN 0\nCREATEPEN null 0 000000\nSELECTOBJECT 0\n"
+           "\nSETTEXTALIGN 0\nMOVETO 7 7\nCREATEPEN null 0 000000\nSELECTOBJECT 0\n"
            "CREATEBRUSH null 000000\nSELECTOBJECT 1\nPATBLT 00aa0029 0 0 " +
            frame + '\n';
 }
-constexpr std::size_t preambleRecords = 8;
+constexpr std::size_t preambleRecords = 9;
 
 // The records that the drawing added after the preamble, without the end record.
 std::string drawnRecords(const std::function<void(Canvas&)>& draw, int width = 37,
@@ -621,7 +621,7 @@ Picture mapPicture(std::int32_t number) {
 
 // The picture without its texts and without the lines of pens narrower
 // than `thinnestPen` units.
-Picture withoutText(const Picture& picture, int thinnestPen) {
+Picture withoutTextOrThinLines(const Picture& picture, int thinnestPen) {
     Picture out;
     int penWidth = 1;
     for (const Picture::Record& r : picture.records()) {
@@ -775,7 +775,8 @@ class Palette {
         for (std::size_t a = 0; a < colors_.size(); ++a) {
             for (std::size_t b = a + 1; b < colors_.size(); ++b) {
                 // c as t parts of a and 1 - t parts of b, and how far from it.
-                double ab[3], cb[3];
+                double ab[3] = {};
+                double cb[3] = {};
                 for (int k = 0; k < 3; ++k) {
                     ab[k] = channel(colors_[a], k) - channel(colors_[b], k);
                     cb[k] = channel(c, k) - channel(colors_[b], k);
@@ -1101,7 +1102,7 @@ TEST_P(WmfReaders, WholeMapLooksLikeTheBitmap) {
     const Picture map = mapPicture(12);
     // Without its texts, the map compares pixel for pixel, within the two
     // pixels by which the readers' pen lines differ.
-    const Picture lines = withoutText(map, GetParam().thinnestPen);
+    const Picture lines = withoutTextOrThinLines(map, GetParam().thinnestPen);
     const QImage raster = rasterImage(lines, 500, 680);
     const QImage image = read(lines, 500, 680);
     ASSERT_FALSE(image.isNull());
