@@ -1,0 +1,24 @@
+// What the fuzz targets check on one input. The regression tests replay every
+// input that ever broke a target through the same functions, so they are
+// built without libFuzzer too.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace torvane::fuzz {
+
+// The number field's reading, on the bytes taken as Latin-1 text, as UTF-16
+// code units (any of them, unpaired surrogates included) and as UTF-8: every
+// reading equals a plain model of it. Returns the first mismatch.
+std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data);
+
+// The command line's dispatcher and argument parsing in parse-only mode, on
+// the bytes split into arguments at NUL bytes: the status is 0 (arguments
+// fine) or 2 (a usage error), nothing is printed on stdout and nothing
+// escapes as an exception. Returns what went wrong.
+std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data);
+
+}  // namespace torvane::fuzz
