@@ -66,7 +66,14 @@ private:
 // A canvas that records every operation into a picture.
 class RecordingCanvas final : public Canvas {
 public:
-    explicit RecordingCanvas(Picture& picture) : picture_(picture) {}
+    // A map records about 12000 operations: room for them is made once, not
+    // by repeated growth.
+    explicit RecordingCanvas(Picture& picture) : picture_(picture) {
+        if (picture_.records().capacity() < initialRecords) {
+            picture_.reserve(initialRecords);
+        }
+    }
+    static constexpr std::size_t initialRecords = 16384;
 
     void moveTo(int x, int y) override { add(Picture::Op::MoveTo, x, y); }
     void lineTo(int x, int y) override { add(Picture::Op::LineTo, x, y); }
