@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "drawing/draw_list.h"
 #include "generator/dungeon.h"
 #include "platform/picture.h"
@@ -28,7 +29,8 @@ using torvane::platform::Picture;
 using torvane::platform::RasterCanvas;
 using torvane::platform::RecordingCanvas;
 
-constexpr std::int64_t imageBytes = 500LL * 680LL * 4LL;
+using torvane::bench::imageBytes;
+using torvane::bench::reportMaps;
 
 // A handful of different maps, so no stage is measured on one lucky list.
 const std::vector<std::int32_t> numbers = {1, 2, 42, 111, 1000001, 77777, 123456, 999};
@@ -58,22 +60,7 @@ const std::vector<Picture>& pictures() {
     return all;
 }
 
-void reportMaps(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations());
-    state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
-}
-
-void BM_MemcpyOneImage(benchmark::State& state) {
-    std::vector<char> from(imageBytes, 1);
-    std::vector<char> to(imageBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), imageBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * imageBytes);
-}
+void BM_MemcpyOneImage(benchmark::State& state) { torvane::bench::memcpyOneImage(state); }
 BENCHMARK(BM_MemcpyOneImage);
 
 void BM_RenderToRecording(benchmark::State& state) {

@@ -5,28 +5,18 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <cstring>
-#include <vector>
 
 #include "app/main_window.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 using torvane::app::MapView;
 using torvane::app::Tbrixen;
 
-constexpr std::int64_t imageBytes = 500LL * 680LL * 4LL;
+using torvane::bench::imageBytes;
 
-void BM_MemcpyOneImage(benchmark::State& state) {
-    std::vector<char> from(imageBytes, 1);
-    std::vector<char> to(imageBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), imageBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * imageBytes);
-}
+void BM_MemcpyOneImage(benchmark::State& state) { torvane::bench::memcpyOneImage(state); }
 BENCHMARK(BM_MemcpyOneImage);
 
 // Next, as the arrow button does it: the field steps, the map is made and
@@ -49,9 +39,7 @@ void BM_WindowMake(benchmark::State& state) {
         window.doDungeon();
         view->repaint();
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    torvane::bench::reportMaps(state);
     state.SetBytesProcessed(state.iterations() * imageBytes);
 }
 BENCHMARK(BM_WindowMake)->Unit(benchmark::kMicrosecond);
