@@ -70,12 +70,14 @@ struct Preparation {
 
 // One way for a save to fail. `prepare` makes the target in the test's folder
 // and returns its name; `inProcess` holds the obstacle during the window's
-// save, `inChild` sets it up in torvane-cli's process.
+// save, `inChild` sets it up in torvane-cli's process. `probeChild`: first
+// make sure that a child set up so cannot make a file beside the target.
 struct Obstacle {
     const char* name;
     std::function<QString(const QDir& folder, Preparation& preparation)> prepare;
     std::function<std::unique_ptr<void, void (*)(void*)>()> inProcess;
     std::function<void()> inChild;
+    bool probeChild = false;
 };
 void PrintTo(const Obstacle& o, std::ostream* out) {
     *out << o.name;
@@ -213,8 +215,19 @@ TEST_P(FailedSaveTest, TheWindowShowsOneMessageLosesNothingAndGoesOn) {
 }
 
 TEST_P(FailedSaveTest, TheCommandLinePrintsOneLineExitsWithOneAndLosesNothing) {
-    QProcess cli;
     const Obstacle& obstacle = GetParam();
+    if (obstacle.probeChild) {
+        QProcess probe;
+        probe.setChildProcessModifier(obstacle.inChild);
+        const QString file = QFileInfo(target_).dir().filePath(".probe");
+        probe.start("/bin/sh", {"-c", "printf x > \"$1\"", "sh", file});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        if (QFile::remove(file)) {
+            GTEST_SKIP() << "a child process cannot be kept from writing into a folder of mode "
+                            "0555 here";
+        }
+    }
+    QProcess cli;
     cli.setChildProcessModifier(obstacle.inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime_.path());
@@ -235,7 +248,7 @@ TEST_P(FailedSaveTest, TheCommandLinePrintsOneLineExitsWithOneAndLosesNothing) {
 
 const Obstacle obstacles[] = {
     {"NoWritePermission", lockedFolder, [] { return hold<WithoutFileOverride>(); },
-     dropFileOverrideInChild},
+     dropFileOverrideInChild, true},
     {"TargetIsAFolder",
      [](const QDir& folder, Preparation&) {
          folder.mkpath("kvDun4.bmp/inside");

@@ -40,15 +40,29 @@ bool processUntil(Predicate done) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
+#define TORVANE_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
+#define TORVANE_UNDER_ASAN 1
 #endif
+#endif
+
+#ifdef TORVANE_UNDER_ASAN
+// From the sanitizer runtime's interface (sanitizer/allocator_interface.h,
+// which not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+// Freed blocks wait in the sanitizer's quarantine, so resident memory grows
+// by design; its own count of the bytes in use does not.
+constexpr bool residentMemoryMeansAnything = false;
+long heapInUse() {
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+}
 #else
-constexpr bool underAddressSanitizer = false;
+constexpr bool residentMemoryMeansAnything = true;
+// Bytes that the C library's allocator has handed out and not had back.
+long heapInUse() {
+    return static_cast<long>(mallinfo2().uordblks);
+}
 #endif
 
 // Resident memory of this process, from /proc/self/statm, in kilobytes.
@@ -58,11 +72,6 @@ long residentKilobytes() {
     long resident = 0;
     statm >> size >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Bytes that the C library's allocator has handed out and not had back.
-long heapInUse() {
-    return static_cast<long>(mallinfo2().uordblks);
 }
 
 class SessionTest : public ::testing::Test {
@@ -127,15 +136,22 @@ TEST_F(LongSession, PressingNextMapAfterMapKeepsTheMemoryInUseFlat) {
     // One drawing list that is not freed is some 330 kB and its picture more:
     // a leak of either on every Make would pass these bounds within a few
     // dozen maps.
-    EXPECT_LT(residentKilobytes() - residentAt10, 8 * 1024) << "resident memory grew";
-    if (!underAddressSanitizer) {
-        // The sanitizer's allocator keeps the C library's counts at nothing.
-        EXPECT_LT(heapInUse() - heapAt10, 1024 * 1024) << "heap in use grew";
+    EXPECT_LT(heapInUse() - heapAt10, 1024 * 1024) << "heap in use grew";
+    if (residentMemoryMeansAnything) {
+        EXPECT_LT(residentKilobytes() - residentAt10, 8 * 1024) << "resident memory grew";
     }
 }
 
+struct Hostile {
+    const char* name;
+    QString text;
+};
+void PrintTo(const Hostile& h, std::ostream* out) {
+    *out << h.name;
+}
+
 // Texts of every kind, pasted into the field.
-std::vector<std::pair<const char*, QString>> hostileTexts() {
+std::vector<Hostile> hostileTexts() {
     QRandomGenerator random(20240601);
     QByteArray bytes(40000, '\0');
     for (char& b : bytes) {
@@ -168,11 +184,10 @@ std::vector<std::pair<const char*, QString>> hostileTexts() {
     };
 }
 
-class PastedText : public SessionTest,
-                   public ::testing::WithParamInterface<std::pair<const char*, QString>> {};
+class PastedText : public SessionTest, public ::testing::WithParamInterface<Hostile> {};
 
 TEST_P(PastedText, MakePreviousAndNextMakeTheMapTheFieldReadsAs) {
-    const QString& text = GetParam().second;
+    const QString& text = GetParam().text;
     QGuiApplication::clipboard()->setText(text);
     field_->setFocus();
     field_->selectAll();
@@ -199,7 +214,7 @@ TEST_P(PastedText, MakePreviousAndNextMakeTheMapTheFieldReadsAs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PastedText, ::testing::ValuesIn(hostileTexts()),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvane::reliability
