@@ -19,12 +19,12 @@
 namespace torvane {
 namespace {
 
-// 1 to 1600 (among them 703, 708, 1145, 1361 and 1500, where a column draw of
+// 1 to 2600 (among them 703, 708, 1145, 1361 and 1500, where a column draw of
 // 6 or a row draw of 8 during placement names no block), the ends of the
 // arrows' range and of the 32-bit range, and 400 numbers spread between them.
 std::vector<std::int32_t> sliceNumbers() {
     std::vector<std::int32_t> numbers;
-    for (std::int32_t n = 1; n <= 1600; ++n) {
+    for (std::int32_t n = 1; n <= 2600; ++n) {
         numbers.push_back(n);
     }
     for (std::int32_t n : {1000000, 1000001, 1000002, 2147483646, 2147483647}) {
