@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ class FuzzRegression : public ::testing::TestWithParam<Target> {};
 
 TEST_P(FuzzRegression, EveryKeptInputPasses) {
     const Target& target = GetParam();
+    // Parse-only writes nothing: a command that forgets it shows up here.
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(scratch.path()));
     const std::vector<QString> files = inputsOf(QString::fromLatin1(target.name));
     EXPECT_FALSE(files.empty()) << "no seeds found for " << target.name;
     for (const QString& file : files) {
@@ -67,6 +73,10 @@ TEST_P(FuzzRegression, EveryKeptInputPasses) {
     for (const QByteArray& data : target.extra) {
         EXPECT_EQ(target.check(bytesOf(data)), std::nullopt) << data.left(60).toStdString();
     }
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList())
+        << "files were written";
+    QDir::setCurrent(home);
 }
 
 const Target targets[] = {
