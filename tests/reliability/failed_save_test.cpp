@@ -78,6 +78,9 @@ struct Obstacle {
     std::function<std::unique_ptr<void, void (*)(void*)>()> inProcess;
     std::function<void()> inChild;
     bool probeChild = false;
+    // The reason the message gives after the file's name; nullptr where only
+    // some reason is required.
+    const char* reason = nullptr;
 };
 void PrintTo(const Obstacle& o, std::ostream* out) {
     *out << o.name;
@@ -152,6 +155,16 @@ class FailedSaveTest : public ::testing::TestWithParam<Obstacle> {
         preparation_.mount.reset();
     }
 
+    // The message is "<lead><file>: <reason>".
+    void expectReason(const QString& message, const QString& lead) const {
+        const QString reason =
+            message.mid((lead + QDir::toNativeSeparators(target_) + ": ").size());
+        EXPECT_FALSE(reason.trimmed().isEmpty()) << "no reason in: " << message.toStdString();
+        if (const char* expected = GetParam().reason) {
+            EXPECT_EQ(reason, expected) << message.toStdString();
+        }
+    }
+
     // What every failed save must leave: the folder as it was, old file included.
     void expectNothingLost() const {
         EXPECT_EQ(snapshot(dir_.path()), before_);
@@ -195,8 +208,7 @@ TEST_P(FailedSaveTest, TheWindowShowsOneMessageLosesNothingAndGoesOn) {
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith("Cannot write " + QDir::toNativeSeparators(target_) + ": "))
         << shown[0].toStdString();
-    EXPECT_GT(shown[0].size(), QString("Cannot write " + target_ + ": ").size())
-        << "no reason given";
+    expectReason(shown[0], "Cannot write ");
     expectNothingLost();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor was left set";
 
@@ -243,19 +255,20 @@ TEST_P(FailedSaveTest, TheCommandLinePrintsOneLineExitsWithOneAndLosesNothing) {
     EXPECT_TRUE(
         err.startsWith("torvane-cli: Cannot write " + QDir::toNativeSeparators(target_) + ": "))
         << err.toStdString();
+    expectReason(err.trimmed(), "torvane-cli: Cannot write ");
     expectNothingLost();
 }
 
 const Obstacle obstacles[] = {
     {"NoWritePermission", lockedFolder, [] { return hold<WithoutFileOverride>(); },
-     dropFileOverrideInChild, true},
+     dropFileOverrideInChild, true, "Permission denied"},
     {"TargetIsAFolder",
      [](const QDir& folder, Preparation&) {
          folder.mkpath("kvDun4.bmp/inside");
          writeAll(folder.filePath("kvDun4.bmp/inside/kept.txt"), "kept");
          return folder.filePath("kvDun4.bmp");
      },
-     nothing, [] {}},
+     nothing, [] {}, false, "it is a folder"},
     {"FullFileSystem", fullFileSystem, nothing, [] {}},
     {"FileSizeLimitMidway",
      [](const QDir& folder, Preparation&) {
