@@ -188,12 +188,7 @@ int runCheck(const QStringList& args) {
         if (parseOnly) {
             return exitOk;
         }
-        QString text = parser.helpText();
-        const qsizetype options = text.indexOf(QLatin1String(" [options]"));
-        if (text.startsWith(QLatin1String("Usage: ")) && options > 0) {
-            text.replace(7, options - 7, QStringLiteral("torvane-cli check"));
-        }
-        QTextStream(stdout) << text;
+        printCommandHelp(parser, QStringLiteral("check"));
         return exitOk;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -3,6 +3,7 @@
 // it (a file not written), 2 a usage error (bad number, unknown option).
 #pragma once
 
+#include <QCommandLineParser>
 #include <QStringList>
 
 namespace torvane::cli {
@@ -33,6 +34,10 @@ extern bool parseOnly;
 
 // Prints "torvane-cli: <message>" as one line on stderr and returns exitUsage.
 int usageError(const QString& message);
+// Prints a command's help on stdout, its usage line naming "torvane-cli
+// <command>" rather than the program's path.
+void printCommandHelp(const QCommandLineParser& parser, const QString& command);
+
 // Prints "torvane-cli: <message>" as one line on stderr.
 void printError(const QString& message);
 

@@ -130,13 +130,7 @@ int runDump(const QStringList& args) {
         if (parseOnly) {
             return exitOk;
         }
-        // The usage line names the program by its path; name the command instead.
-        QString text = parser.helpText();
-        const qsizetype options = text.indexOf(QLatin1String(" [options]"));
-        if (text.startsWith(QLatin1String("Usage: ")) && options > 0) {
-            text.replace(7, options - 7, QStringLiteral("torvane-cli dump"));
-        }
-        QTextStream(stdout) << text;
+        printCommandHelp(parser, QStringLiteral("dump"));
         return exitOk;
     }
     const QStringList positional = parser.positionalArguments();

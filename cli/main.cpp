@@ -47,6 +47,15 @@ void quietRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context
 
 }  // namespace
 
+void printCommandHelp(const QCommandLineParser& parser, const QString& command) {
+    QString text = parser.helpText();
+    const qsizetype options = text.indexOf(QLatin1String(" [options]"));
+    if (text.startsWith(QLatin1String("Usage: ")) && options > 0) {
+        text.replace(7, options - 7, QStringLiteral("torvane-cli ") + command);
+    }
+    QTextStream(stdout) << text;
+}
+
 void printError(const QString& message) {
     QTextStream(stderr) << "torvane-cli: " << message << '\n';
 }
