@@ -60,7 +60,9 @@ const std::vector<Picture>& pictures() {
     return all;
 }
 
-void BM_MemcpyOneImage(benchmark::State& state) { torvane::bench::memcpyOneImage(state); }
+void BM_MemcpyOneImage(benchmark::State& state) {
+    torvane::bench::memcpyOneImage(state);
+}
 BENCHMARK(BM_MemcpyOneImage);
 
 void BM_RenderToRecording(benchmark::State& state) {
@@ -124,8 +126,12 @@ void encodeImage(benchmark::State& state, const char* format) {
     reportMaps(state);
     state.SetBytesProcessed(bytes);
 }
-void BM_EncodeBmp(benchmark::State& state) { encodeImage(state, "bmp"); }
-void BM_EncodePng(benchmark::State& state) { encodeImage(state, "png"); }
+void BM_EncodeBmp(benchmark::State& state) {
+    encodeImage(state, "bmp");
+}
+void BM_EncodePng(benchmark::State& state) {
+    encodeImage(state, "png");
+}
 BENCHMARK(BM_EncodeBmp);
 BENCHMARK(BM_EncodePng);
 
@@ -142,8 +148,8 @@ BENCHMARK(BM_EncodeWmf);
 void BM_EncodeSvg(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
-        QByteArray out = torvane::platform::encodeSvg(pictures()[i++ % pictures().size()], 500,
-                                                      680, QStringLiteral("kvDun"));
+        QByteArray out = torvane::platform::encodeSvg(pictures()[i++ % pictures().size()], 500, 680,
+                                                      QStringLiteral("kvDun"));
         benchmark::DoNotOptimize(out.data());
     }
     reportMaps(state);

@@ -15,8 +15,8 @@ constexpr std::int64_t imageBytes = 500LL * 680LL * 4LL;
 
 inline void reportMaps(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
-    state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["maps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 inline void memcpyOneImage(benchmark::State& state) {

@@ -16,7 +16,9 @@ using torvane::app::Tbrixen;
 
 using torvane::bench::imageBytes;
 
-void BM_MemcpyOneImage(benchmark::State& state) { torvane::bench::memcpyOneImage(state); }
+void BM_MemcpyOneImage(benchmark::State& state) {
+    torvane::bench::memcpyOneImage(state);
+}
 BENCHMARK(BM_MemcpyOneImage);
 
 // Next, as the arrow button does it: the field steps, the map is made and

@@ -91,9 +91,11 @@ int runMain(int argc, char** argv) {
     }
     if (command == nullptr) {
         if (first.startsWith(QLatin1Char('-'))) {
-            return usageError(QStringLiteral("unknown option '%1' (see torvane-cli --help)").arg(first));
+            return usageError(
+                QStringLiteral("unknown option '%1' (see torvane-cli --help)").arg(first));
         }
-        return usageError(QStringLiteral("unknown command '%1' (see torvane-cli --help)").arg(first));
+        return usageError(
+            QStringLiteral("unknown command '%1' (see torvane-cli --help)").arg(first));
     }
 
     // Text is painted with the offscreen platform: no display needed.
@@ -130,4 +132,6 @@ int runMain(int argc, char** argv) {
 
 }  // namespace torvane::cli
 
-int main(int argc, char** argv) { return torvane::cli::runMain(argc, argv); }
+int main(int argc, char** argv) {
+    return torvane::cli::runMain(argc, argv);
+}

@@ -16,7 +16,7 @@ class Canvas;
 // Thrown when an append would go past one of the list's fixed capacities. No
 // map comes near them; reaching one is a programming error of the producer.
 class CapacityError : public std::length_error {
-public:
+  public:
     using std::length_error::length_error;
 };
 
@@ -30,7 +30,7 @@ enum CommandCode : std::int16_t {
 };
 
 class kvDraw {
-public:
+  public:
     static constexpr int maxColors = 256;
     static constexpr int maxCommands = 32000;
     static constexpr int maxTexts = 200;
@@ -72,7 +72,7 @@ public:
     // Plays every command, in order, onto the canvas.
     void render(platform::Canvas& canvas) const;
 
-private:
+  private:
     // Throws the CapacityError for `operation`; kept out of line so that the
     // appends inline to a compare and five stores.
     [[noreturn]] static void refuseCommands(const char* operation);

@@ -20,23 +20,23 @@ void makeDungeonWithStats(std::int32_t number, const char* mapName, kvDraw& draw
     build.placeRooms();                // 2: rooms into the corners of their blocks
     stats.placementDraws = Random::drawsMade() - drawsBefore;
     stats.roomsMade = build.roomCount;
-    build.outlineRooms();              // 3: every room's four walls
-    build.openSharedWalls();           // 4: walls that rooms of neighbouring blocks share
-    build.doorRoomsWithinBlocks();     // 5: doors between the rooms of one block
-    build.joinNeighbourBlocks();       // 6: passages across narrow gaps between blocks
-    build.layBlockCorridors();         // 7: corridors through the empty blocks,
-    build.walkFromJunctions();         //    then out from their junctions
-    build.breakCorridorLoops();        // 8: small closed squares cut open
-    build.settleIsolatedBlocks();      // 9: unreachable blocks get a door or go
-    build.numberRooms();               // 10: room numbers
+    build.outlineRooms();           // 3: every room's four walls
+    build.openSharedWalls();        // 4: walls that rooms of neighbouring blocks share
+    build.doorRoomsWithinBlocks();  // 5: doors between the rooms of one block
+    build.joinNeighbourBlocks();    // 6: passages across narrow gaps between blocks
+    build.layBlockCorridors();      // 7: corridors through the empty blocks,
+    build.walkFromJunctions();      //    then out from their junctions
+    build.breakCorridorLoops();     // 8: small closed squares cut open
+    build.settleIsolatedBlocks();   // 9: unreachable blocks get a door or go
+    build.numberRooms();            // 10: room numbers
     stats.roomsNumbered = 0;
     for (const auto& column : build.blockRoomCount) {
         for (const std::int32_t count : column) {
             stats.roomsNumbered += count;
         }
     }
-    build.dotGrid();                   // 11: the dotted cell grid
-    build.finish(mapName);             // 12: release, credit line and map name
+    build.dotGrid();        // 11: the dotted cell grid
+    build.finish(mapName);  // 12: release, credit line and map name
     stats.draws = Random::drawsMade() - drawsBefore;
 }
 

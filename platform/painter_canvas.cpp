@@ -18,7 +18,9 @@ PainterCanvas::PainterCanvas(QPaintDevice& device, const QTransform& transform)
     painter_->setTransform(transform);
 }
 
-PainterCanvas::PainterCanvas(QPainter& painter) : painter_(&painter) { setUp(); }
+PainterCanvas::PainterCanvas(QPainter& painter) : painter_(&painter) {
+    setUp();
+}
 
 void PainterCanvas::setUp() {
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -29,7 +31,9 @@ void PainterCanvas::setUp() {
 
 PainterCanvas::~PainterCanvas() = default;
 
-QString PainterCanvas::fontFamily() { return QStringLiteral("DejaVu Sans"); }
+QString PainterCanvas::fontFamily() {
+    return QStringLiteral("DejaVu Sans");
+}
 
 namespace {
 
@@ -72,15 +76,20 @@ const PainterCanvas::SizedFont& PainterCanvas::sizedFont(int height) {
     if (found == fonts.end()) {
         QFont font = makeFontForHeight(height);
         QFontMetrics metrics(font);
-        found = fonts.emplace(height, SizedFont{std::move(font), metrics.ascent(), metrics.height()})
-                    .first;
+        found =
+            fonts.emplace(height, SizedFont{std::move(font), metrics.ascent(), metrics.height()})
+                .first;
     }
     return found->second;
 }
 
-QFont PainterCanvas::fontForHeight(int height) { return sizedFont(height).font; }
+QFont PainterCanvas::fontForHeight(int height) {
+    return sizedFont(height).font;
+}
 
-void PainterCanvas::moveTo(int x, int y) { position_ = QPoint(x, y); }
+void PainterCanvas::moveTo(int x, int y) {
+    position_ = QPoint(x, y);
+}
 
 // A canvas unit (x, y) is the square from (x, y) to (x + 1, y + 1), so pen
 // lines run through the centres of their end units: a pen of width 3 covers

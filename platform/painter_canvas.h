@@ -8,17 +8,17 @@
 #include <QColor>
 #include <QFont>
 #include <QPaintDevice>
-#include <QTransform>
 #include <QPainter>
 #include <QPoint>
 #include <QStaticText>
+#include <QTransform>
 
 #include "platform/canvas.h"
 
 namespace torvane::platform {
 
 class PainterCanvas : public Canvas {
-public:
+  public:
     // Paints onto `device` with one canvas unit `scale` device units wide (1:
     // one sheet unit to one pixel). The device must outlive the canvas.
     explicit PainterCanvas(QPaintDevice& device, double scale = 1.0);
@@ -62,7 +62,7 @@ public:
     // cell (ascent + descent), a negative one the em size, in pixels.
     static QFont fontForHeight(int height);
 
-private:
+  private:
     static QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
     void setUp();

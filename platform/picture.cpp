@@ -66,7 +66,8 @@ std::string Picture::toText() const {
                 out << "setPixel " << r.a << ' ' << r.b << ' ' << static_cast<std::uint32_t>(r.c);
                 break;
             case Op::TextOut:
-                out << "textOut " << r.a << ' ' << r.b << ' ' << texts_[static_cast<std::size_t>(r.c)];
+                out << "textOut " << r.a << ' ' << r.b << ' '
+                    << texts_[static_cast<std::size_t>(r.c)];
                 break;
             case Op::PenWidth:
                 out << "penWidth " << r.a;

@@ -13,7 +13,7 @@
 namespace torvane::platform {
 
 class Picture {
-public:
+  public:
     enum class Op : std::uint8_t {
         MoveTo,      // a = x, b = y
         LineTo,      // a = x, b = y
@@ -58,14 +58,14 @@ public:
 
     friend bool operator==(const Picture&, const Picture&) = default;
 
-private:
+  private:
     std::vector<Record> records_;
     std::vector<std::string> texts_;
 };
 
 // A canvas that records every operation into a picture.
 class RecordingCanvas final : public Canvas {
-public:
+  public:
     // A map records about 12000 operations: room for them is made once, not
     // by repeated growth.
     explicit RecordingCanvas(Picture& picture) : picture_(picture) {
@@ -93,7 +93,7 @@ public:
     void setFontHeight(int height) override { add(Picture::Op::FontHeight, height); }
     void setFontColor(ColorRef color) override { addColor(Picture::Op::FontColor, color); }
 
-private:
+  private:
     void add(Picture::Op op, int a = 0, int b = 0, int c = 0, int d = 0) {
         picture_.append({op, a, b, c, d});
     }

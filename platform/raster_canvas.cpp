@@ -13,8 +13,7 @@ namespace torvane::platform {
 
 RasterCanvas::RasterCanvas(QImage& image, double scale, Path path) : PainterCanvas(image, scale) {
     const QImage::Format format = image.format();
-    const bool thirtyTwoBit = format == QImage::Format_RGB32 ||
-                              format == QImage::Format_ARGB32 ||
+    const bool thirtyTwoBit = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                               format == QImage::Format_ARGB32_Premultiplied;
     if (path == Path::Direct && scale == 1.0 && thirtyTwoBit && !image.isNull()) {
         // The image is not shared (the painter holds no reference), so this

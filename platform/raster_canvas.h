@@ -17,7 +17,7 @@
 namespace torvane::platform {
 
 class RasterCanvas final : public PainterCanvas {
-public:
+  public:
     enum class Path { Direct, Painter };
 
     // Paints onto `image` with one canvas unit `scale` pixels wide (1: one
@@ -31,10 +31,11 @@ public:
     void setPixel(int x, int y, ColorRef color) override;
     void textOut(int x, int y, std::string_view text) override;
 
-private:
+  private:
     static std::uint32_t toArgb(ColorRef c) {
         return 0xFF000000u | (static_cast<std::uint32_t>(redOf(c)) << 16) |
-               (static_cast<std::uint32_t>(greenOf(c)) << 8) | static_cast<std::uint32_t>(blueOf(c));
+               (static_cast<std::uint32_t>(greenOf(c)) << 8) |
+               static_cast<std::uint32_t>(blueOf(c));
     }
 
     // Fills the half-open box [x0, x1) x [y0, y1), clipped to the image.

@@ -37,8 +37,10 @@ std::vector<Tile> planTiles(int width, int height, const QSizeF& pageMillimetres
     }
     const double millimetresPerUnit = options.cellMillimetres / options.unitsPerCell;
     // Whole canvas units per page, at least one so a tiny page still ends.
-    const double unitsAcross = std::max(1.0, std::floor(pageMillimetres.width() / millimetresPerUnit));
-    const double unitsDown = std::max(1.0, std::floor(pageMillimetres.height() / millimetresPerUnit));
+    const double unitsAcross =
+        std::max(1.0, std::floor(pageMillimetres.width() / millimetresPerUnit));
+    const double unitsDown =
+        std::max(1.0, std::floor(pageMillimetres.height() / millimetresPerUnit));
     const int columns = static_cast<int>(std::ceil(width / unitsAcross));
     const int rows = static_cast<int>(std::ceil(height / unitsDown));
     std::vector<Tile> tiles;
@@ -46,9 +48,9 @@ std::vector<Tile> planTiles(int width, int height, const QSizeF& pageMillimetres
         for (int column = 0; column < columns; ++column) {
             const double x = column * unitsAcross;
             const double y = row * unitsDown;
-            tiles.push_back({column, row,
-                             QRectF(x, y, std::min(unitsAcross, width - x),
-                                    std::min(unitsDown, height - y))});
+            tiles.push_back(
+                {column, row,
+                 QRectF(x, y, std::min(unitsAcross, width - x), std::min(unitsDown, height - y))});
         }
     }
     return tiles;
@@ -68,8 +70,8 @@ bool paintPages(QPagedPaintDevice& device, const Picture& picture, int width, in
     const double dotsPerMillimetre = device.logicalDpiX() / 25.4;
     double unitsToDots = 0;
     if (options.mode == PageOptions::Mode::FitToPage) {
-        unitsToDots = std::min(printable.width() / width, printable.height() / height) *
-                      dotsPerMillimetre;
+        unitsToDots =
+            std::min(printable.width() / width, printable.height() / height) * dotsPerMillimetre;
     } else {
         unitsToDots = options.cellMillimetres / options.unitsPerCell * dotsPerMillimetre;
     }

@@ -9,7 +9,9 @@
 namespace torvane {
 namespace {
 
-std::unique_ptr<kvDraw> newList() { return std::make_unique<kvDraw>(); }
+std::unique_ptr<kvDraw> newList() {
+    return std::make_unique<kvDraw>();
+}
 
 TEST(DrawList, StartsEmpty) {
     auto list = newList();

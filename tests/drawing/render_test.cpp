@@ -100,8 +100,8 @@ const RenderCase renderCases[] = {
          d.code[0] = 32767;
      },
      ""},
-    {"ColourOutsideTheTableReadsAsBlack",
-     [](kvDraw& d) { d.addPixel(1, 1, 300); }, "setPixel 1 1 0\n"},
+    {"ColourOutsideTheTableReadsAsBlack", [](kvDraw& d) { d.addPixel(1, 1, 300); },
+     "setPixel 1 1 0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RenderTest, ::testing::ValuesIn(renderCases),

@@ -16,7 +16,7 @@ namespace {
 constexpr QRgb background = 0xFFFFFFFF;
 
 class RasterCanvasTest : public ::testing::Test {
-protected:
+  protected:
     // An odd-sized, asymmetric image so that a swapped axis shows.
     QImage image{123, 97, QImage::Format_RGB32};
     void SetUp() override { image.fill(background); }

@@ -110,15 +110,16 @@ Picture axisLines() {
 }
 
 TEST(RasterPaths, AgreeOnAxisAlignedPenLines) {
-    EXPECT_EQ(firstDifference(paint(axisLines(), RasterCanvas::Path::Direct, QImage::Format_RGB32),
-                              paint(axisLines(), RasterCanvas::Path::Painter, QImage::Format_RGB32)),
-              "");
+    EXPECT_EQ(
+        firstDifference(paint(axisLines(), RasterCanvas::Path::Direct, QImage::Format_RGB32),
+                        paint(axisLines(), RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+        "");
 }
 
 TEST(RasterPaths, AgreeOnOddOperations) {
     const Picture picture = oddOperations();
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
-                                  QImage::Format_ARGB32_Premultiplied}) {
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
         SCOPED_TRACE(static_cast<int>(format));
         EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, format),
                                   paint(picture, RasterCanvas::Path::Painter, format)),
@@ -134,9 +135,10 @@ TEST(RasterPaths, AgreeOnWholeMaps) {
         Picture picture;
         RecordingCanvas recorder(picture);
         draw->render(recorder);
-        EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
-                                  paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
-                  "");
+        EXPECT_EQ(
+            firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
+                            paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+            "");
     }
 }
 

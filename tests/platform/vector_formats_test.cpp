@@ -136,12 +136,15 @@ TEST(Pdf, PagesForFitAndTrueScaleWithEmbeddedFonts) {
         file.write(pdf);
         file.close();
         const QString info = runTool(QStringLiteral("pdfinfo"), path);
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+") + row.pages + "\\n")))
+        EXPECT_TRUE(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+") + row.pages + "\\n")))
             << info.toStdString();
         const QString fonts = runTool(QStringLiteral("pdffonts"), path);
         EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVu"))) << fonts.toStdString();
-        EXPECT_FALSE(fonts.contains(QRegularExpression(QStringLiteral(" no +(no|yes) +(no|yes) +\\d"))))
-            << "a font is not embedded:\n" << fonts.toStdString();
+        EXPECT_FALSE(
+            fonts.contains(QRegularExpression(QStringLiteral(" no +(no|yes) +(no|yes) +\\d"))))
+            << "a font is not embedded:\n"
+            << fonts.toStdString();
     }
 }
 
