@@ -1,24 +1,37 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/about_box.h"
@@ -81,12 +94,39 @@ void MapView::setPicture(const platform::Picture* picture) {
     update();
 }
 
-void MapView::paintEvent(QPaintEvent*) {
+void MapView::setZoom(double zoom) {
+    zoom_ = zoom;
+    resize(sheetSizeAt(zoom));
+    update();
+}
+
+void MapView::paintEvent(QPaintEvent* event) {
     emit aboutToPaint();
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (picture_ != nullptr) {
-        painter.drawImage(0, 0, renderSheet(*picture_));
+    painter.fillRect(event->rect(), Qt::white);
+    if (picture_ == nullptr) {
+        return;
+    }
+    if (playedPicture_ != picture_ || playedZoom_ != zoom_ || played_.isNull()) {
+        played_ = renderSheet(*picture_, zoom_);
+        playedPicture_ = picture_;
+        playedZoom_ = zoom_;
+    }
+    painter.drawImage(event->rect().topLeft(), played_, event->rect());
+}
+
+PictureFormat formatOfFilter(int filterIndex) {
+    switch (filterIndex) {
+        case metafileFilter:
+            return PictureFormat::Metafile;
+        case pngFilter:
+            return PictureFormat::Png;
+        case svgFilter:
+            return PictureFormat::Svg;
+        case pdfFilter:
+            return PictureFormat::Pdf;
+        default:
+            return PictureFormat::Bitmap;
     }
 }
 
@@ -104,6 +144,9 @@ Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
     showError = [this](const QString& message) {
         QMessageBox::critical(this, windowTitle(), message);
     };
+    choosePrinter = [this](QPrinter& printer, const PrintChoice& last) {
+        return runPrintDialog(printer, last);
+    };
 
     setObjectName(QStringLiteral("brixen"));
     setWindowTitle(QStringLiteral("Torvane"));
@@ -111,6 +154,7 @@ Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
     setFont(systemFont(16));
     createControls();
     createMenu();
+    createShortcuts();
     setTabOrderOfControls();
 
     // The window is placed and sized so that the whole sheet shows; when it is
@@ -219,11 +263,40 @@ void Tbrixen::createControls() {
 
 void Tbrixen::createMenu() {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Print1 = File1->addAction(QStringLiteral("Print..."));
+    Print1->setObjectName(QStringLiteral("Print1"));
+    Print1->setShortcut(QKeySequence::Print);
+    connect(Print1, &QAction::triggered, this, &Tbrixen::PrintItemClick);
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = Help1->addAction(QStringLiteral("&About..."));
     About1->setObjectName(QStringLiteral("About1"));
     connect(About1, &QAction::triggered, this, &Tbrixen::About1Click);
+}
+
+void Tbrixen::createShortcuts() {
+    // Keys of the whole window, in no menu. The number field keeps its own:
+    // while it has the focus, Ctrl+C copies its text, not the map.
+    auto addShortcut = [this](const char* name, const QList<QKeySequence>& keys,
+                              void (Tbrixen::*handler)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+    };
+    addShortcut("PrevMap", {QKeySequence(Qt::Key_PageUp)}, &Tbrixen::PrevButtonClick);
+    addShortcut("NextMap", {QKeySequence(Qt::Key_PageDown)}, &Tbrixen::NextButtonClick);
+    addShortcut("CopyMap", {QKeySequence::Copy}, &Tbrixen::CopyItemClick);
+    // Ctrl+plus, with or without the shift that plus takes on many keyboards.
+    addShortcut("ZoomIn",
+                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                &Tbrixen::ZoomInClick);
+    addShortcut("ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &Tbrixen::ZoomOutClick);
+    addShortcut("ZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, &Tbrixen::ZoomResetClick);
 }
 
 void Tbrixen::setTabOrderOfControls() {
@@ -240,7 +313,10 @@ void Tbrixen::setTabOrderOfControls() {
 QStringList Tbrixen::saveFilters() {
     // Qt reads the masks from the last parentheses; both letter cases match.
     return {QStringLiteral("Windows Bitmap(.bmp) (*.BMP *.bmp)"),
-            QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)")};
+            QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)"),
+            QStringLiteral("PNG Image(*.png) (*.PNG *.png)"),
+            QStringLiteral("SVG Drawing(*.svg) (*.SVG *.svg)"),
+            QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)")};
 }
 
 bool Tbrixen::event(QEvent* event) {
@@ -293,10 +369,7 @@ void Tbrixen::reportError(const QString& message) {
 
 void Tbrixen::makeShownMap() {
     const WaitCursor wait;
-    std::int32_t n = readDungeonNumber(dungeonNo->text());
-    if (n < 1) {
-        n = 1;
-    }
+    const std::int32_t n = fieldNumber();
     // The new map is complete before it replaces the old one, so a failure
     // leaves the map on show as it was.
     MadeMap made = makeMap(n, mapName(n), generate);
@@ -335,6 +408,113 @@ void Tbrixen::SaveItemClick() {
     guarded([this] { saveMap(); });
 }
 
+namespace {
+
+// The options row below the save dialog's entries: the scale of bitmaps and
+// PNG images, and what a players' copy leaves out.
+class SaveOptionsRow : public QWidget {
+  public:
+    explicit SaveOptionsRow(const SaveRequest& request) {
+        setObjectName(QStringLiteral("SaveOptions"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(tr("Scale:"), this);
+        scale = new QDoubleSpinBox(this);
+        scale->setObjectName(QStringLiteral("SaveScale"));
+        scale->setRange(0.1, maxScale);
+        scale->setDecimals(2);
+        scale->setSingleStep(0.5);
+        scale->setValue(request.scale);
+        scale->setToolTip(tr("Pixels per sheet unit of a bitmap or PNG image"));
+        label->setBuddy(scale);
+        cell = new QLabel(this);
+        cell->setObjectName(QStringLiteral("SaveCellPixels"));
+        noNumbers = new QCheckBox(tr("No room numbers"), this);
+        noNumbers->setObjectName(QStringLiteral("SaveNoNumbers"));
+        noNumbers->setChecked(request.leaveOut.roomNumbers);
+        noGrid = new QCheckBox(tr("No grid dots"), this);
+        noGrid->setObjectName(QStringLiteral("SaveNoGrid"));
+        noGrid->setChecked(request.leaveOut.gridDots);
+        row->addWidget(label);
+        row->addWidget(scale);
+        row->addWidget(cell);
+        row->addStretch(1);
+        row->addWidget(noNumbers);
+        row->addWidget(noGrid);
+        connect(scale, &QDoubleSpinBox::valueChanged, this, &SaveOptionsRow::showCell);
+        showCell(scale->value());
+    }
+
+    // Only bitmaps and PNG images have a scale.
+    void formatChosen(PictureFormat format) { scale->setEnabled(isRaster(format)); }
+
+    QDoubleSpinBox* scale;
+    QLabel* cell;
+    QCheckBox* noNumbers;
+    QCheckBox* noGrid;
+
+  private:
+    void showCell(double value) {
+        cell->setText(tr("(%1 px a grid cell)").arg(value * sheetUnitsPerCell, 0, 'g', 4));
+    }
+};
+
+// The map tab of the print dialog: fit to the page or true scale, and what a
+// players' copy leaves out.
+class PrintOptionsTab : public QWidget {
+  public:
+    explicit PrintOptionsTab(const PrintChoice& last) {
+        setObjectName(QStringLiteral("PrintOptions"));
+        setWindowTitle(tr("Map"));
+        auto* layout = new QVBoxLayout(this);
+        fit = new QRadioButton(tr("Fit the sheet to the page"), this);
+        fit->setObjectName(QStringLiteral("PrintFit"));
+        trueScale = new QRadioButton(tr("True scale, a grid cell of"), this);
+        trueScale->setObjectName(QStringLiteral("PrintTrueScale"));
+        cell = new QDoubleSpinBox(this);
+        cell->setObjectName(QStringLiteral("PrintCellMillimetres"));
+        cell->setRange(1, 100);
+        cell->setDecimals(1);
+        cell->setSuffix(tr(" mm"));
+        cell->setValue(last.cellMillimetres);
+        cell->setToolTip(tr("25.4 mm is one inch a square, for miniatures"));
+        auto* group = new QButtonGroup(this);
+        group->addButton(fit);
+        group->addButton(trueScale);
+        (last.trueScale ? trueScale : fit)->setChecked(true);
+        cell->setEnabled(last.trueScale);
+        connect(trueScale, &QRadioButton::toggled, cell, &QWidget::setEnabled);
+        auto* scaleRow = new QHBoxLayout;
+        scaleRow->addWidget(trueScale);
+        scaleRow->addWidget(cell);
+        scaleRow->addStretch(1);
+        noNumbers = new QCheckBox(tr("No room numbers"), this);
+        noNumbers->setObjectName(QStringLiteral("PrintNoNumbers"));
+        noNumbers->setChecked(last.leaveOut.roomNumbers);
+        noGrid = new QCheckBox(tr("No grid dots"), this);
+        noGrid->setObjectName(QStringLiteral("PrintNoGrid"));
+        noGrid->setChecked(last.leaveOut.gridDots);
+        layout->addWidget(fit);
+        layout->addLayout(scaleRow);
+        layout->addWidget(noNumbers);
+        layout->addWidget(noGrid);
+        layout->addStretch(1);
+    }
+
+    PrintChoice choice() const {
+        return {trueScale->isChecked(), cell->value(),
+                LeaveOut{noNumbers->isChecked(), noGrid->isChecked()}};
+    }
+
+    QRadioButton* fit;
+    QRadioButton* trueScale;
+    QDoubleSpinBox* cell;
+    QCheckBox* noNumbers;
+    QCheckBox* noGrid;
+};
+
+}  // namespace
+
 std::optional<SaveChoice> Tbrixen::runSaveDialog(const SaveRequest& request) {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
@@ -342,7 +522,9 @@ std::optional<SaveChoice> Tbrixen::runSaveDialog(const SaveRequest& request) {
     dialog.setFileMode(QFileDialog::AnyFile);
     // The overwrite question is asked after the extension has been added, for
     // the name that will really be written. Entries show their descriptions.
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+    // Qt's own dialog, for the options row below the entries.
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
+                      QFileDialog::DontUseNativeDialog);
     const QStringList filters = saveFilters();
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(request.filterIndex, filters.first()));
@@ -351,54 +533,159 @@ std::optional<SaveChoice> Tbrixen::runSaveDialog(const SaveRequest& request) {
         dialog.setDirectory(proposed.absolutePath());
     }
     dialog.selectFile(proposed.fileName());
+
+    // With the details hidden the dialog names the entry by its description.
+    auto indexOf = [&filters](const QString& selected) {
+        int index = bitmapFilter;
+        for (int i = 0; i < filters.size(); ++i) {
+            if (selected == filters[i] ||
+                selected == filters[i].left(filters[i].lastIndexOf(QLatin1String(" (")))) {
+                index = i;
+            }
+        }
+        return index;
+    };
+    auto* options = new SaveOptionsRow(request);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(options, grid->rowCount(), 0, 1, grid->columnCount());
+    } else {
+        dialog.layout()->addWidget(options);
+    }
+    options->formatChosen(formatOfFilter(request.filterIndex));
+    connect(&dialog, &QFileDialog::filterSelected, options,
+            [&](const QString& filter) { options->formatChosen(formatOfFilter(indexOf(filter))); });
+
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    // With the details hidden the dialog names the entry by its description.
-    const QString selected = dialog.selectedNameFilter();
-    int index = bitmapFilter;
-    for (int i = 0; i < filters.size(); ++i) {
-        if (selected == filters[i] || selected == filters[i].left(filters[i].lastIndexOf(" ("))) {
-            index = i;
-        }
-    }
-    return SaveChoice{dialog.selectedFiles().first(), index};
+    return SaveChoice{dialog.selectedFiles().first(), indexOf(dialog.selectedNameFilter()),
+                      options->scale->value(),
+                      LeaveOut{options->noNumbers->isChecked(), options->noGrid->isChecked()}};
+}
+
+std::int32_t Tbrixen::fieldNumber() const {
+    const std::int32_t n = readDungeonNumber(dungeonNo->text());
+    return n < 1 ? 1 : n;
 }
 
 void Tbrixen::saveMap() {
-    std::int32_t n = readDungeonNumber(dungeonNo->text());
-    if (n < 1) {
-        n = 1;
-    }
+    const std::int32_t n = fieldNumber();
     const std::string name = exportName(n);
     const QString proposed = QString::fromStdString(name);
     SaveRequest request{saveFolder_.isEmpty() ? proposed : QDir(saveFolder_).filePath(proposed),
-                        saveFilterIndex_};
+                        saveFilterIndex_, saveScale_, saveLeaveOut_};
     QString target;
-    PictureFormat format = PictureFormat::Bitmap;
+    std::optional<SaveChoice> choice;
     for (;;) {
-        const std::optional<SaveChoice> choice = chooseSaveFile(request);
+        choice = chooseSaveFile(request);
         if (!choice || choice->fileName.isEmpty()) {
             return;
         }
         saveFolder_ = QFileInfo(choice->fileName).absolutePath();
         saveFilterIndex_ = choice->filterIndex;
-        format =
-            choice->filterIndex == metafileFilter ? PictureFormat::Metafile : PictureFormat::Bitmap;
-        target = withExtension(choice->fileName, format);
+        saveScale_ = choice->scale;
+        saveLeaveOut_ = choice->leaveOut;
+        target = withExtension(choice->fileName, formatOfFilter(choice->filterIndex));
         if (!QFileInfo::exists(target) || confirmOverwrite(target)) {
             break;
         }
         // Not replacing: back to the dialog with the name as chosen.
-        request = SaveRequest{choice->fileName, choice->filterIndex};
+        request =
+            SaveRequest{choice->fileName, choice->filterIndex, choice->scale, choice->leaveOut};
     }
     if (mapPicture_ == nullptr) {
         return;
     }
-    const MadeMap exported = makeMap(n, name, generate);
-    if (const std::optional<QString> error = writePicture(*exported.picture, format, target)) {
+    const PictureFormat format = formatOfFilter(choice->filterIndex);
+    ExportOptions options;
+    if (isRaster(format)) {
+        options.scale = choice->scale;
+    }
+    const WaitCursor wait;
+    const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
+    if (const std::optional<QString> error =
+            writePicture(*exported.picture, format, target, options)) {
         reportError(*error);
     }
+}
+
+void Tbrixen::PrintItemClick() {
+    guarded([this] { printMap(); });
+}
+
+std::optional<PrintChoice> Tbrixen::runPrintDialog(QPrinter& printer, const PrintChoice& last) {
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    auto* tab = new PrintOptionsTab(last);
+    dialog.setOptionTabs({tab});
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return tab->choice();
+}
+
+void Tbrixen::printMap() {
+    // Printed as saved: the map of the number in the field, under its export name.
+    const std::int32_t n = fieldNumber();
+    const std::string name = exportName(n);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(name));
+    printer.setCreator(QLatin1String(creatorText));
+    const std::optional<PrintChoice> choice = choosePrinter(printer, lastPrint_);
+    if (!choice) {
+        return;
+    }
+    lastPrint_ = *choice;
+    const WaitCursor wait;
+    const MadeMap printed = makeMap(n, name, generate, choice->leaveOut);
+    platform::PageOptions pages;
+    pages.mode = choice->trueScale ? platform::PageOptions::Mode::TrueScale
+                                   : platform::PageOptions::Mode::FitToPage;
+    pages.cellMillimetres = choice->cellMillimetres;
+    pages.unitsPerCell = sheetUnitsPerCell;
+    pages.pageSize = printer.pageLayout().pageSize();
+    pages.title = QString::fromStdString(name);
+    if (!platform::paintPages(printer, *printed.picture, sheetWidth, sheetHeight, pages)) {
+        reportError(tr("The map could not be printed: the printer %1 did not start.")
+                        .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                             : printer.printerName()));
+    }
+}
+
+void Tbrixen::CopyItemClick() {
+    guarded([this] {
+        if (mapPicture_ != nullptr) {
+            QGuiApplication::clipboard()->setImage(renderSheet(*mapPicture_));
+        }
+    });
+}
+
+void Tbrixen::setZoom(double zoom) {
+    PaintBox1->setZoom(zoom);
+    client_->setFixedSize(std::max(clientWidth, PaintBox1->width()),
+                          panelHeight + PaintBox1->height());
+}
+
+void Tbrixen::ZoomInClick() {
+    for (double level : zoomLevels) {
+        if (level > PaintBox1->zoom()) {
+            setZoom(level);
+            return;
+        }
+    }
+}
+
+void Tbrixen::ZoomOutClick() {
+    for (auto level = std::rbegin(zoomLevels); level != std::rend(zoomLevels); ++level) {
+        if (*level < PaintBox1->zoom()) {
+            setZoom(*level);
+            return;
+        }
+    }
+}
+
+void Tbrixen::ZoomResetClick() {
+    setZoom(1.0);
 }
 
 void Tbrixen::ExitItemClick() {

@@ -3,11 +3,13 @@
 // paint box that shows the map on show.
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/map_export.h"
 #include "drawing/draw_list.h"
@@ -18,6 +20,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -26,15 +29,19 @@ namespace torvane::app {
 
 class TAboutBox;
 
-// The paint box: shows a recorded picture at natural size at its top-left
-// corner. It keeps only a pointer to the picture; its owner keeps the picture
-// alive and calls setPicture again when it replaces it.
+// The paint box: shows a recorded picture at its top-left corner, at natural
+// size or zoomed. It keeps only a pointer to the picture; its owner keeps the
+// picture alive and calls setPicture again when it replaces it.
 class MapView : public QWidget {
     Q_OBJECT
   public:
     explicit MapView(QWidget* parent = nullptr);
     void setPicture(const platform::Picture* picture);
     const platform::Picture* picture() const { return picture_; }
+    // The picture is played again at the zoom, so that it stays sharp; the
+    // view takes the size of the zoomed sheet.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
 
   signals:
     // Sent at the start of every paint, before the picture is replayed.
@@ -45,21 +52,52 @@ class MapView : public QWidget {
 
   private:
     const platform::Picture* picture_ = nullptr;
+    double zoom_ = 1.0;
+    // The picture as last played, for the picture and zoom it was played at:
+    // a zoomed sheet takes a while to play, and scrolling repaints often.
+    QImage played_;
+    const platform::Picture* playedPicture_ = nullptr;
+    double playedZoom_ = 0;
 };
 
-// The save dialog's two entries, bitmap first.
+// The save dialog's entries: the original two, bitmap first, then the others.
 constexpr int bitmapFilter = 0;
 constexpr int metafileFilter = 1;
+constexpr int pngFilter = 2;
+constexpr int svgFilter = 3;
+constexpr int pdfFilter = 4;
 
-// What the save dialog is opened with, and what the user chose in it.
-struct SaveRequest {
-    QString fileName;  // the proposed name, in the folder of the last save
-    int filterIndex = bitmapFilter;
-};
+// The format that a save dialog entry writes; any other index writes a bitmap.
+PictureFormat formatOfFilter(int filterIndex);
+
+// What the save dialog is opened with, and what the user chose in it: the
+// file, the entry, and the options row below them.
 struct SaveChoice {
+    SaveChoice(QString fileName, int filterIndex = bitmapFilter, double scale = 1.0,
+               LeaveOut leaveOut = {})
+        : fileName(std::move(fileName)),
+          filterIndex(filterIndex),
+          scale(scale),
+          leaveOut(leaveOut) {}
+
     QString fileName;
-    int filterIndex = bitmapFilter;
+    int filterIndex;
+    double scale;  // bitmaps and PNG images
+    LeaveOut leaveOut;
 };
+// The proposed name is in the folder of the last save.
+using SaveRequest = SaveChoice;
+
+// What the print dialog's map tab chose: the sheet fitted to the page, or at
+// true scale with a grid cell of the given size, tiled over pages.
+struct PrintChoice {
+    bool trueScale = false;
+    double cellMillimetres = 25.4;
+    LeaveOut leaveOut;
+};
+
+// The zoom levels of the view, natural size among them.
+inline constexpr double zoomLevels[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 
 class Tbrixen : public QMainWindow {
     Q_OBJECT
@@ -77,9 +115,16 @@ class Tbrixen : public QMainWindow {
     void PrevButtonClick();
     void NextButtonClick();
     void SaveItemClick();
+    void PrintItemClick();
     void ExitItemClick();
     void About1Click();
     void ShowHint(const QString& hint);
+    // Ctrl+C: the map on show onto the clipboard, as an image at natural size.
+    void CopyItemClick();
+    // Ctrl+plus, Ctrl+minus, Ctrl+0: the next zoom level up or down, natural size.
+    void ZoomInClick();
+    void ZoomOutClick();
+    void ZoomResetClick();
 
     // The map on show: its drawing list and the picture recorded from it, both
     // null until the first map is made.
@@ -95,6 +140,9 @@ class Tbrixen : public QMainWindow {
     std::function<std::optional<SaveChoice>(const SaveRequest&)> chooseSaveFile;
     std::function<bool(const QString& fileName)> confirmOverwrite;
     std::function<void(const QString& message)> showError;
+    // Runs the print dialog on the printer, which it sets up; none when cancelled.
+    std::function<std::optional<PrintChoice>(QPrinter& printer, const PrintChoice& last)>
+        choosePrinter;
 
   protected:
     bool event(QEvent* event) override;
@@ -107,6 +155,12 @@ class Tbrixen : public QMainWindow {
     void stepNumber(std::int64_t step);
     void saveMap();
     std::optional<SaveChoice> runSaveDialog(const SaveRequest& request);
+    void printMap();
+    std::optional<PrintChoice> runPrintDialog(QPrinter& printer, const PrintChoice& last);
+    void createShortcuts();
+    void setZoom(double zoom);
+    // The number in the field as Make and Save read it: 1 or more.
+    std::int32_t fieldNumber() const;
     // Runs one handler; an exception becomes an error box and the window goes on.
     template <typename Handler>
     void guarded(Handler handler);
@@ -118,9 +172,12 @@ class Tbrixen : public QMainWindow {
     bool painting_ = false;
     std::function<void(const QString&)> hintHandler_;
 
-    // What the save dialog remembers between uses.
+    // What the save and print dialogs remember between uses.
     QString saveFolder_;
     int saveFilterIndex_ = bitmapFilter;
+    double saveScale_ = 1.0;
+    LeaveOut saveLeaveOut_;
+    PrintChoice lastPrint_;
 
     TAboutBox* aboutBox_ = nullptr;
 
@@ -135,6 +192,8 @@ class Tbrixen : public QMainWindow {
     QPushButton* PrevButton = nullptr;
     QPushButton* NextButton = nullptr;
     MapView* PaintBox1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Print1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
 };

@@ -1,13 +1,16 @@
 // The real main window on the offscreen platform: start-up, the number field
 // with Make, Previous and Next, repaints, Enter, the wait cursor, the layout,
-// and saving with the file dialog replaced.
+// the menus, and saving in every format with the file dialog replaced, and
+// with the real dialog and its options row.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -23,108 +26,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "generator/dungeon.h"
+#include "window_fixture.h"
 
 namespace torvane::app {
 namespace {
 
-// Runs the event loop until `done` holds or two seconds have passed.
-template <typename Predicate>
-bool processUntil(Predicate done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-// Lets pending paints and timers run.
-void settle() {
-    QTest::qWait(50);
-}
-
-QByteArray readAll(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class WindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        window_ = std::make_unique<Tbrixen>();
-        // Every generation is counted, with the number and name it was given.
-        window_->generate = [this](std::int32_t n, const char* name, kvDraw& draw) {
-            made_.push_back(n);
-            names_.emplace_back(name);
-            waitCursorWhileMaking_.push_back(QGuiApplication::overrideCursor() != nullptr &&
-                                             QGuiApplication::overrideCursor()->shape() ==
-                                                 Qt::WaitCursor);
-            if (failNext_) {
-                failNext_ = false;
-                throw std::runtime_error("out of drawing paper");
-            }
-            makeDungeon(n, name, draw);
-        };
-        window_->showError = [this](const QString& message) { errors_ << message; };
-        window_->chooseSaveFile = [this](const SaveRequest& request) -> std::optional<SaveChoice> {
-            requests_.push_back(request);
-            if (answers_.empty()) {
-                return std::nullopt;
-            }
-            std::optional<SaveChoice> answer = answers_.front();
-            answers_.erase(answers_.begin());
-            return answer;
-        };
-        window_->confirmOverwrite = [this](const QString& fileName) {
-            overwriteAsked_ << fileName;
-            return replaceExisting_;
-        };
-    }
-
-    void TearDown() override {
-        window_.reset();
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor was left set";
-    }
-
-    void showWindow() {
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        ASSERT_TRUE(processUntil([this] { return window_->mapPicture() != nullptr; }))
-            << "no map made on the first paint";
-    }
-
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* field() const { return child<QLineEdit>("dungeonNo"); }
-    void click(const char* button) {
-        QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
-    }
-
-    std::string shownName() const {
-        return window_->mapPicture() ? window_->mapPicture()->description : std::string("(none)");
-    }
-
-    std::unique_ptr<Tbrixen> window_;
-    std::vector<std::int32_t> made_;
-    std::vector<std::string> names_;
-    std::vector<bool> waitCursorWhileMaking_;
-    bool failNext_ = false;
-    QStringList errors_;
-    std::vector<SaveRequest> requests_;
-    std::vector<std::optional<SaveChoice>> answers_;
-    QStringList overwriteAsked_;
-    bool replaceExisting_ = true;
-};
+using namespace window_test;
 
 TEST_F(WindowTest, AtStartMap1IsShownWithoutAClick) {
     showWindow();
@@ -320,15 +234,21 @@ TEST_F(WindowTest, CaptionsFontsAndHints) {
     EXPECT_FALSE(window_->windowIcon().isNull());
 }
 
-TEST_F(WindowTest, TheHelpMenuHoldsAbout) {
+TEST_F(WindowTest, TheFileMenuWithPrintComesBeforeTheHelpMenuWithAbout) {
     const QList<QAction*> top = window_->menuBar()->actions();
-    ASSERT_EQ(top.size(), 1);
-    EXPECT_EQ(top[0]->text(), "&Help");
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), "&File");
+    EXPECT_EQ(top[1]->text(), "&Help");
     ASSERT_NE(top[0]->menu(), nullptr);
-    const QList<QAction*> items = top[0]->menu()->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0]->text(), "&About...");
-    EXPECT_EQ(items[0]->objectName(), "About1");
+    ASSERT_NE(top[1]->menu(), nullptr);
+    const QList<QAction*> file = top[0]->menu()->actions();
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(file[0]->text(), "Print...");
+    EXPECT_EQ(file[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    const QList<QAction*> help = top[1]->menu()->actions();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->text(), "&About...");
+    EXPECT_EQ(help[0]->objectName(), "About1");
 }
 
 TEST_F(WindowTest, FocusStartsOnThePanelAndTabFollowsTheButtonsThenTheField) {
@@ -378,8 +298,10 @@ class SaveTest : public WindowTest {
         };
         click("SaveBtn");
     }
-    static QByteArray expectedFile(std::int32_t number, PictureFormat format) {
-        return encodePicture(*makeMap(number, exportName(number)).picture, format);
+    static QByteArray expectedFile(std::int32_t number, PictureFormat format,
+                                   const ExportOptions& options = {}, LeaveOut leaveOut = {}) {
+        return encodePicture(*makeMap(number, exportName(number), leaveOut).picture, format,
+                             options);
     }
 
     QTemporaryDir dir_;
@@ -539,7 +461,153 @@ TEST_F(SaveTest, AFailedWriteShowsTheFileAndTheReasonAndTheWindowGoesOn) {
     EXPECT_TRUE(QFile::exists(path("kvDun2.wmf")));
 }
 
-TEST(SaveDialog, OffersTheTwoEntriesBitmapFirstAndProposesTheExportName) {
+// The entries after the original two: the format each writes, under which name.
+struct FormatCase {
+    const char* name;
+    int filter;
+    const char* chosen;
+    const char* written;
+    PictureFormat format;
+    const char* magic;  // how the file starts
+};
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveFormatTest : public SaveTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(SaveFormatTest, TheEntryWritesItsFormatUnderItsExtension) {
+    const FormatCase& c = GetParam();
+    field()->setText("12");
+    saveAs(c.chosen, c.filter);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(entries(), QStringList{c.written});
+    const QByteArray bytes = readAll(path(c.written));
+    EXPECT_TRUE(bytes.startsWith(c.magic)) << bytes.left(16).toStdString();
+    if (c.format == PictureFormat::Pdf) {
+        // A PDF carries the time it was made; its pages are what must agree.
+        EXPECT_GT(bytes.size(), 1000);
+    } else {
+        EXPECT_EQ(bytes, expectedFile(12, c.format));
+    }
+}
+
+const FormatCase formatCases[] = {
+    {"Png", pngFilter, "map", "map.png", PictureFormat::Png, "\x89PNG"},
+    {"Svg", svgFilter, "map", "map.svg", PictureFormat::Svg, "<?xml"},
+    {"Pdf", pdfFilter, "map", "map.pdf", PictureFormat::Pdf, "%PDF-"},
+    {"PngNamedInCapitals", pngFilter, "MAP.PNG", "MAP.PNG", PictureFormat::Png, "\x89PNG"},
+    {"PdfAfterAnotherExtension", pdfFilter, "map.svg", "map.svg.pdf", PictureFormat::Pdf, "%PDF-"},
+    {"AnUnknownEntryWritesABitmap", 7, "map", "map.bmp", PictureFormat::Bitmap, "BM"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveFormatTest, ::testing::ValuesIn(formatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, TheOptionsRowScalesPicturesAndMakesPlayersCopies) {
+    field()->setText("12");
+    const LeaveOut noNumbers{.roomNumbers = true};
+    answers_.push_back(SaveChoice{path("scaled"), pngFilter, 2.0, noNumbers});
+    click("SaveBtn");
+    ExportOptions twice;
+    twice.scale = 2.0;
+    const QByteArray png = readAll(path("scaled.png"));
+    EXPECT_EQ(QImage::fromData(png).size(), QSize(1000, 1360));
+    EXPECT_EQ(png, expectedFile(12, PictureFormat::Png, twice, noNumbers));
+
+    // A vector picture has no scale; the players' copy still applies.
+    const LeaveOut noDots{.gridDots = true};
+    answers_.push_back(SaveChoice{path("drawing"), svgFilter, 3.0, noDots});
+    click("SaveBtn");
+    EXPECT_EQ(readAll(path("drawing.svg")), expectedFile(12, PictureFormat::Svg, {}, noDots));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    // The next save starts from the same options, and the map on show keeps
+    // its numbers and dots.
+    click("SaveBtn");
+    ASSERT_EQ(requests_.size(), 3u);
+    EXPECT_EQ(requests_[2].filterIndex, svgFilter);
+    EXPECT_EQ(requests_[2].scale, 3.0);
+    EXPECT_EQ(requests_[2].leaveOut, noDots);
+    EXPECT_EQ(window_->mapDraw()->textCount, makeMap(1, mapName(1)).draw->textCount);
+    EXPECT_NE(window_->mapPicture()->toText().find("setPixel"), std::string::npos);
+}
+
+// Runs `act` on the real save dialog once it is open, then checks that the
+// dialog was accepted.
+void withRealSaveDialog(Tbrixen& window, const std::function<void(QFileDialog&)>& act) {
+    bool ran = false;
+    QTimer::singleShot(100, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ran = true;
+            act(*dialog);
+        }
+    });
+    QTimer guard;  // should the dialog stay open, close it so as not to hang
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    guard.start(5000);
+    window.findChild<QToolButton*>("SaveBtn")->click();
+    EXPECT_TRUE(ran) << "no save dialog came up";
+    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
+}
+
+TEST(SaveDialog, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Tbrixen window;  // with the real dialog
+    QStringList errors;
+    window.showError = [&](const QString& message) { errors << message; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
+
+    bool scaleForMetafile = true;
+    bool scaleForPng = false;
+    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+        auto* scale = dialog.findChild<QDoubleSpinBox*>("SaveScale");
+        auto* noGrid = dialog.findChild<QCheckBox*>("SaveNoGrid");
+        auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(scale, nullptr);
+        ASSERT_NE(noGrid, nullptr);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(scale->isVisibleTo(&dialog));
+        // Chosen as the user chooses it in the entries' list, which then
+        // tells both the index and the text.
+        auto choose = [combo](int index) {
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+            emit combo->textActivated(combo->itemText(index));
+        };
+        choose(metafileFilter);
+        scaleForMetafile = scale->isEnabled();
+        choose(pngFilter);
+        scaleForPng = scale->isEnabled();
+        scale->setValue(3.5);
+        noGrid->setChecked(true);
+        dialog.setDirectory(dir.path());
+        if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+            name->setText("tabletop");
+        }
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_FALSE(scaleForMetafile) << "a metafile has no scale";
+    EXPECT_TRUE(scaleForPng);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ExportOptions seventyPixels;
+    seventyPixels.scale = 3.5;
+    const QByteArray png = readAll(dir.filePath("tabletop.png"));
+    EXPECT_EQ(QImage::fromData(png).size(), QSize(1750, 2380));
+    EXPECT_EQ(png, encodePicture(*makeMap(12, "kvDun12", LeaveOut{.gridDots = true}).picture,
+                                 PictureFormat::Png, seventyPixels));
+}
+
+TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Tbrixen window;  // with the real dialog
@@ -590,7 +658,9 @@ TEST(SaveDialog, OffersTheTwoEntriesBitmapFirstAndProposesTheExportName) {
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
 
     EXPECT_EQ(filters, Tbrixen::saveFilters());
-    EXPECT_EQ(shownEntries, (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)"}));
+    EXPECT_EQ(shownEntries,
+              (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)", "PNG Image(*.png)",
+                           "SVG Drawing(*.svg)", "PDF Document(*.pdf)"}));
     EXPECT_EQ(selectedFilter.toStdString(), "Windows Bitmap(.bmp)") << "bitmap first";
     EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12");
     EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";

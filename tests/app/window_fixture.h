@@ -1,0 +1,119 @@
+// The fixture of the window tests: the real main window on the offscreen
+// platform, with its generator counted and its dialogs answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "generator/dungeon.h"
+
+namespace torvane::app::window_test {
+
+// Runs the event loop until `done` holds or two seconds have passed.
+template <typename Predicate>
+inline bool processUntil(Predicate done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// Lets pending paints and timers run.
+inline void settle() {
+    QTest::qWait(50);
+}
+
+inline QByteArray readAll(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = std::make_unique<Tbrixen>();
+        // Every generation is counted, with the number and name it was given.
+        window_->generate = [this](std::int32_t n, const char* name, kvDraw& draw) {
+            made_.push_back(n);
+            names_.emplace_back(name);
+            waitCursorWhileMaking_.push_back(QGuiApplication::overrideCursor() != nullptr &&
+                                             QGuiApplication::overrideCursor()->shape() ==
+                                                 Qt::WaitCursor);
+            if (failNext_) {
+                failNext_ = false;
+                throw std::runtime_error("out of drawing paper");
+            }
+            makeDungeon(n, name, draw);
+        };
+        window_->showError = [this](const QString& message) { errors_ << message; };
+        window_->chooseSaveFile = [this](const SaveRequest& request) -> std::optional<SaveChoice> {
+            requests_.push_back(request);
+            if (answers_.empty()) {
+                return std::nullopt;
+            }
+            std::optional<SaveChoice> answer = answers_.front();
+            answers_.erase(answers_.begin());
+            return answer;
+        };
+        window_->confirmOverwrite = [this](const QString& fileName) {
+            overwriteAsked_ << fileName;
+            return replaceExisting_;
+        };
+    }
+
+    void TearDown() override {
+        window_.reset();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor was left set";
+    }
+
+    void showWindow() {
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(processUntil([this] { return window_->mapPicture() != nullptr; }))
+            << "no map made on the first paint";
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* field() const { return child<QLineEdit>("dungeonNo"); }
+    void click(const char* button) {
+        QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
+    }
+
+    std::string shownName() const {
+        return window_->mapPicture() ? window_->mapPicture()->description : std::string("(none)");
+    }
+
+    std::unique_ptr<Tbrixen> window_;
+    std::vector<std::int32_t> made_;
+    std::vector<std::string> names_;
+    std::vector<bool> waitCursorWhileMaking_;
+    bool failNext_ = false;
+    QStringList errors_;
+    std::vector<SaveRequest> requests_;
+    std::vector<std::optional<SaveChoice>> answers_;
+    QStringList overwriteAsked_;
+    bool replaceExisting_ = true;
+};
+
+}  // namespace torvane::app::window_test
