@@ -5,7 +5,7 @@
 namespace torvane::platform {
 
 void Picture::appendText(int x, int y, std::string_view text) {
-    records_.push_back({Op::TextOut, x, y, static_cast<std::int32_t>(texts_.size()), 0});
+    append(Op::TextOut, x, y, static_cast<std::int32_t>(texts_.size()), 0);
     texts_.emplace_back(text);
 }
 

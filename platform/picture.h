@@ -45,6 +45,12 @@ class Picture {
     bool empty() const { return records_.empty(); }
 
     void append(const Record& record) { records_.push_back(record); }
+    // The same, built in place: each field stored once, straight into the
+    // list (a record assembled elsewhere and copied in as a whole stalls on
+    // its own fresh stores, and a map records twelve thousand of them).
+    void append(Op op, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+        records_.emplace_back(op, a, b, c, d);
+    }
     // Appends a TextOut record and keeps a copy of the text.
     void appendText(int x, int y, std::string_view text);
     void reserve(std::size_t records) { records_.reserve(records); }
@@ -95,7 +101,7 @@ class RecordingCanvas final : public Canvas {
 
   private:
     void add(Picture::Op op, int a = 0, int b = 0, int c = 0, int d = 0) {
-        picture_.append({op, a, b, c, d});
+        picture_.append(op, a, b, c, d);
     }
     void addColor(Picture::Op op, ColorRef color) { add(op, static_cast<std::int32_t>(color)); }
 
