@@ -99,18 +99,36 @@ const ExtensionCase extensionCases[] = {
     {"ExtensionWithoutName", ".wmf", PictureFormat::Metafile, ".wmf"},
     {"DotInFolder", "/a.bmp/map", PictureFormat::Bitmap, "/a.bmp/map.bmp"},
     {"NearMiss", "mapbmp", PictureFormat::Bitmap, "mapbmp.bmp"},
+    {"Png", "map", PictureFormat::Png, "map.png"},
+    {"SvgInCapitals", "MAP.SVG", PictureFormat::Svg, "MAP.SVG"},
+    {"PdfAfterAPng", "map.png", PictureFormat::Pdf, "map.png.pdf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Save, WithExtensionTest, ::testing::ValuesIn(extensionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FormatOfFileName, KnowsTheTwoExtensionsInAnyCase) {
+TEST(FormatOfFileName, KnowsTheFiveExtensionsInAnyCase) {
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.bmp")), PictureFormat::Bitmap);
     EXPECT_EQ(formatOfFileName(QStringLiteral("A.BMP")), PictureFormat::Bitmap);
     EXPECT_EQ(formatOfFileName(QStringLiteral("dir/a.WmF")), PictureFormat::Metafile);
-    EXPECT_EQ(formatOfFileName(QStringLiteral("a.png")), std::nullopt);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.png")), PictureFormat::Png);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.Svg")), PictureFormat::Svg);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.bmp.PDF")), PictureFormat::Pdf);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.gif")), std::nullopt);
     EXPECT_EQ(formatOfFileName(QStringLiteral("abmp")), std::nullopt);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.pdf/")), std::nullopt);
     EXPECT_EQ(formatOfFileName(QString()), std::nullopt);
+}
+
+TEST(FormatNamed, KnowsTheFiveNamesInAnyCase) {
+    for (PictureFormat format : allFormats) {
+        const QString name = extensionOf(format).mid(1);
+        EXPECT_EQ(formatNamed(name), format) << name.toStdString();
+        EXPECT_EQ(formatNamed(name.toUpper()), format) << name.toStdString();
+        EXPECT_EQ(formatNamed(extensionOf(format)), std::nullopt) << "not with its dot";
+    }
+    EXPECT_EQ(formatNamed(QStringLiteral("jpg")), std::nullopt);
+    EXPECT_EQ(formatNamed(QString()), std::nullopt);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
-// torvane-cli export N FILE [--force], run as the user runs it: the files it
-// writes, and for every mistake one line on stderr, a non-zero status and no
+// torvane-cli export, run as the user runs it: the files it writes in every
+// format, scale and copy, a range of numbers written into a folder on several
+// threads, and for every mistake one line on stderr, a non-zero status and no
 // file touched.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/map_export.h"
 
@@ -69,8 +75,11 @@ class ExportCommandTest : public ::testing::Test {
         return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    static QByteArray exported(std::int32_t number, app::PictureFormat format) {
-        return app::encodePicture(*app::makeMap(number, app::exportName(number)).picture, format);
+    static QByteArray exported(std::int32_t number, app::PictureFormat format,
+                               const app::ExportOptions& options = {},
+                               app::LeaveOut leaveOut = {}) {
+        return app::encodePicture(*app::makeMap(number, app::exportName(number), leaveOut).picture,
+                                  format, options);
     }
 
     QTemporaryDir dir_;
@@ -115,6 +124,253 @@ TEST_F(ExportCommandTest, HelpNamesTheArguments) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.contains("N FILE")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("--force"));
+}
+
+app::ExportOptions atScale(double scale) {
+    app::ExportOptions options;
+    options.scale = scale;
+    return options;
+}
+
+// One file in the formats beyond the original two, at a scale, or a players' copy.
+struct FileCase {
+    const char* name;
+    QStringList args;  // after the number 7; "@" is the test's folder
+    const char* file;
+    app::PictureFormat format;
+    app::ExportOptions options;
+    app::LeaveOut leaveOut;
+    QSize size;  // of a raster picture
+};
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExportFileTest : public ExportCommandTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ExportFileTest, WritesThePictureOfTheFormatScaleAndCopy) {
+    const FileCase& c = GetParam();
+    const Outcome r = run(QStringList{"7"} + c.args);
+    EXPECT_EQ(r.status, 0) << r.errorLines.join('\n').toStdString();
+    EXPECT_EQ(r.errorLines, QStringList{});
+    const QByteArray bytes = readAll(c.file);
+    EXPECT_EQ(bytes, exported(7, c.format, c.options, c.leaveOut));
+    if (app::isRaster(c.format)) {
+        EXPECT_EQ(QImage::fromData(bytes).size(), c.size);
+    }
+}
+
+const FileCase fileCases[] = {
+    {"Png", {"@map.png"}, "map.png", app::PictureFormat::Png, {}, {}, {500, 680}},
+    {"Svg", {"@map.svg"}, "map.svg", app::PictureFormat::Svg, {}, {}, {}},
+    {"FormatOptionWithoutExtension",
+     {"@map", "--format", "PNG"},
+     "map",
+     app::PictureFormat::Png,
+     {},
+     {},
+     {500, 680}},
+    {"FormatOptionMatchingTheName",
+     {"@map.wmf", "--format", "wmf"},
+     "map.wmf",
+     app::PictureFormat::Metafile,
+     {},
+     {},
+     {}},
+    {"ScaleTwo",
+     {"@map.png", "--scale", "2"},
+     "map.png",
+     app::PictureFormat::Png,
+     atScale(2),
+     {},
+     {1000, 1360}},
+    {"FractionalScale",
+     {"@map.bmp", "--scale", "0.35"},
+     "map.bmp",
+     app::PictureFormat::Bitmap,
+     atScale(0.35),
+     {},
+     {175, 238}},
+    {"SeventyPixelsACell",
+     {"@map.png", "--cell", "70"},
+     "map.png",
+     app::PictureFormat::Png,
+     atScale(3.5),
+     {},
+     {1750, 2380}},
+    {"NoNumbers",
+     {"@map.bmp", "--no-numbers"},
+     "map.bmp",
+     app::PictureFormat::Bitmap,
+     {},
+     {.roomNumbers = true},
+     {500, 680}},
+    {"NoGridAtACellOf50",
+     {"--no-grid", "--cell", "50", "@map.png"},
+     "map.png",
+     app::PictureFormat::Png,
+     atScale(2.5),
+     {.gridDots = true},
+     {1250, 1700}},
+    {"PlayersCopyAsSvg",
+     {"@map.svg", "--no-grid", "--no-numbers"},
+     "map.svg",
+     app::PictureFormat::Svg,
+     {},
+     {true, true},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ExportFileTest, ::testing::ValuesIn(fileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+int pdfPages(const QString& file) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {file});
+    pdfinfo.waitForFinished(60000);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+            .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+TEST_F(ExportCommandTest, PdfFitsOnePageOrTilesPagesAtTrueScale) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    }
+    struct Row {
+        const char* name;
+        QStringList options;
+        int pages;
+    };
+    const Row rows[] = {{"fit", {}, 1},
+                        {"inch", {"--cell-mm", "25.4"}, 16},
+                        {"half-inch", {"--cell-mm", "12.7"}, 4},
+                        {"players", {"--cell-mm", "25.4", "--no-numbers", "--no-grid"}, 16}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = QString::fromLatin1(row.name) + ".pdf";
+        const Outcome r = run(QStringList{"12", "@" + file} + row.options);
+        EXPECT_EQ(r.status, 0) << r.errorLines.join('\n').toStdString();
+        EXPECT_TRUE(readAll(file).startsWith("%PDF-"));
+        EXPECT_EQ(pdfPages(path(file)), row.pages);
+    }
+}
+
+// A range of numbers into a folder.
+class ExportRangeTest : public ExportCommandTest {
+  protected:
+    QStringList files(const QString& folder) const {
+        return QDir(path(folder))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+    static QStringList namesFor(int from, int to, const QString& extension,
+                                std::vector<int> except = {}) {
+        QStringList names;
+        for (int n = from; n <= to; ++n) {
+            if (std::find(except.begin(), except.end(), n) == except.end()) {
+                names << QStringLiteral("kvDun%1%2").arg(n).arg(extension);
+            }
+        }
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(ExportRangeTest, TwoHundredMapsAreWrittenAndAFailedOneIsReportedWithoutStoppingTheRest) {
+    // A folder sits where the file of 57 would go.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("maps/kvDun57.bmp/keep"));
+    const Outcome r =
+        run({"--from", "1", "--to", "201", "--out", "@maps", "--jobs", "4", "--force"});
+    EXPECT_EQ(r.status, 1) << "not everything was written";
+    ASSERT_EQ(r.errorLines.size(), 1) << r.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(r.errorLines[0].startsWith("torvane-cli: Cannot write "));
+    EXPECT_TRUE(r.errorLines[0].contains(QDir::toNativeSeparators(path("maps/kvDun57.bmp"))));
+    EXPECT_TRUE(r.errorLines[0].contains("folder")) << r.errorLines[0].toStdString();
+    EXPECT_EQ(r.out, "wrote 200 of 201 files: 1 failed, 0 already there\n");
+    EXPECT_EQ(files("maps"), namesFor(1, 201, ".bmp"))
+        << "every file, and no temporary file left behind";
+    EXPECT_TRUE(QDir(path("maps/kvDun57.bmp/keep")).exists());
+    int complete = 0;
+    for (int n = 1; n <= 201; ++n) {
+        if (n != 57) {
+            complete += readAll(QStringLiteral("maps/kvDun%1.bmp").arg(n)) ==
+                                exported(n, app::PictureFormat::Bitmap)
+                            ? 1
+                            : 0;
+        }
+    }
+    EXPECT_EQ(complete, 200);
+}
+
+TEST_F(ExportRangeTest, ExistingFilesAreKeptAndReportedUnlessForced) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("maps"));
+    writeAll("maps/kvDun3.png", "old");
+    const QStringList args{"--from", "1", "--to", "5", "--out", "@maps", "--format", "png"};
+    const Outcome kept = run(args);
+    EXPECT_EQ(kept.status, 1);
+    ASSERT_EQ(kept.errorLines.size(), 1) << kept.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(kept.errorLines[0].contains("kvDun3.png exists; use --force"))
+        << kept.errorLines[0].toStdString();
+    EXPECT_EQ(kept.out, "wrote 4 of 5 files: 0 failed, 1 already there\n");
+    EXPECT_EQ(readAll("maps/kvDun3.png"), "old");
+    EXPECT_EQ(readAll("maps/kvDun4.png"), exported(4, app::PictureFormat::Png));
+
+    const Outcome forced = run(args + QStringList{"--force"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.errorLines, QStringList{});
+    EXPECT_EQ(forced.out, "wrote 5 of 5 files: 0 failed, 0 already there\n");
+    EXPECT_EQ(readAll("maps/kvDun3.png"), exported(3, app::PictureFormat::Png));
+}
+
+TEST_F(ExportRangeTest, AnyNumberOfThreadsWritesTheSameFilesAndMakesTheFolder) {
+    const QStringList options{"--from", "998", "--to", "1005", "--format", "svg", "--no-numbers"};
+    for (const char* jobs : {"1", "3", "64"}) {
+        SCOPED_TRACE(jobs);
+        const QString folder = QStringLiteral("jobs%1/deeper").arg(jobs);
+        const Outcome r = run(options + QStringList{"--out", "@" + folder, "--jobs", jobs});
+        EXPECT_EQ(r.status, 0) << r.errorLines.join('\n').toStdString();
+        EXPECT_EQ(r.errorLines, QStringList{}) << "no progress bar when stderr is no terminal";
+        EXPECT_EQ(files(folder), namesFor(998, 1005, ".svg"));
+        EXPECT_EQ(readAll(folder + "/kvDun1005.svg"),
+                  exported(1005, app::PictureFormat::Svg, {}, {.roomNumbers = true}));
+    }
+    for (const QString& name : namesFor(998, 1005, ".svg")) {
+        EXPECT_EQ(readAll("jobs1/deeper/" + name), readAll("jobs64/deeper/" + name))
+            << name.toStdString();
+    }
+}
+
+TEST_F(ExportRangeTest, OnATerminalAProgressBarShowsOnStderr) {
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty()) {
+        GTEST_SKIP() << "script (util-linux) gives the command a terminal";
+    }
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", path("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    script.setProcessEnvironment(env);
+    const QString command =
+        QStringLiteral("'%1' export --from 1 --to 400 --out '%2' --format wmf --jobs 2")
+            .arg(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"), path("maps"));
+    script.start(QStringLiteral("script"), {"-qec", command, "/dev/null"});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    const QString seen = QString::fromLocal8Bit(script.readAllStandardOutput());
+    EXPECT_EQ(script.exitCode(), 0) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QRegularExpression("\\r\\[#*\\.*\\] +\\d+% \\d+/400 files")))
+        << seen.left(200).toStdString();
+    EXPECT_TRUE(seen.contains("wrote 400 of 400 files: 0 failed, 0 already there"));
+    EXPECT_EQ(files("maps").size(), 400);
+}
+
+TEST_F(ExportRangeTest, AFolderThatCannotBeMadeIsReported) {
+    writeAll("plain", "a file");
+    const Outcome r = run({"--from", "1", "--to", "3", "--out", "@plain"});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.errorLines.size(), 1);
+    EXPECT_TRUE(r.errorLines[0].contains("cannot make the folder"))
+        << r.errorLines[0].toStdString();
+    EXPECT_EQ(readAll("plain"), "a file");
 }
 
 struct Mistake {
@@ -177,6 +433,83 @@ const Mistake mistakes[] = {
      [](const QDir& dir) { dir.mkdir("folder.wmf"); },
      1,
      "folder"},
+    {"TargetIsAFolderWithoutForce",
+     {"12", "@folder.png"},
+     [](const QDir& dir) { dir.mkdir("folder.png"); },
+     1,
+     "it is a folder"},
+    // Formats and their options.
+    {"UnknownFormat", {"--format", "gif", "12", "@a"}, nullptr, 2, "--format must be bmp, wmf"},
+    {"FormatAgainstTheName",
+     {"--format", "png", "12", "@a.bmp"},
+     nullptr,
+     2,
+     "but --format is png"},
+    {"ScaleZero", {"12", "@a.png", "--scale", "0"}, nullptr, 2, "--scale must be a number above 0"},
+    {"ScaleNegative", {"12", "@a.png", "--scale", "-1"}, nullptr, 2, "not '-1'"},
+    {"ScaleTooLarge", {"12", "@a.png", "--scale", "20.5"}, nullptr, 2, "at most 20"},
+    {"ScaleWithExponent", {"12", "@a.png", "--scale", "1e1"}, nullptr, 2, "not '1e1'"},
+    {"ScaleNotANumber", {"12", "@a.png", "--scale", "nan"}, nullptr, 2, "not 'nan'"},
+    {"ScaleInfinite", {"12", "@a.png", "--scale=inf"}, nullptr, 2, "not 'inf'"},
+    {"CellTooLarge", {"12", "@a.png", "--cell", "401"}, nullptr, 2, "--cell must be"},
+    {"ScaleAndCell", {"12", "@a.png", "--scale", "2", "--cell", "70"}, nullptr, 2, "not both"},
+    {"ScaleOfAVectorPicture", {"12", "@a.svg", "--scale", "2"}, nullptr, 2, "not svg files"},
+    {"CellOfAMetafile", {"12", "@a.wmf", "--cell", "70"}, nullptr, 2, "not wmf files"},
+    {"CellMillimetresOfABitmap",
+     {"12", "@a.bmp", "--cell-mm", "25.4"},
+     nullptr,
+     2,
+     "--cell-mm is for PDF"},
+    {"CellMillimetresZero", {"12", "@a.pdf", "--cell-mm", "0"}, nullptr, 2, "--cell-mm must be"},
+    {"CellMillimetresTooLarge", {"12", "@a.pdf", "--cell-mm", "100.5"}, nullptr, 2, "at most 100"},
+    // Ranges.
+    {"JobsWithoutARange", {"12", "@a.bmp", "--jobs", "2"}, nullptr, 2, "--jobs is for a range"},
+    {"RangeWithoutAFolder",
+     {"--from", "1", "--to", "3"},
+     nullptr,
+     2,
+     "--from A, --to B and --out DIR"},
+    {"RangeWithoutItsEnd",
+     {"--from", "1", "--out", "@maps"},
+     nullptr,
+     2,
+     "--from A, --to B and --out DIR"},
+    {"RangeAndAFile",
+     {"--from", "1", "--to", "3", "--out", "@maps", "12", "@a.bmp"},
+     nullptr,
+     2,
+     "takes no N FILE"},
+    {"RangeBackwards",
+     {"--from", "5", "--to", "4", "--out", "@maps"},
+     nullptr,
+     2,
+     "--to 4 lies below --from 5"},
+    {"RangeFromZero",
+     {"--from", "0", "--to", "4", "--out", "@maps"},
+     nullptr,
+     2,
+     "--from must be a dungeon number"},
+    {"RangeToNegative", {"--from", "1", "--to", "-4", "--out", "@maps"}, nullptr, 2, "not '-4'"},
+    {"RangeOfTheWrongFormat",
+     {"--from", "1", "--to", "2", "--out", "@maps", "--format", "jpg"},
+     nullptr,
+     2,
+     "not 'jpg'"},
+    {"RangeScaleOfAPdf",
+     {"--from", "1", "--to", "2", "--out", "@maps", "--format", "pdf", "--scale", "2"},
+     nullptr,
+     2,
+     "not pdf files"},
+    {"NoJobs",
+     {"--from", "1", "--to", "2", "--out", "@maps", "--jobs", "0"},
+     nullptr,
+     2,
+     "--jobs must be a whole number from 1 to 1024"},
+    {"TooManyJobs",
+     {"--from", "1", "--to", "2", "--out", "@maps", "--jobs", "1025"},
+     nullptr,
+     2,
+     "not '1025'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, ExportMistakeTest, ::testing::ValuesIn(mistakes),

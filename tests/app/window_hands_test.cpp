@@ -1,0 +1,345 @@
+// The window's quicker hands: Page Up and Page Down, Ctrl+C, the zoom keys,
+// and printing, with the print dialog answered by the test and once for real.
+#include <gtest/gtest.h>
+
+#include <QAbstractPrintDialog>
+#include <QApplication>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "window_fixture.h"
+
+namespace torvane::app {
+namespace {
+
+using namespace window_test;
+
+class HandsTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        showWindow();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        made_.clear();
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    MapView* view() const { return child<MapView>("PaintBox1"); }
+    void press(QWidget* to, QKeySequence keys) {
+        QTest::keySequence(to, keys);
+        settle();
+    }
+};
+
+// A key pressed with the focus on the panel or in the number field.
+struct KeyCase {
+    const char* name;
+    const char* focus;  // object name
+    const char* text;   // in the field
+    Qt::Key key;
+    const char* fieldAfter;
+    std::vector<std::int32_t> made;
+};
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageKeyTest : public HandsTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PageKeyTest, StepsLikeTheArrowButtonsAndTheFieldKeepsItsKeys) {
+    const KeyCase& c = GetParam();
+    field()->setText(QString::fromUtf8(c.text));
+    child(c.focus)->setFocus();
+    ASSERT_TRUE(processUntil([&] { return focused() == child(c.focus); }));
+    QTest::keyClick(focused(), c.key);
+    settle();
+    EXPECT_EQ(field()->text().toStdString(), c.fieldAfter);
+    EXPECT_EQ(made_, c.made);
+}
+
+const KeyCase keyCases[] = {
+    {"PageDownIsNext", "SpeedPanel", "7", Qt::Key_PageDown, "8", {8}},
+    {"PageUpIsPrevious", "SpeedPanel", "7", Qt::Key_PageUp, "6", {6}},
+    {"PageUpStopsAt1", "SpeedPanel", "1", Qt::Key_PageUp, "1", {1}},
+    {"PageDownClampsLikeNext", "SpeedPanel", "5000000", Qt::Key_PageDown, "1000001", {1000001}},
+    {"PageDownFromTheField", "dungeonNo", "41", Qt::Key_PageDown, "42", {42}},
+    {"PageUpFromTheField", "dungeonNo", "41", Qt::Key_PageUp, "40", {40}},
+    {"EnterInTheFieldMakesNoMap", "dungeonNo", "41", Qt::Key_Return, "41", {}},
+    {"UpInTheFieldMakesNoMap", "dungeonNo", "41", Qt::Key_Up, "41", {}},
+    {"HomeInTheFieldMovesItsCursor", "dungeonNo", "41", Qt::Key_Home, "41", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, PageKeyTest, ::testing::ValuesIn(keyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandsTest, CtrlCCopiesTheMapOnShowAsAnImage) {
+    field()->setText("9");  // typed, not made: the map on show is still map 1
+    child("SpeedPanel")->setFocus();
+    QGuiApplication::clipboard()->clear();
+    press(focused(), QKeySequence::Copy);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), renderSheet(*window_->mapPicture()));
+    EXPECT_TRUE(made_.empty()) << "copying makes no map";
+}
+
+TEST_F(HandsTest, CtrlCInTheNumberFieldCopiesItsText) {
+    field()->setText("123");
+    field()->setFocus();
+    field()->selectAll();
+    QGuiApplication::clipboard()->clear();
+    press(field(), QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "123");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+}
+
+TEST_F(HandsTest, ZoomReplaysThePictureSharpAtEachLevel) {
+    const platform::Picture* picture = window_->mapPicture();
+    child("SpeedPanel")->setFocus();
+    struct Step {
+        QKeySequence keys;
+        double zoom;
+    };
+    const Step steps[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), 1.25},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), 1.5},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), 2.0},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), 1.5},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), 1.0},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), 0.75},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.zoom);
+        press(focused(), step.keys);
+        EXPECT_EQ(view()->zoom(), step.zoom);
+        ASSERT_EQ(view()->size(), sheetSizeAt(step.zoom));
+        const QImage shown = view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, renderSheet(*picture, step.zoom)) << "played again, not scaled pixels";
+    }
+    EXPECT_TRUE(made_.empty()) << "zooming makes no map";
+    EXPECT_EQ(window_->mapPicture(), picture);
+}
+
+TEST_F(HandsTest, ZoomStopsAtItsEndsAndAZoomedMapScrolls) {
+    for (int i = 0; i < 12; ++i) {
+        window_->ZoomInClick();
+    }
+    EXPECT_EQ(view()->zoom(), 4.0);
+    EXPECT_EQ(view()->size(), QSize(2000, 2720));
+    settle();
+    auto* scroller = window_->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_GE(scroller->verticalScrollBar()->maximum(), 2720 + 38 - scroller->height());
+    // The panel stays where it was, above the map.
+    EXPECT_EQ(child("SpeedPanel")->geometry(), QRect(0, 0, 500, 38));
+    EXPECT_EQ(view()->pos(), QPoint(0, 38));
+    for (int i = 0; i < 12; ++i) {
+        window_->ZoomOutClick();
+    }
+    EXPECT_EQ(view()->zoom(), 0.5);
+    EXPECT_EQ(view()->size(), QSize(250, 340));
+    // A new map is shown at the zoom of the old one.
+    click("NextButton");
+    settle();
+    EXPECT_EQ(view()->zoom(), 0.5);
+    EXPECT_EQ(view()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              renderSheet(*window_->mapPicture(), 0.5));
+}
+
+// poppler-utils: independent readers of the printed pages.
+QString runTool(const QString& tool, const QStringList& args) {
+    QProcess process;
+    process.start(tool, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool haveTools() {
+    for (const char* tool : {"pdfinfo", "pdftotext"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int pageCount(const QString& pdf) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(runTool(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Printing, with the printer sent to a PDF file in the test's folder.
+class PrintTest : public HandsTest {
+  protected:
+    void SetUp() override {
+        if (!haveTools()) {
+            GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+        }
+        ASSERT_TRUE(dir_.isValid());
+        HandsTest::SetUp();
+        window_->choosePrinter = [this](QPrinter& printer,
+                                        const PrintChoice& last) -> std::optional<PrintChoice> {
+            lastChoices_.push_back(last);
+            if (!answer_) {
+                return std::nullopt;
+            }
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(output());
+            return answer_;
+        };
+    }
+    QString output() const { return dir_.filePath("printed.pdf"); }
+    // Prints the map of `number` with the choice `answer`.
+    void print(const char* number, std::optional<PrintChoice> answer) {
+        field()->setText(number);
+        answer_ = answer;
+        QFile::remove(output());
+        press(window_.get(), QKeySequence::Print);
+    }
+
+    QTemporaryDir dir_;
+    std::optional<PrintChoice> answer_;
+    std::vector<PrintChoice> lastChoices_;
+};
+
+TEST_F(PrintTest, FitToThePageIsOnePageAndTrueScaleTilesThePages) {
+    struct Row {
+        const char* name;
+        PrintChoice choice;
+        int pages;
+    };
+    const Row rows[] = {
+        {"fit", {}, 1},
+        {"inch", {true, 25.4, {}}, 16},
+        {"half-inch", {true, 12.7, {}}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        print("12", row.choice);
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+        EXPECT_EQ(pageCount(output()), row.pages);
+        const QString text = runTool(QStringLiteral("pdftotext"), {output(), "-"});
+        EXPECT_TRUE(text.contains("kvDun12")) << text.toStdString();
+        if (row.pages > 1) {
+            EXPECT_TRUE(text.contains(QStringLiteral("page %1 of %1: column").arg(row.pages)))
+                << "each tile's place in the margin";
+        }
+    }
+    EXPECT_EQ(made_, (std::vector<std::int32_t>{12, 12, 12}));
+    EXPECT_EQ(shownName(), "kvDun1.gif") << "the map on show stays";
+    // The dialog opens with the last choice.
+    ASSERT_EQ(lastChoices_.size(), 3u);
+    EXPECT_FALSE(lastChoices_[0].trueScale);
+    EXPECT_TRUE(lastChoices_[2].trueScale);
+    EXPECT_EQ(lastChoices_[2].cellMillimetres, 25.4);
+}
+
+TEST_F(PrintTest, ThePagesAreThoseOfTheCommandLinesPdf) {
+    print("12", PrintChoice{true, 25.4, {}});
+    QProcess cli;
+    const QString pdf = dir_.filePath("cli.pdf");
+    cli.start(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"),
+              {"export", "12", pdf, "--cell-mm", "25.4"});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(pageCount(pdf), pageCount(output()));
+    EXPECT_EQ(runTool(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}),
+              runTool(QStringLiteral("pdftotext"), {"-layout", output(), "-"}));
+}
+
+TEST_F(PrintTest, APlayersCopyIsPrintedWithoutItsRoomNumbers) {
+    print("12", PrintChoice{false, 25.4, {.roomNumbers = true}});
+    const QStringList words = runTool(QStringLiteral("pdftotext"), {output(), "-"})
+                                  .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(words.contains("kvDun12"));
+    for (const QString& word : words) {
+        EXPECT_FALSE(QRegularExpression("^\\d+$").match(word).hasMatch())
+            << "a room number: " << word.toStdString();
+    }
+    print("12", PrintChoice{});
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {output(), "-"})
+                    .split(QRegularExpression("\\s+"))
+                    .contains("1"))
+        << "the game master's copy has its numbers";
+}
+
+TEST_F(PrintTest, CancellingPrintsAndMakesNothing) {
+    print("12", std::nullopt);
+    EXPECT_FALSE(QFile::exists(output()));
+    EXPECT_TRUE(made_.empty());
+    EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST(PrintDialog, ItsMapTabChoosesTrueScale) {
+    if (!haveTools()) {
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString output = dir.filePath("tiles.pdf");
+    Tbrixen window;  // with the real print dialog
+    QStringList errors;
+    window.showError = [&](const QString& message) { errors << message; };
+    // The printer prints to a file, as the dialog's "Print to File" does.
+    const auto real = window.choosePrinter;
+    window.choosePrinter = [&](QPrinter& printer, const PrintChoice& last) {
+        printer.setOutputFileName(output);
+        return real(printer, last);
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+
+    bool fitAtFirst = false;
+    bool ran = false;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QAbstractPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        ran = true;
+        auto* fit = dialog->findChild<QRadioButton*>("PrintFit");
+        auto* trueScale = dialog->findChild<QRadioButton*>("PrintTrueScale");
+        auto* cell = dialog->findChild<QDoubleSpinBox*>("PrintCellMillimetres");
+        if (fit == nullptr || trueScale == nullptr || cell == nullptr) {
+            dialog->reject();
+            return;
+        }
+        fitAtFirst = fit->isChecked();
+        trueScale->setChecked(true);
+        cell->setValue(12.7);
+        dialog->accept();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    guard.start(8000);
+    window.PrintItemClick();
+    EXPECT_TRUE(ran) << "no print dialog came up";
+    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
+    EXPECT_TRUE(fitAtFirst) << "fit to the page is the first choice";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(pageCount(output), 4);
+}
+
+}  // namespace
+}  // namespace torvane::app
