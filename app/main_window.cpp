@@ -91,6 +91,8 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
 
 void MapView::setPicture(const platform::Picture* picture) {
     picture_ = picture;
+    // A new picture may lie where an old one lay: its address tells nothing.
+    played_ = QImage();
     update();
 }
 
@@ -107,9 +109,8 @@ void MapView::paintEvent(QPaintEvent* event) {
     if (picture_ == nullptr) {
         return;
     }
-    if (playedPicture_ != picture_ || playedZoom_ != zoom_ || played_.isNull()) {
+    if (played_.isNull() || playedZoom_ != zoom_) {
         played_ = renderSheet(*picture_, zoom_);
-        playedPicture_ = picture_;
         playedZoom_ = zoom_;
     }
     painter.drawImage(event->rect().topLeft(), played_, event->rect());

@@ -53,10 +53,10 @@ class MapView : public QWidget {
   private:
     const platform::Picture* picture_ = nullptr;
     double zoom_ = 1.0;
-    // The picture as last played, for the picture and zoom it was played at:
-    // a zoomed sheet takes a while to play, and scrolling repaints often.
+    // The picture as last played, at the zoom it was played at: a zoomed
+    // sheet takes a while to play, and scrolling repaints often. Emptied
+    // whenever the picture is replaced.
     QImage played_;
-    const platform::Picture* playedPicture_ = nullptr;
     double playedZoom_ = 0;
 };
 
