@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -602,10 +601,13 @@ void Tbrixen::saveMap() {
     if (isRaster(format)) {
         options.scale = choice->scale;
     }
-    const WaitCursor wait;
-    const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
-    if (const std::optional<QString> error =
-            writePicture(*exported.picture, format, target, options)) {
+    std::optional<QString> error;
+    {
+        const WaitCursor wait;
+        const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
+        error = writePicture(*exported.picture, format, target, options);
+    }
+    if (error) {
         reportError(*error);
     }
 }
@@ -637,16 +639,20 @@ void Tbrixen::printMap() {
         return;
     }
     lastPrint_ = *choice;
-    const WaitCursor wait;
-    const MadeMap printed = makeMap(n, name, generate, choice->leaveOut);
-    platform::PageOptions pages;
-    pages.mode = choice->trueScale ? platform::PageOptions::Mode::TrueScale
-                                   : platform::PageOptions::Mode::FitToPage;
-    pages.cellMillimetres = choice->cellMillimetres;
-    pages.unitsPerCell = sheetUnitsPerCell;
-    pages.pageSize = printer.pageLayout().pageSize();
-    pages.title = QString::fromStdString(name);
-    if (!platform::paintPages(printer, *printed.picture, sheetWidth, sheetHeight, pages)) {
+    bool printed = false;
+    {
+        const WaitCursor wait;
+        const MadeMap made = makeMap(n, name, generate, choice->leaveOut);
+        platform::PageOptions pages;
+        pages.mode = choice->trueScale ? platform::PageOptions::Mode::TrueScale
+                                       : platform::PageOptions::Mode::FitToPage;
+        pages.cellMillimetres = choice->cellMillimetres;
+        pages.unitsPerCell = sheetUnitsPerCell;
+        pages.pageSize = printer.pageLayout().pageSize();
+        pages.title = QString::fromStdString(name);
+        printed = platform::paintPages(printer, *made.picture, sheetWidth, sheetHeight, pages);
+    }
+    if (!printed) {
         reportError(tr("The map could not be printed: the printer %1 did not start.")
                         .arg(printer.printerName().isEmpty() ? printer.outputFileName()
                                                              : printer.printerName()));

@@ -278,6 +278,20 @@ TEST_F(PrintTest, APlayersCopyIsPrintedWithoutItsRoomNumbers) {
         << "the game master's copy has its numbers";
 }
 
+TEST_F(PrintTest, APrinterThatCannotStartIsReportedAndTheWindowGoesOn) {
+    const QString unwritable = dir_.filePath("missing/printed.pdf");
+    window_->choosePrinter = [&](QPrinter& printer, const PrintChoice&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(unwritable);
+        return std::optional<PrintChoice>(PrintChoice{});
+    };
+    press(window_.get(), QKeySequence::Print);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(unwritable)) << errors_[0].toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(shownName(), "kvDun1.gif");
+}
+
 TEST_F(PrintTest, CancellingPrintsAndMakesNothing) {
     print("12", std::nullopt);
     EXPECT_FALSE(QFile::exists(output()));
