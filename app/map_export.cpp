@@ -315,8 +315,15 @@ std::optional<QString> writePicture(const platform::Picture& picture, PictureFor
     }
     encodeInto(file, picture, format, options);
     if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+        QString reason = file.errorString();
+        // A buffered write that fails midway (a full disk, a file-size limit)
+        // is reported as an unknown error; the flush that commit() then tries
+        // names the system's reason. commit() refuses to complete after a
+        // write error and drops the temporary file, so the old file stays.
+        file.commit();
+        if (reason == QLatin1String("Unknown error") && !file.errorString().isEmpty()) {
+            reason = file.errorString();
+        }
         return failed(reason);
     }
     if (!file.commit()) {

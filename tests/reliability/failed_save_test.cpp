@@ -269,14 +269,15 @@ const Obstacle obstacles[] = {
          return folder.filePath("kvDun4.bmp");
      },
      nothing, [] {}, false, "it is a folder"},
-    {"FullFileSystem", fullFileSystem, nothing, [] {}},
+    {"FullFileSystem", fullFileSystem, nothing, [] {}, false, "No space left on device"},
     {"FileSizeLimitMidway",
      [](const QDir& folder, Preparation&) {
          const QString target = folder.filePath("kvDun4.bmp");
          writeAll(target, oldPicture);
          return target;
      },
-     [] { return hold<FileSizeLimit>(sizeLimit); }, [] { limitFileSizeInChild(sizeLimit); }},
+     [] { return hold<FileSizeLimit>(sizeLimit); }, [] { limitFileSizeInChild(sizeLimit); },
+     false, "File too large"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailedSaveTest, ::testing::ValuesIn(obstacles),
