@@ -28,7 +28,12 @@ class Picture {
         FontColor,   // a = colour
     };
     struct Record {
-        Op op;
+        Record() = default;
+        constexpr Record(Op o, std::int32_t a_ = 0, std::int32_t b_ = 0, std::int32_t c_ = 0,
+                         std::int32_t d_ = 0)
+            : op(o), a(a_), b(b_), c(c_), d(d_) {}
+
+        Op op = Op::MoveTo;
         std::int32_t a = 0;
         std::int32_t b = 0;
         std::int32_t c = 0;
