@@ -159,15 +159,6 @@ void PainterCanvas::textOut(int x, int y, std::string_view text) {
     painter_->drawText(QPoint(x, y + font_->ascent), s);
 }
 
-void PainterCanvas::drawStaticText(int x, int y, const QStaticText& text) {
-    if (painterFont_ != font_) {
-        painter_->setFont(font_->font);
-        painterFont_ = font_;
-    }
-    useTextPen();
-    painter_->drawStaticText(QPoint(x, y), text);
-}
-
 void PainterCanvas::useTextPen() {
     if (painterPen_ != PainterPen::Text || fontColor_ != painterPenColor_) {
         painter_->setPen(toQColor(fontColor_));

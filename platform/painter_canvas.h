@@ -10,7 +10,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPoint>
-#include <QStaticText>
 #include <QTransform>
 
 #include "platform/canvas.h"
@@ -39,9 +38,6 @@ class PainterCanvas : public Canvas {
     const QFont& font() const { return font_->font; }
     int fontHeight() const { return fontHeight_; }
     void setPosition(QPoint p) { position_ = p; }
-    // Draws laid-out text with its top-left at (x, y) in the current font and
-    // font colour; the same pixels as textOut on a clear background.
-    void drawStaticText(int x, int y, const QStaticText& text);
     BrushStyle brushStyle() const { return brushStyle_; }
 
     void moveTo(int x, int y) override;

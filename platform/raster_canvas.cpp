@@ -4,6 +4,10 @@
 #include <cwchar>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QPainter>
 
 // Rows are filled with wmemset, the C library's vectorised fill of 32-bit
 // units (wchar_t is 32 bits wide on the platforms Torvane builds for).
@@ -81,6 +85,51 @@ void RasterCanvas::setPixel(int x, int y, ColorRef color) {
 
 namespace torvane::platform {
 
+namespace {
+
+// The pixels that one text covers, relative to its top-left point, as the
+// painter draws it. Text is drawn without antialiasing, so each pixel is
+// either the font colour or untouched, and at whole-pixel positions a text's
+// pixels are the same wherever it stands: a map's texts (room numbers 1 to 40,
+// the credit line) are drawn once per thread and afterwards stamped.
+struct TextStamp {
+    bool usable = false;
+    std::vector<QPoint> pixels;
+};
+
+TextStamp makeStamp(const QFont& font, std::string_view text) {
+    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height() + 4;
+    QImage scratch(metrics.horizontalAdvance(s) + 2 * pad, metrics.height() + 2 * pad,
+                   QImage::Format_ARGB32);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(pad, pad + metrics.ascent()), s);
+    }
+    TextStamp stamp;
+    stamp.usable = true;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha == 255) {
+                stamp.pixels.emplace_back(x - pad, y - pad);
+            } else if (alpha != 0) {
+                stamp.usable = false;  // antialiased after all: leave it to the painter
+                return stamp;
+            }
+        }
+    }
+    return stamp;
+}
+
+}  // namespace
+
 void RasterCanvas::textOut(int x, int y, std::string_view text) {
     if (bits_ == nullptr || brushStyle() != BrushStyle::Clear) {
         PainterCanvas::textOut(x, y, text);
@@ -88,23 +137,29 @@ void RasterCanvas::textOut(int x, int y, std::string_view text) {
     }
     // Keyed by font height and text; emptied when it grows past a few hundred
     // entries, so a long batch of map names cannot make it grow without end.
-    thread_local std::unordered_map<std::string, QStaticText> laidOut;
+    thread_local std::unordered_map<std::string, TextStamp> stamps;
     std::string key = std::to_string(fontHeight());
     key += '\n';
     key += text;
-    auto found = laidOut.find(key);
-    if (found == laidOut.end()) {
-        if (laidOut.size() > 512) {
-            laidOut.clear();
+    auto found = stamps.find(key);
+    if (found == stamps.end()) {
+        if (stamps.size() > 512) {
+            stamps.clear();
         }
-        QStaticText staticText(
-            QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-        staticText.setTextFormat(Qt::PlainText);
-        staticText.setPerformanceHint(QStaticText::AggressiveCaching);
-        staticText.prepare(QTransform(), font());
-        found = laidOut.emplace(std::move(key), std::move(staticText)).first;
+        found = stamps.emplace(std::move(key), makeStamp(font(), text)).first;
     }
-    drawStaticText(x, y, found->second);
+    if (!found->second.usable) {
+        PainterCanvas::textOut(x, y, text);
+        return;
+    }
+    const std::uint32_t argb = toArgb(fontColor());
+    for (const QPoint& p : found->second.pixels) {
+        const int px = x + p.x();
+        const int py = y + p.y();
+        if (px >= 0 && py >= 0 && px < width_ && py < height_) {
+            bits_[py * stride_ + px] = argb;
+        }
+    }
 }
 
 }  // namespace torvane::platform

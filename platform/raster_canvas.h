@@ -3,9 +3,9 @@
 // image's memory (the grid's thousands of dots dominate a map, and QPainter's
 // per-call overhead dominates a dot), and so are the axis-aligned pen lines of
 // widths 1 and 3 that make up the walls and doors, which QPainter paints as
-// exactly such boxes. Other lines and text still go through QPainter, text on
-// a clear background through laid-out texts kept per thread (a map's room
-// numbers repeat from map to map).
+// exactly such boxes. Other lines go through QPainter; text on a clear
+// background is drawn by QPainter once per thread and text, and stamped
+// from then on (a map's room numbers and credit line repeat from map to map).
 // Both paths paint the same pixels.
 #pragma once
 
