@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -104,13 +105,18 @@ void MapView::setZoom(double zoom) {
 void MapView::paintEvent(QPaintEvent* event) {
     emit aboutToPaint();
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::white);
     if (picture_ == nullptr) {
+        painter.fillRect(event->rect(), Qt::white);
         return;
     }
     if (played_.isNull() || playedZoom_ != zoom_) {
         played_ = renderSheet(*picture_, zoom_);
         playedZoom_ = zoom_;
+    }
+    // The sheet covers its part of the box; only the rest is painted white.
+    const QRegion outside = QRegion(event->rect()).subtracted(QRegion(played_.rect()));
+    for (const QRect& r : outside) {
+        painter.fillRect(r, Qt::white);
     }
     painter.drawImage(event->rect().topLeft(), played_, event->rect());
 }
