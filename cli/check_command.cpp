@@ -1,14 +1,11 @@
 // torvane-cli check --from A --to B [--spread K] [--threads T]: makes every map
 // of a range of dungeon numbers (or K of them spread evenly over it) and checks
 // each against the invariants that hold for every map, on all cores.
-#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QTextStream>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -17,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/batch_support.h"
 #include "cli/commands.h"
 #include "generator/map_check.h"
 
@@ -47,65 +45,12 @@ struct CheckRequest {
     }
 };
 
-// Decimal digits only, from `low` to `high`.
-std::optional<std::int64_t> parseWhole(const QString& text, std::int64_t low, std::int64_t high) {
-    if (text.isEmpty() || text.size() > 10) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    if (value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// The progress bar on stderr, redrawn in place; only on a terminal. Failure
-// lines take the same lock, so that a line never lands inside the bar.
-class Progress {
-  public:
-    explicit Progress(std::int64_t total) : total_(total), shown_(isatty(STDERR_FILENO) != 0) {}
-
-    void draw(std::int64_t done, std::int64_t failed) {
-        if (!shown_) {
-            return;
-        }
-        constexpr int barWidth = 40;
-        const auto filled = static_cast<int>(total_ == 0 ? barWidth : done * barWidth / total_);
-        std::string bar(static_cast<std::size_t>(filled), '#');
-        bar.resize(barWidth, '.');
-        std::fprintf(stderr, "\r[%s] %3d%% %lld/%lld maps, %lld failed", bar.c_str(),
-                     static_cast<int>(total_ == 0 ? 100 : done * 100 / total_),
-                     static_cast<long long>(done), static_cast<long long>(total_),
-                     static_cast<long long>(failed));
-        std::fflush(stderr);
-    }
-    // Clears the bar's line, before a failure line or the summary.
-    void clear() {
-        if (shown_) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
-
-  private:
-    std::int64_t total_;
-    bool shown_;
-};
-
 int runSweep(const CheckRequest& request) {
     std::atomic<std::int64_t> nextChunk{0};
     std::atomic<std::int64_t> done{0};
     std::atomic<std::int64_t> failed{0};
-    std::atomic<int> running{request.threads};
     std::mutex outputLock;
-    std::condition_variable finished;
-    Progress progress(request.count);
+    ProgressBar progress(request.count, "maps", "failed");
 
     const auto work = [&] {
         for (;;) {
@@ -126,25 +71,9 @@ int runSweep(const CheckRequest& request) {
                 ++done;
             }
         }
-        const std::lock_guard lock(outputLock);
-        if (--running == 0) {
-            finished.notify_all();
-        }
     };
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(static_cast<std::size_t>(request.threads));
-        for (int t = 0; t < request.threads; ++t) {
-            pool.emplace_back(work);
-        }
-        std::unique_lock lock(outputLock);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(200),
-                                  [&] { return running == 0; })) {
-            progress.draw(done, failed);
-        }
-        progress.draw(done, failed);
-        progress.clear();
-    }
+    runOnThreads(request.threads, outputLock, work, [&] { progress.draw(done, failed); });
+    progress.clear();
     std::printf("checked %lld maps: %lld failed\n", static_cast<long long>(done.load()),
                 static_cast<long long>(failed.load()));
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/batch_support.h"
 #include "cli/commands.h"
 #include "generator/map_dump.h"
 
@@ -18,22 +19,14 @@ namespace {
 
 constexpr int maxThreads = 1024;
 
-// A dungeon number: decimal digits only, 1 to 2147483647.
+// A whole number on the command line, from `low` to `high` (at most
+// 2147483647).
 std::optional<std::int32_t> parseNumber(const QString& text, std::int64_t low, std::int64_t high) {
-    if (text.isEmpty() || text.size() > 10) {
+    const std::optional<std::int64_t> value = parseWhole(text, low, high);
+    if (!value) {
         return std::nullopt;
     }
-    std::int64_t value = 0;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    if (value < low || value > high) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(*value);
 }
 
 int badNumber(const QString& what, const QString& text) {

@@ -2,7 +2,6 @@
 // save writes it, the format taken from FILE's extension or --format.
 // torvane-cli export --from A --to B --out DIR [options]: one file per number,
 // kvDun<N>.<ext>, made and written on all cores.
-#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -11,8 +10,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -24,6 +21,7 @@
 #include <vector>
 
 #include "app/map_export.h"
+#include "cli/batch_support.h"
 #include "cli/commands.h"
 
 namespace torvane::cli {
@@ -37,19 +35,12 @@ constexpr double maxCellMillimetres = 100.0;
 
 // A dungeon number on the command line: decimal digits, from 1 to 2147483647.
 std::optional<std::int32_t> parseNumber(const QString& text) {
-    if (text.isEmpty() || text.size() > 10) {
+    const std::optional<std::int64_t> value =
+        parseWhole(text, 1, std::numeric_limits<std::int32_t>::max());
+    if (!value) {
         return std::nullopt;
     }
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
-    const qint64 value = text.toLongLong();
-    if (value < 1 || value > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(*value);
 }
 
 // A positive decimal number with an optional fraction ("2", "3.5", ".25"),
@@ -111,37 +102,6 @@ std::optional<QString> exportOne(std::int32_t number, const QString& fileName,
     }
 }
 
-// The progress bar on stderr, redrawn in place; only on a terminal. Failure
-// lines take the same lock, so that a line never lands inside the bar.
-class Progress {
-  public:
-    explicit Progress(std::int64_t total) : total_(total), shown_(isatty(STDERR_FILENO) != 0) {}
-
-    void draw(std::int64_t done, std::int64_t failed) {
-        if (!shown_) {
-            return;
-        }
-        constexpr int barWidth = 40;
-        const auto filled = static_cast<int>(done * barWidth / total_);
-        std::string bar(static_cast<std::size_t>(filled), '#');
-        bar.resize(barWidth, '.');
-        std::fprintf(stderr, "\r[%s] %3d%% %lld/%lld files, %lld not written", bar.c_str(),
-                     static_cast<int>(done * 100 / total_), static_cast<long long>(done),
-                     static_cast<long long>(total_), static_cast<long long>(failed));
-        std::fflush(stderr);
-    }
-    void clear() {
-        if (shown_) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-    }
-
-  private:
-    std::int64_t total_;
-    bool shown_;
-};
-
 int runBatch(const Batch& batch, const Output& output) {
     const QFileInfo folder(batch.folder);
     if (folder.exists() ? !folder.isDir() : !QDir().mkpath(batch.folder)) {
@@ -158,10 +118,8 @@ int runBatch(const Batch& batch, const Output& output) {
     std::atomic<std::int64_t> written{0};
     std::atomic<std::int64_t> existing{0};
     std::atomic<std::int64_t> failed{0};
-    std::atomic<int> running{batch.jobs};
     std::mutex outputLock;
-    std::condition_variable finished;
-    Progress progress(total);
+    ProgressBar progress(total, "files", "not written");
 
     // Each thread takes the next number, makes its map and writes its file.
     const auto work = [&] {
@@ -180,25 +138,9 @@ int runBatch(const Batch& batch, const Output& output) {
             }
             ++done;
         }
-        const std::lock_guard lock(outputLock);
-        if (--running == 0) {
-            finished.notify_all();
-        }
     };
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(static_cast<std::size_t>(batch.jobs));
-        for (int t = 0; t < batch.jobs; ++t) {
-            pool.emplace_back(work);
-        }
-        std::unique_lock lock(outputLock);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(200),
-                                  [&] { return running == 0; })) {
-            progress.draw(done, failed + existing);
-        }
-        progress.draw(done, failed + existing);
-        progress.clear();
-    }
+    runOnThreads(batch.jobs, outputLock, work, [&] { progress.draw(done, failed + existing); });
+    progress.clear();
     std::printf("wrote %lld of %lld files: %lld failed, %lld already there\n",
                 static_cast<long long>(written.load()), static_cast<long long>(total),
                 static_cast<long long>(failed.load()), static_cast<long long>(existing.load()));
