@@ -12,8 +12,8 @@ build_packages=(
   fonts-dejavu-core
 )
 # Independent readers of the files Torvane writes: libwmf and ImageMagick for
-# metafiles, poppler for PDF; xauth and xvfb for screenshots of the window.
-test_packages=(libwmf-bin imagemagick poppler-utils)
+# metafiles, poppler for PDF; and clang-format for the check of the layout.
+test_packages=(libwmf-bin imagemagick poppler-utils clang-format)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

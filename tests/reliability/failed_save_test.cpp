@@ -276,8 +276,8 @@ const Obstacle obstacles[] = {
          writeAll(target, oldPicture);
          return target;
      },
-     [] { return hold<FileSizeLimit>(sizeLimit); }, [] { limitFileSizeInChild(sizeLimit); },
-     false, "File too large"},
+     [] { return hold<FileSizeLimit>(sizeLimit); }, [] { limitFileSizeInChild(sizeLimit); }, false,
+     "File too large"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailedSaveTest, ::testing::ValuesIn(obstacles),
