@@ -11,9 +11,9 @@ if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset"
 fi
 cmake --build --preset "$preset"
-export QT_QPA_PLATFORM=offscreen
-ctest --preset "$preset" -j "$(nproc)"
 # The sources' layout, as clang-format gives it (only where git and clang-format are at hand).
 if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
   bash scripts/format.sh --check
 fi
+export QT_QPA_PLATFORM=offscreen
+ctest --preset "$preset" -j "$(nproc)"
