@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace torvane {
 
@@ -9,6 +11,32 @@ namespace torvane {
 // black. The command arrays are left as they are: every append writes all
 // five fields of its command, and nothing reads past commandCount.
 kvDraw::kvDraw() : red{}, green{}, blue{} {}
+
+namespace {
+
+// The block of the last list this thread released, kept for the next list.
+struct SpareBlock {
+    void* block = nullptr;
+    ~SpareBlock() { ::operator delete(block); }
+};
+thread_local SpareBlock spare;
+
+}  // namespace
+
+void* kvDraw::operator new(std::size_t size) {
+    if (size == sizeof(kvDraw) && spare.block != nullptr) {
+        return std::exchange(spare.block, nullptr);
+    }
+    return ::operator new(size);
+}
+
+void kvDraw::operator delete(void* block, std::size_t size) noexcept {
+    if (size == sizeof(kvDraw) && spare.block == nullptr) {
+        spare.block = block;
+        return;
+    }
+    ::operator delete(block);
+}
 
 int kvDraw::addColor(int r, int g, int b) {
     if (colorCount >= maxColors) {

@@ -3,6 +3,7 @@
 // table and a table of owned texts. Producers append, the renderer plays it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,12 @@ class kvDraw {
 
     kvDraw();
     kvDraw(const kvDraw&) = delete;
+    // Lists are made and released once a map: each thread keeps the block of
+    // the last list it released and hands it to the next one, so a new map
+    // neither asks the system for a few hundred kilobytes nor touches fresh
+    // pages.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
     kvDraw& operator=(const kvDraw&) = delete;
 
     // Stores the colour at slot colorCount and returns that slot number.
