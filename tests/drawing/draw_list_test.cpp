@@ -199,3 +199,31 @@ TEST(DrawList, PixelsInOneStepAreRefusedWholePastTheCapacity) {
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+// A released list's block is handed to the next list of the same thread: the
+// new list must still start empty, and two lists alive at once never share.
+TEST(DrawList, AReusedBlockStartsAsAnEmptyList) {
+    auto first = newList();
+    first->addColor(1, 2, 3);
+    first->addText(0, 0, "old", 0);
+    first->addPixel(5, 5, 0);
+    const void* block = first.get();
+    first.reset();
+
+    auto second = newList();
+    EXPECT_EQ(static_cast<const void*>(second.get()), block);
+    EXPECT_EQ(second->colorCount, 0);
+    EXPECT_EQ(second->commandCount, 0);
+    EXPECT_EQ(second->textCount, 0);
+    EXPECT_EQ(second->red[0], 0);
+    EXPECT_EQ(second->texts[0], nullptr);
+
+    auto third = newList();
+    EXPECT_NE(third.get(), second.get());
+}
+
+}  // namespace
+}  // namespace torvane
