@@ -3,31 +3,20 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QProcess>
 #include <QStringList>
 #include <string>
 
 #include "generator/map_dump.h"
+#include "tests/support/cli_run.h"
 
 namespace torvane {
 namespace {
 
-struct CliRun {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
+using test_support::CliRun;
+using test_support::joined;
 
 CliRun runCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TORVANE_CLI), QStringList{QStringLiteral("dump")} + args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << "torvane-cli did not finish";
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-std::string joined(const QStringList& args) {
-    return args.join(QLatin1Char(' ')).toStdString();
+    return test_support::runCli(QStringLiteral(TORVANE_CLI), QStringLiteral("dump"), args);
 }
 
 TEST(DumpCommandTest, BadArgumentsGetOneLineAndStatusTwo) {

@@ -3,29 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QProcess>
 #include <QStringList>
 #include <string>
+
+#include "tests/support/cli_run.h"
 
 namespace torvane {
 namespace {
 
-struct CliRun {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
+using test_support::CliRun;
+using test_support::joined;
 
 CliRun runCheck(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(TORVANE_CLI), QStringList{QStringLiteral("check")} + args);
-    EXPECT_TRUE(process.waitForFinished(120000)) << "torvane-cli did not finish";
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-std::string joined(const QStringList& args) {
-    return args.join(QLatin1Char(' ')).toStdString();
+    return test_support::runCli(QStringLiteral(TORVANE_CLI), QStringLiteral("check"), args, 120000);
 }
 
 struct SweepCase {
