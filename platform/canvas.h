@@ -80,4 +80,31 @@ class Canvas {
     virtual void setFontColor(ColorRef color) = 0;
 };
 
+// A canvas that keeps the pen, brush and font settings as its callers set
+// them, for implementations that read them when they draw.
+class StatefulCanvas : public Canvas {
+  public:
+    void setPenWidth(int width) override { penWidth_ = width; }
+    void setPenColor(ColorRef color) override { penColor_ = color; }
+    void setBrushColor(ColorRef color) override { brushColor_ = color; }
+    void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
+    void setFontHeight(int height) override { fontHeight_ = height; }
+    void setFontColor(ColorRef color) override { fontColor_ = color; }
+
+    int penWidth() const { return penWidth_; }
+    ColorRef penColor() const { return penColor_; }
+    ColorRef brushColor() const { return brushColor_; }
+    BrushStyle brushStyle() const { return brushStyle_; }
+    int fontHeight() const { return fontHeight_; }
+    ColorRef fontColor() const { return fontColor_; }
+
+  protected:
+    int penWidth_ = 1;
+    ColorRef penColor_ = 0;
+    ColorRef brushColor_ = 0xFFFFFF;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    int fontHeight_ = -8;
+    ColorRef fontColor_ = 0;
+};
+
 }  // namespace torvane::platform

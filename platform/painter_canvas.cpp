@@ -140,8 +140,8 @@ void PainterCanvas::setPixel(int x, int y, ColorRef color) {
 }
 
 void PainterCanvas::setFontHeight(int height) {
+    StatefulCanvas::setFontHeight(height);
     font_ = &sizedFont(height);
-    fontHeight_ = height;
 }
 
 void PainterCanvas::textOut(int x, int y, std::string_view text) {

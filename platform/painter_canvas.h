@@ -16,7 +16,7 @@
 
 namespace torvane::platform {
 
-class PainterCanvas : public Canvas {
+class PainterCanvas : public StatefulCanvas {
   public:
     // Paints onto `device` with one canvas unit `scale` device units wide (1:
     // one sheet unit to one pixel). The device must outlive the canvas.
@@ -30,27 +30,17 @@ class PainterCanvas : public Canvas {
     ~PainterCanvas() override;
 
     QPainter& painter() { return *painter_; }
-    ColorRef brushColor() const { return brushColor_; }
-    ColorRef penColor() const { return penColor_; }
-    int penWidth() const { return penWidth_; }
     QPoint position() const { return position_; }
-    ColorRef fontColor() const { return fontColor_; }
     const QFont& font() const { return font_->font; }
-    int fontHeight() const { return fontHeight_; }
     void setPosition(QPoint p) { position_ = p; }
-    BrushStyle brushStyle() const { return brushStyle_; }
 
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     void fillRect(const Rect& rect) override;
     void setPixel(int x, int y, ColorRef color) override;
     void textOut(int x, int y, std::string_view text) override;
-    void setPenWidth(int width) override { penWidth_ = width; }
-    void setPenColor(ColorRef color) override { penColor_ = color; }
-    void setBrushColor(ColorRef color) override { brushColor_ = color; }
-    void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
+    // Also looks up the font of that height.
     void setFontHeight(int height) override;
-    void setFontColor(ColorRef color) override { fontColor_ = color; }
 
     // The family that stands in for the platform's default sans-serif font.
     static QString fontFamily();
@@ -73,13 +63,7 @@ class PainterCanvas : public Canvas {
     static const SizedFont& sizedFont(int height);
 
     QPoint position_{0, 0};
-    int penWidth_ = 1;
-    ColorRef penColor_ = 0;
-    ColorRef brushColor_ = 0xFFFFFF;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    ColorRef fontColor_ = 0;
     const SizedFont* font_ = nullptr;
-    int fontHeight_ = 0;
     // The font last handed to the painter.
     const SizedFont* painterFont_ = nullptr;
     // The pen last handed to the painter, so a run of lines or texts in one

@@ -32,7 +32,7 @@ struct WmfRecordSink {
     std::uint32_t maxRecordWords = 0;
 };
 
-class WmfCanvas final : public Canvas {
+class WmfCanvas final : public StatefulCanvas {
   public:
     // Logical units (twips) to a canvas unit and to the inch.
     static constexpr int twipsPerUnit = 15;
@@ -55,12 +55,6 @@ class WmfCanvas final : public Canvas {
     // Pixels outside the frame are left out.
     void setPixel(int x, int y, ColorRef color) override;
     void textOut(int x, int y, std::string_view text) override;
-    void setPenWidth(int width) override { penWidth_ = width; }
-    void setPenColor(ColorRef color) override { penColor_ = color; }
-    void setBrushColor(ColorRef color) override { brushColor_ = color; }
-    void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
-    void setFontHeight(int height) override { fontHeight_ = height; }
-    void setFontColor(ColorRef color) override { fontColor_ = color; }
 
     // The complete file for the operations so far: headers, records and the
     // end record. The canvas stays usable; a later call includes later
@@ -112,14 +106,6 @@ class WmfCanvas final : public Canvas {
     std::optional<ColorRef> textColor_;
     std::optional<std::uint16_t> backgroundMode_;
     std::optional<ColorRef> backgroundColor_;
-
-    // What the canvas's callers asked for last; records follow on use.
-    int penWidth_ = 1;
-    ColorRef penColor_ = 0;
-    ColorRef brushColor_ = 0xFFFFFF;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    int fontHeight_ = -8;
-    ColorRef fontColor_ = 0;
 };
 
 // The placeable Windows metafile of a recorded picture, its frame width by
