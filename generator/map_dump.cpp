@@ -139,10 +139,19 @@ void catalogueMaps(
             }
         };
         {
-            std::vector<std::jthread> pool;
+            // Joins every started helper however the block is left (a
+            // helper that cannot be started throws from emplace_back).
+            struct Pool {
+                std::vector<std::thread> threads;
+                ~Pool() {
+                    for (std::thread& helper : threads) {
+                        helper.join();
+                    }
+                }
+            } pool;
             const std::int64_t helpers = std::min<std::int64_t>(workers, size) - 1;
             for (std::int64_t t = 0; t < helpers; ++t) {
-                pool.emplace_back(work);
+                pool.threads.emplace_back(work);
             }
             work();
         }

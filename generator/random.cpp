@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <ctime>
+#include <type_traits>
 
 namespace torvane {
 
@@ -23,6 +25,17 @@ constexpr std::uint32_t increment = 1;
 // c = significand x 2^exponent, so that 32767 c = 1 - 2^-75.
 constexpr std::uint64_t reciprocalSignificand = 0x8001000200040008ULL;
 constexpr int reciprocalExponent = -15 - 63;
+
+// The object representation of `from` read as a `To` (what std::bit_cast
+// does; written out because not every standard library in use provides it).
+template <typename To, typename From>
+To copyBits(const From& from) {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+                  std::is_trivially_copyable_v<From>);
+    To to;
+    std::memcpy(&to, &from, sizeof(To));
+    return to;
+}
 
 int bitLength(Wide value) {
     const auto high = static_cast<std::uint64_t>(value >> 64);
@@ -64,7 +77,7 @@ double toDouble(std::uint64_t significand, int exponent) {
         return 0.0;
     }
     const auto biased = static_cast<std::uint64_t>(exponent + 52 + exponentBias);
-    return std::bit_cast<double>((biased << 52) | (significand & (hiddenBit - 1)));
+    return copyBits<double>((biased << 52) | (significand & (hiddenBit - 1)));
 }
 
 }  // namespace
@@ -125,7 +138,7 @@ std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
     }
     // f = significand x 2^exponent with a 53-bit integer significand; every
     // fraction but 0 is a normal double.
-    const auto bits = std::bit_cast<std::uint64_t>(f);
+    const auto bits = copyBits<std::uint64_t>(f);
     const std::uint64_t significand = (bits & (hiddenBit - 1)) | hiddenBit;
     int exponent = static_cast<int>(bits >> 52) - exponentBias - 52;
     const std::uint64_t magnitude =
