@@ -13,7 +13,15 @@ build_packages=(
 )
 # Independent readers of the files Torvane writes: libwmf and ImageMagick for
 # metafiles, poppler for PDF; and clang-format for the check of the layout.
-test_packages=(libwmf-bin imagemagick poppler-utils clang-format)
+# libwmf only recommends its fonts (without them it draws nothing at all), and
+# ImageMagick's metafile coder lives in the "extra" coders, which it only
+# recommends too; as recommendations are not installed, both are named here.
+test_packages=(
+  libwmf-bin fonts-urw-base35
+  imagemagick libmagickcore-6.q16-6-extra
+  poppler-utils
+  clang-format
+)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-build}" = test ]; then

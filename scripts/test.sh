@@ -16,4 +16,7 @@ if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1
   bash scripts/format.sh --check
 fi
 export QT_QPA_PLATFORM=offscreen
+# The independent readers that the tests read Torvane's files with must work
+# here; otherwise one line names the missing packages and nothing else runs.
+"build/$preset/tests/readers/reader_check"
 ctest --preset "$preset" -j "$(nproc)"
