@@ -58,7 +58,8 @@ std::string firstLine(const QByteArray& message) {
     QByteArray line = message.trimmed();
     line.truncate(line.indexOf('\n') < 0 ? line.size() : line.indexOf('\n'));
     std::string text = line.toStdString();
-    std::replace_if(text.begin(), text.end(), [](char c) { return c >= 0 && c < 32; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c >= 0 && c < 32; }, ' ');
     return text;
 }
 
@@ -126,7 +127,9 @@ std::vector<Reader> testReaders() {
          [=](const QString& f) {
              return QStringList{"-density", "96", file(f, "sample.wmf"), file(f, "convert.png")};
          },
-         [=](const QString& f, const QByteArray&) { return hasDarkPixels(file(f, "convert.png")); }},
+         [=](const QString& f, const QByteArray&) {
+             return hasDarkPixels(file(f, "convert.png"));
+         }},
         {"poppler's pdfinfo", QStringLiteral("pdfinfo"), "poppler-utils",
          [=](const QString& f) { return QStringList{file(f, "sample.pdf")}; },
          [](const QString&, const QByteArray& out) { return outputHolds(out, "Pages:"); }},
@@ -135,14 +138,16 @@ std::vector<Reader> testReaders() {
          [](const QString&, const QByteArray& out) { return outputHolds(out, "yes"); }},
         {"poppler's pdftoppm", QStringLiteral("pdftoppm"), "poppler-utils",
          [=](const QString& f) {
-             return QStringList{"-png", "-r", "72", "-singlefile", file(f, "sample.pdf"),
-                                file(f, "pdftoppm")};
+             return QStringList{
+                 "-png", "-r", "72", "-singlefile", file(f, "sample.pdf"), file(f, "pdftoppm")};
          },
          [=](const QString& f, const QByteArray&) {
              return hasDarkPixels(file(f, "pdftoppm.png"));
          }},
         {"poppler's pdftotext", QStringLiteral("pdftotext"), "poppler-utils",
-         [=](const QString& f) { return QStringList{file(f, "sample.pdf"), "-"}; },
+         [=](const QString& f) {
+             return QStringList{file(f, "sample.pdf"), "-"};
+         },
          [](const QString&, const QByteArray& out) { return outputHolds(out, sampleText); }},
     };
 }

@@ -14,7 +14,9 @@ namespace {
 // printed "ok".
 Reader shellReader(const char* script, const char* package = "stand-in-package") {
     return {"stand-in", QStringLiteral("sh"), package,
-            [script](const QString&) { return QStringList{"-c", QString::fromLatin1(script)}; },
+            [script](const QString&) {
+                return QStringList{"-c", QString::fromLatin1(script)};
+            },
             [](const QString&, const QByteArray& out) -> std::optional<std::string> {
                 if (out.contains("ok")) {
                     return std::nullopt;
