@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "digest/sha256.h"
 #include "generator/dungeon.h"
 #include "generator/map_dump.h"
 
@@ -47,6 +48,21 @@ void BM_DumpMap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DumpMap);
+
+// A line of torvane-cli dump --digest: the map, its dump and the SHA-256 of it.
+void BM_DumpDigest(benchmark::State& state) {
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const std::string name = torvane::defaultMapName(number);
+        const std::string line =
+            std::to_string(number) + ' ' +
+            torvane::digest::sha256Hex(torvane::dumpMap(number, name.c_str())) + '\n';
+        benchmark::DoNotOptimize(line.data());
+        number = number % 100000 + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DumpDigest);
 
 }  // namespace
 

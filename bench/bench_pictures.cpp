@@ -1,8 +1,10 @@
 // The picture stages of a map, each on its own: recording the drawing list,
 // playing the recording onto a 500 by 680 raster (both raster paths), and
-// encoding the picture formats. The raster stages also report bytes per
-// second beside a memcpy of one 500 by 680 32-bit image measured in the same
-// run, so their figures read as a ratio to the machine's memory bandwidth.
+// encoding the picture formats; then the whole road from a dungeon number to
+// the image, the PNG file and the SVG file, as an export takes it. The raster
+// stages also report bytes per second beside a memcpy of one 500 by 680
+// 32-bit image measured in the same run, so their figures read as a ratio to
+// the machine's memory bandwidth.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -11,6 +13,7 @@
 #include <QImageWriter>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -167,6 +170,106 @@ void BM_EncodePdf(benchmark::State& state) {
     reportMaps(state);
 }
 BENCHMARK(BM_EncodePdf);
+
+// The whole road from a number to a file, as an export takes it: the map made
+// into a fresh drawing list and recorded, then played onto the sheet image
+// and encoded. The numbers cycle so that no one map is favoured.
+Picture numberToPicture(std::int32_t number) {
+    Picture picture;
+    picture.description = "kvDun" + std::to_string(number);
+    picture.creator = "Quendle Arkwend(TM) Torvane";
+    auto draw = makeList(number);
+    picture.reserve(static_cast<std::size_t>(draw->commandCount) * 2);
+    RecordingCanvas canvas(picture);
+    draw->render(canvas);
+    return picture;
+}
+
+// The PNG file of the sheet image, as an export writes it.
+QByteArray encodePng(const QImage& image) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return out;
+}
+
+std::int32_t nextNumber(std::int32_t number) {
+    return number % 100000 + 1;
+}
+
+// The image is kept from map to map, as an export keeps one per thread.
+void BM_NumberToPixels(benchmark::State& state) {
+    QImage image(500, 680, QImage::Format_RGB32);
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const Picture picture = numberToPicture(number);
+        image.fill(Qt::white);
+        RasterCanvas canvas(image);
+        picture.play(canvas);
+        benchmark::DoNotOptimize(image.constBits());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_NumberToPixels);
+
+// The same with a fresh image for every map: what keeping one saves.
+void BM_NumberToPixelsFreshImage(benchmark::State& state) {
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const Picture picture = numberToPicture(number);
+        QImage image(500, 680, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        RasterCanvas canvas(image);
+        picture.play(canvas);
+        benchmark::DoNotOptimize(image.constBits());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_NumberToPixelsFreshImage);
+
+void BM_NumberToPng(benchmark::State& state) {
+    QImage image(500, 680, QImage::Format_RGB32);
+    std::int32_t number = 1;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const Picture picture = numberToPicture(number);
+        image.fill(Qt::white);
+        {
+            RasterCanvas canvas(image);
+            picture.play(canvas);
+        }
+        const QByteArray png = encodePng(image);
+        bytes += png.size();
+        benchmark::DoNotOptimize(png.data());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.counters["file bytes"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NumberToPng);
+
+void BM_NumberToSvg(benchmark::State& state) {
+    std::int32_t number = 1;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const Picture picture = numberToPicture(number);
+        const QByteArray svg = torvane::platform::encodeSvg(
+            picture, 500, 680, QString::fromStdString(picture.description));
+        bytes += svg.size();
+        benchmark::DoNotOptimize(svg.data());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.counters["file bytes"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NumberToSvg);
 
 }  // namespace
 

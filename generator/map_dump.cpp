@@ -1,11 +1,14 @@
 #include "generator/map_dump.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,82 +19,170 @@ namespace torvane {
 
 namespace {
 
-// Appends decimal numbers and words without the cost of streams: a map's dump
-// is some 9000 lines.
-class LineWriter {
-  public:
-    explicit LineWriter(std::string& out) : text(out) {}
+// A map's dump is some 9000 lines of words and small numbers: each line is
+// written straight into room made for it beforehand, with no per-piece
+// length checks or reallocation.
+//
+// The longest command line without its text: "code" and four numbers of at
+// most 6 characters ("-32768"), each after a space, and the newline.
+constexpr std::size_t maxCommandLine = 4 + 4 * 7 + 1;
+// The longest colour line: "color" and four numbers of at most 11 characters.
+constexpr std::size_t maxColorLine = 5 + 4 * 12 + 1;
 
-    LineWriter& word(const char* w) {
-        text += w;
-        return *this;
-    }
-    LineWriter& number(std::int64_t value) {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        text += ' ';
-        text.append(buffer, result.ptr);
-        return *this;
-    }
-    void end() { text += '\n'; }
+// Writes ' ' and the decimal value; returns the end.
+char* putNumber(char* out, std::int64_t value) {
+    *out++ = ' ';
+    return std::to_chars(out, out + 20, value).ptr;
+}
 
-  private:
-    std::string& text;
-};
+// The same for the stored 16-bit values, which make up nearly all of a dump:
+// two digits at a time from a table, with no length to find first.
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+char* putPair(char* out, unsigned pair) {
+    std::memcpy(out, &digitPairs[2 * pair], 2);
+    return out + 2;
+}
+
+char* putShort(char* out, std::int16_t value) {
+    *out++ = ' ';
+    unsigned u = static_cast<unsigned>(value);
+    if (value < 0) {
+        *out++ = '-';
+        u = 0u - u;
+        u &= 0xFFFFu;  // 32768 for -32768
+    }
+    if (u < 10) {
+        *out++ = static_cast<char>('0' + u);
+    } else if (u < 100) {
+        out = putPair(out, u);
+    } else if (u < 1000) {
+        *out++ = static_cast<char>('0' + u / 100);
+        out = putPair(out, u % 100);
+    } else if (u < 10000) {
+        out = putPair(out, u / 100);
+        out = putPair(out, u % 100);
+    } else {
+        *out++ = static_cast<char>('0' + u / 10000);
+        out = putPair(out, u / 100 % 100);
+        out = putPair(out, u % 100);
+    }
+    return out;
+}
+
+char* putWord(char* out, std::string_view word) {
+    std::memcpy(out, word.data(), word.size());
+    return out + word.size();
+}
+
+// Writes the line of command i without its text and returns the end, and
+// the text to put after it (empty for all but a text command).
+char* putCommand(char* out, const kvDraw& draw, int i, std::string_view& text) {
+    const int code = draw.code[i];
+    const char* word = nullptr;
+    switch (code) {
+        case codeMove:
+            word = "move";
+            break;
+        case codeLine:
+            word = "line";
+            break;
+        case codeBox:
+            word = "box";
+            break;
+        case codePixel:
+            word = "pixel";
+            break;
+        default:
+            break;
+    }
+    if (word == nullptr && code < codeTextBase) {
+        // Never written by the generator; kept visible rather than lost.
+        out = putWord(out, "code");
+        out = putNumber(out, code);
+        out = putShort(out, draw.x[i]);
+        out = putShort(out, draw.y[i]);
+        return putShort(out, draw.color[i]);
+    }
+    out = putWord(out, word != nullptr ? word : "text");
+    out = putShort(out, draw.x[i]);
+    out = putShort(out, draw.y[i]);
+    out = putShort(out, draw.color[i]);
+    if (code == codeLine) {
+        out = putShort(out, draw.width[i]);
+    } else if (code >= codeTextBase) {
+        const int k = code - codeTextBase;
+        out = putNumber(out, k);
+        *out++ = ' ';
+        if (k < draw.textCount && k < kvDraw::maxTexts && draw.texts[k]) {
+            text = draw.texts[k].get();
+        }
+    }
+    return out;
+}
+
+// Appends the line of command i, with its newline, to `out`, whose size is
+// `used` bytes so far; grows it when the line may not fit.
+void appendCommand(std::string& out, std::size_t& used, const kvDraw& draw, int i) {
+    if (out.size() - used < maxCommandLine) {
+        out.resize(std::max(out.size() * 2, used + maxCommandLine));
+    }
+    std::string_view text;
+    char* end = putCommand(out.data() + used, draw, i, text);
+    used = static_cast<std::size_t>(end - out.data());
+    if (!text.empty()) {
+        if (out.size() - used < text.size() + 1) {
+            out.resize(std::max(out.size() * 2, used + text.size() + 1));
+        }
+        std::memcpy(out.data() + used, text.data(), text.size());
+        used += text.size();
+    }
+    out[used++] = '\n';
+}
 
 }  // namespace
 
 void appendCommandLine(std::string& out, const kvDraw& draw, int i) {
-    LineWriter line(out);
-    const int code = draw.code[i];
-    switch (code) {
-        case codeMove:
-            line.word("move").number(draw.x[i]).number(draw.y[i]).number(draw.color[i]);
-            break;
-        case codeLine:
-            line.word("line").number(draw.x[i]).number(draw.y[i]).number(draw.color[i]);
-            line.number(draw.width[i]);
-            break;
-        case codeBox:
-            line.word("box").number(draw.x[i]).number(draw.y[i]).number(draw.color[i]);
-            break;
-        case codePixel:
-            line.word("pixel").number(draw.x[i]).number(draw.y[i]).number(draw.color[i]);
-            break;
-        default:
-            if (code >= codeTextBase) {
-                const int k = code - codeTextBase;
-                line.word("text").number(draw.x[i]).number(draw.y[i]).number(draw.color[i]);
-                line.number(k);
-                out += ' ';
-                if (k < draw.textCount && draw.texts[k]) {
-                    out += draw.texts[k].get();
-                }
-            } else {
-                // Never written by the generator; kept visible rather than lost.
-                line.word("code").number(code).number(draw.x[i]).number(draw.y[i]);
-                line.number(draw.color[i]);
-            }
-            break;
-    }
-    line.end();
+    std::size_t used = out.size();
+    appendCommand(out, used, draw, i);
+    out.resize(used);
 }
 
 std::string dumpText(const kvDraw& draw, std::uint64_t draws) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(std::max(draw.commandCount, 0)) * 18 + 512);
-    LineWriter out(text);
     const int colours = std::clamp(draw.colorCount, 0, kvDraw::maxColors);
-    for (int i = 0; i < colours; ++i) {
-        out.word("color").number(i).number(draw.red[i]).number(draw.green[i]).number(draw.blue[i]);
-        out.end();
-    }
     const int commands = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
-    for (int i = 0; i < commands; ++i) {
-        appendCommandLine(text, draw, i);
+    // Room for every line but the texts, which make room for themselves.
+    std::string text(static_cast<std::size_t>(colours) * maxColorLine +
+                         static_cast<std::size_t>(commands) * maxCommandLine + 64,
+                     '\0');
+    char* out = text.data();
+    for (int i = 0; i < colours; ++i) {
+        out = putWord(out, "color");
+        out = putNumber(out, i);
+        out = putNumber(out, draw.red[i]);
+        out = putNumber(out, draw.green[i]);
+        out = putNumber(out, draw.blue[i]);
+        *out++ = '\n';
     }
-    out.word("draws").number(static_cast<std::int64_t>(draws));
-    out.end();
+    std::size_t used = static_cast<std::size_t>(out - text.data());
+    for (int i = 0; i < commands; ++i) {
+        appendCommand(text, used, draw, i);
+    }
+    if (text.size() - used < 32) {
+        text.resize(used + 32);
+    }
+    out = putWord(text.data() + used, "draws");
+    *out++ = ' ';
+    out = std::to_chars(out, out + 20, draws).ptr;
+    *out++ = '\n';
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 

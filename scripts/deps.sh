@@ -2,6 +2,8 @@
 # Installs the Debian packages Torvane needs that are not installed yet.
 #   scripts/deps.sh build   what building and running needs
 #   scripts/deps.sh test    that, plus the tools the tests read pictures with
+#   scripts/deps.sh bench   what building needs, plus node and npm for timing
+#                           rot-js beside the generator
 # Uses sudo when not run as root; does nothing when everything is present.
 set -euo pipefail
 
@@ -10,6 +12,7 @@ build_packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  zlib1g-dev libssl-dev
 )
 # Independent readers of the files Torvane writes: libwmf and ImageMagick for
 # metafiles, poppler for PDF; and clang-format for the check of the layout.
@@ -22,14 +25,23 @@ test_packages=(
   poppler-utils
   clang-format
 )
+# The benchmarks time rot-js (from the npm registry) with node.
+bench_packages=(nodejs npm)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${bench_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do
+  # A node from elsewhere brings its own npm, which Debian's npm package
+  # would conflict with.
+  if { [ "$p" = nodejs ] && command -v node >/dev/null; } ||
+    { [ "$p" = npm ] && command -v npm >/dev/null; }; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

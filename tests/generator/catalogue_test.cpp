@@ -3,26 +3,19 @@
 // when a change is meant to alter maps, regenerate it and say so.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "digest/sha256.h"
 #include "generator/map_dump.h"
 
 namespace torvane {
 namespace {
 
 const char* const regenerate = "bash scripts/make-catalogue.sh";
-
-std::string sha256Hex(const std::string& bytes) {
-    const QByteArray data =
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
-}
 
 std::vector<std::string> catalogueLines() {
     std::ifstream in(TORVANE_SOURCE_DIR "/tests/generator/data/catalogue.txt");
@@ -56,7 +49,7 @@ TEST(GoldenCatalogueTest, EveryListedMapIsUnchanged) {
         [&](std::int64_t i) { return numbers[static_cast<std::size_t>(i)]; },
         static_cast<int>(std::max(2u, std::thread::hardware_concurrency())),
         [](std::int32_t number, const std::string& dump) {
-            return std::to_string(number) + ' ' + sha256Hex(dump) + '\n';
+            return std::to_string(number) + ' ' + digest::sha256Hex(dump) + '\n';
         },
         [&](const std::string& line) { made.push_back(line); });
     int differing = 0;

@@ -1,0 +1,55 @@
+// Prints the goals as ratios of figures measured in one run of
+// scripts/bench.sh: the JSON files of the benchmark programs and rot-js's
+// time per map, all in the folder given as the argument.
+//   node bench/report.js build/default/bench-results
+"use strict";
+const fs = require("fs");
+const path = require("path");
+
+const folder = process.argv[2];
+// Real time per iteration in nanoseconds, by benchmark name (the median when
+// the run repeated them), from every program's file.
+const times = new Map();
+for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
+  const data = JSON.parse(fs.readFileSync(path.join(folder, file), "utf8"));
+  const toNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
+  for (const b of data.benchmarks || []) {
+    const repeated = b.run_type === "aggregate";
+    if (repeated && b.aggregate_name !== "median") continue;
+    if (!repeated && times.has(b.run_name) && b.repetitions > 1) continue;
+    times.set(b.run_name, b.real_time * toNs[b.time_unit || "ns"]);
+  }
+}
+const rotFile = path.join(folder, "rot-js.json");
+if (fs.existsSync(rotFile)) {
+  times.set("rot-js Rogue", JSON.parse(fs.readFileSync(rotFile, "utf8")).nsPerMap);
+}
+
+const goals = [
+  ["BM_MakeDungeon", "rot-js Rogue", 0.7],
+  ["BM_NumberToPixels", "BM_MemcpyOneImage", 2],
+  ["BM_NumberToPng", "BM_MemcpyOneImage", 30],
+  ["BM_NumberToSvg", "BM_MemcpyOneImage", 60],
+  ["BM_DumpDigest", "BM_MakeDungeon", 25],
+];
+const us = (ns) => (ns / 1000).toFixed(1).padStart(9) + " us";
+console.log("== goals (ratios of figures from this run)");
+for (const [stage, base, limit] of goals) {
+  const a = times.get(stage);
+  const b = times.get(base);
+  if (a === undefined || b === undefined) {
+    console.log(`${stage} / ${base}: not measured in this run`);
+    continue;
+  }
+  const ratio = a / b;
+  console.log(
+    `${stage.padEnd(18)} ${us(a)} / ${base.padEnd(18)} ${us(b)} = ` +
+      `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`
+  );
+}
+const windowMake = times.get("BM_WindowMake");
+if (windowMake !== undefined) {
+  console.log(
+    `BM_WindowMake      ${us(windowMake)}  (goal <= 300 us: ${windowMake <= 300e3 ? "met" : "NOT met"})`
+  );
+}
