@@ -1,36 +1,23 @@
 #include "app/main_window.h"
 
 #include <QAction>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegion>
 #include <QScrollArea>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
@@ -84,63 +71,11 @@ class WaitCursor {
 
 }  // namespace
 
-MapView::MapView(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void MapView::setPicture(const platform::Picture* picture) {
-    picture_ = picture;
-    // A new picture may lie where an old one lay: its address tells nothing.
-    played_ = QImage();
-    update();
-}
-
-void MapView::setZoom(double zoom) {
-    zoom_ = zoom;
-    resize(sheetSizeAt(zoom));
-    update();
-}
-
-void MapView::paintEvent(QPaintEvent* event) {
-    emit aboutToPaint();
-    QPainter painter(this);
-    if (picture_ == nullptr) {
-        painter.fillRect(event->rect(), Qt::white);
-        return;
-    }
-    if (played_.isNull() || playedZoom_ != zoom_) {
-        played_ = renderSheet(*picture_, zoom_);
-        playedZoom_ = zoom_;
-    }
-    // The sheet covers its part of the box; only the rest is painted white.
-    const QRegion outside = QRegion(event->rect()).subtracted(QRegion(played_.rect()));
-    for (const QRect& r : outside) {
-        painter.fillRect(r, Qt::white);
-    }
-    painter.drawImage(event->rect().topLeft(), played_, event->rect());
-}
-
-PictureFormat formatOfFilter(int filterIndex) {
-    switch (filterIndex) {
-        case metafileFilter:
-            return PictureFormat::Metafile;
-        case pngFilter:
-            return PictureFormat::Png;
-        case svgFilter:
-            return PictureFormat::Svg;
-        case pdfFilter:
-            return PictureFormat::Pdf;
-        default:
-            return PictureFormat::Bitmap;
-    }
-}
-
 Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
     generate = [](std::int32_t number, const char* name, kvDraw& draw) {
         makeDungeon(number, name, draw);
     };
-    chooseSaveFile = [this](const SaveRequest& request) { return runSaveDialog(request); };
+    chooseSaveFile = [this](const SaveRequest& request) { return runSaveDialog(this, request); };
     confirmOverwrite = [this](const QString& fileName) {
         return QMessageBox::question(this, windowTitle(),
                                      tr("%1 already exists.\nDo you want to replace it?")
@@ -151,7 +86,7 @@ Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
         QMessageBox::critical(this, windowTitle(), message);
     };
     choosePrinter = [this](QPrinter& printer, const PrintChoice& last) {
-        return runPrintDialog(printer, last);
+        return runPrintDialog(this, printer, last);
     };
 
     setObjectName(QStringLiteral("brixen"));
@@ -184,53 +119,53 @@ void Tbrixen::createControls() {
     white.setColor(QPalette::Base, Qt::white);
     scroller_->setPalette(white);
 
-    client_ = new QWidget;
-    client_->setObjectName(QStringLiteral("brixenClient"));
-    client_->setFixedSize(clientWidth, clientHeight);
-    client_->setAutoFillBackground(true);
-    client_->setPalette(white);
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("brixenClient"));
+    content_->setFixedSize(clientWidth, clientHeight);
+    content_->setAutoFillBackground(true);
+    content_->setPalette(white);
 
-    SpeedPanel = new QFrame(client_);
-    SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
-    SpeedPanel->setGeometry(0, 0, clientWidth, panelHeight);
-    SpeedPanel->setFrameShape(QFrame::Panel);
-    SpeedPanel->setFrameShadow(QFrame::Raised);
-    SpeedPanel->setAutoFillBackground(true);
-    SpeedPanel->setPalette(QWidget::palette());
+    buttonRow_ = new QFrame(content_);
+    buttonRow_->setObjectName(QStringLiteral("SpeedPanel"));
+    buttonRow_->setGeometry(0, 0, clientWidth, panelHeight);
+    buttonRow_->setFrameShape(QFrame::Panel);
+    buttonRow_->setFrameShadow(QFrame::Raised);
+    buttonRow_->setAutoFillBackground(true);
+    buttonRow_->setPalette(QWidget::palette());
 
     // Speed buttons never take the focus.
-    SaveBtn = new QToolButton(SpeedPanel);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    SaveBtn->setGeometry(13, 3, 31, 31);
-    SaveBtn->setFocusPolicy(Qt::NoFocus);
-    SaveBtn->setIcon(
+    saveButton_ = new QToolButton(buttonRow_);
+    saveButton_->setObjectName(QStringLiteral("SaveBtn"));
+    saveButton_->setGeometry(13, 3, 31, 31);
+    saveButton_->setFocusPolicy(Qt::NoFocus);
+    saveButton_->setIcon(
         glyph(QStringLiteral(":/torvane/save.xpm"), QStringLiteral(":/torvane/save_disabled.xpm")));
-    SaveBtn->setIconSize(QSize(20, 20));
-    setHint(SaveBtn, QStringLiteral("Save|"));
+    saveButton_->setIconSize(QSize(20, 20));
+    setHint(saveButton_, QStringLiteral("Save|"));
 
-    ExitBtn = new QToolButton(SpeedPanel);
-    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
-    ExitBtn->setGeometry(54, 3, 31, 31);
-    ExitBtn->setFocusPolicy(Qt::NoFocus);
-    ExitBtn->setIcon(
+    exitButton_ = new QToolButton(buttonRow_);
+    exitButton_->setObjectName(QStringLiteral("ExitBtn"));
+    exitButton_->setGeometry(54, 3, 31, 31);
+    exitButton_->setFocusPolicy(Qt::NoFocus);
+    exitButton_->setIcon(
         glyph(QStringLiteral(":/torvane/exit.xpm"), QStringLiteral(":/torvane/exit_disabled.xpm")));
-    ExitBtn->setIconSize(QSize(20, 20));
-    setHint(ExitBtn, QStringLiteral("Exit|"));
+    exitButton_->setIconSize(QSize(20, 20));
+    setHint(exitButton_, QStringLiteral("Exit|"));
 
     const QFont controlFont = systemFont(17);
-    QPalette black = SpeedPanel->palette();
+    QPalette black = buttonRow_->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     black.setColor(QPalette::ButtonText, Qt::black);
     black.setColor(QPalette::Text, Qt::black);
 
-    Label1 = new QLabel(QStringLiteral("Dungeon:"), SpeedPanel);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(92, 8, 93, 20);
-    Label1->setFont(controlFont);
-    Label1->setPalette(black);
+    numberLabel_ = new QLabel(QStringLiteral("Dungeon:"), buttonRow_);
+    numberLabel_->setObjectName(QStringLiteral("Label1"));
+    numberLabel_->setGeometry(92, 8, 93, 20);
+    numberLabel_->setFont(controlFont);
+    numberLabel_->setPalette(black);
 
     auto makeButton = [&](const char* name, const QString& caption, QRect geometry) {
-        auto* button = new QPushButton(caption, SpeedPanel);
+        auto* button = new QPushButton(caption, buttonRow_);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(geometry);
         button->setFont(controlFont);
@@ -240,46 +175,45 @@ void Tbrixen::createControls() {
         button->setDefault(false);
         return button;
     };
-    MakeButton = makeButton("MakeButton", QStringLiteral("Make"), QRect(264, 8, 81, 23));
-    PrevButton = makeButton("PrevButton", QStringLiteral("<-"), QRect(356, 8, 61, 23));
-    NextButton = makeButton("NextButton", QStringLiteral("->"), QRect(424, 8, 54, 23));
+    makeButton_ = makeButton("MakeButton", QStringLiteral("Make"), QRect(264, 8, 81, 23));
+    previousButton_ = makeButton("PrevButton", QStringLiteral("<-"), QRect(356, 8, 61, 23));
+    nextButton_ = makeButton("NextButton", QStringLiteral("->"), QRect(424, 8, 54, 23));
 
     // The field lies on the form itself, over the panel.
-    dungeonNo = new QLineEdit(QStringLiteral("1"), client_);
-    dungeonNo->setObjectName(QStringLiteral("dungeonNo"));
-    dungeonNo->setGeometry(192, 3, 63, 28);
-    dungeonNo->setFont(controlFont);
-    dungeonNo->setPalette(black);
-    dungeonNo->raise();
+    numberField_ = new QLineEdit(QStringLiteral("1"), content_);
+    numberField_->setObjectName(QStringLiteral("dungeonNo"));
+    numberField_->setGeometry(192, 3, 63, 28);
+    numberField_->setFont(controlFont);
+    numberField_->setPalette(black);
+    numberField_->raise();
 
-    PaintBox1 = new MapView(client_);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setGeometry(0, panelHeight, sheetWidth, sheetHeight);
+    mapView_ = new MapView(content_);
+    mapView_->setObjectName(QStringLiteral("PaintBox1"));
+    mapView_->setGeometry(0, panelHeight, sheetWidth, sheetHeight);
 
-    scroller_->setWidget(client_);
+    scroller_->setWidget(content_);
     setCentralWidget(scroller_);
 
-    connect(SaveBtn, &QToolButton::clicked, this, &Tbrixen::SaveItemClick);
-    connect(ExitBtn, &QToolButton::clicked, this, &Tbrixen::ExitItemClick);
-    connect(MakeButton, &QPushButton::clicked, this, &Tbrixen::doDungeon);
-    connect(PrevButton, &QPushButton::clicked, this, &Tbrixen::PrevButtonClick);
-    connect(NextButton, &QPushButton::clicked, this, &Tbrixen::NextButtonClick);
-    connect(PaintBox1, &MapView::aboutToPaint, this, &Tbrixen::FormPaint);
+    connect(saveButton_, &QToolButton::clicked, this, &Tbrixen::SaveItemClick);
+    connect(exitButton_, &QToolButton::clicked, this, &Tbrixen::ExitItemClick);
+    connect(makeButton_, &QPushButton::clicked, this, &Tbrixen::doDungeon);
+    connect(previousButton_, &QPushButton::clicked, this, &Tbrixen::PrevButtonClick);
+    connect(nextButton_, &QPushButton::clicked, this, &Tbrixen::NextButtonClick);
 }
 
 void Tbrixen::createMenu() {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Print1 = File1->addAction(QStringLiteral("Print..."));
-    Print1->setObjectName(QStringLiteral("Print1"));
-    Print1->setShortcut(QKeySequence::Print);
-    connect(Print1, &QAction::triggered, this, &Tbrixen::PrintItemClick);
-    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(QStringLiteral("&About..."));
-    About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &Tbrixen::About1Click);
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("File1"));
+    printAction_ = fileMenu_->addAction(QStringLiteral("Print..."));
+    printAction_->setObjectName(QStringLiteral("Print1"));
+    printAction_->setShortcut(QKeySequence::Print);
+    connect(printAction_, &QAction::triggered, this, &Tbrixen::PrintItemClick);
+    helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("Help1"));
+    aboutAction_ = helpMenu_->addAction(QStringLiteral("&About..."));
+    aboutAction_->setObjectName(QStringLiteral("About1"));
+    connect(aboutAction_, &QAction::triggered, this, &Tbrixen::About1Click);
 }
 
 void Tbrixen::createShortcuts() {
@@ -308,21 +242,12 @@ void Tbrixen::createShortcuts() {
 void Tbrixen::setTabOrderOfControls() {
     // The panel first, with its buttons in this order, then the field. The
     // panel holds the focus at start but Tab passes over it.
-    SpeedPanel->setFocusPolicy(Qt::ClickFocus);
-    QWidget::setTabOrder(SpeedPanel, PrevButton);
-    QWidget::setTabOrder(PrevButton, NextButton);
-    QWidget::setTabOrder(NextButton, MakeButton);
-    QWidget::setTabOrder(MakeButton, dungeonNo);
-    SpeedPanel->setFocus();
-}
-
-QStringList Tbrixen::saveFilters() {
-    // Qt reads the masks from the last parentheses; both letter cases match.
-    return {QStringLiteral("Windows Bitmap(.bmp) (*.BMP *.bmp)"),
-            QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)"),
-            QStringLiteral("PNG Image(*.png) (*.PNG *.png)"),
-            QStringLiteral("SVG Drawing(*.svg) (*.SVG *.svg)"),
-            QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)")};
+    buttonRow_->setFocusPolicy(Qt::ClickFocus);
+    QWidget::setTabOrder(buttonRow_, previousButton_);
+    QWidget::setTabOrder(previousButton_, nextButton_);
+    QWidget::setTabOrder(nextButton_, makeButton_);
+    QWidget::setTabOrder(makeButton_, numberField_);
+    buttonRow_->setFocus();
 }
 
 bool Tbrixen::event(QEvent* event) {
@@ -341,16 +266,14 @@ void Tbrixen::FormCreate() {
 
 void Tbrixen::ShowHint(const QString&) {}
 
-void Tbrixen::FormPaint() {
-    // The first paint makes the first map, once: should it fail, the error box
-    // would otherwise paint, fail and report again without end.
-    if (mapDraw_ == nullptr && !firstMakeTried_) {
-        firstMakeTried_ = true;
-        painting_ = true;
-        doDungeon();
-        painting_ = false;
+void Tbrixen::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The first map is made once the window is first shown, by a call of its
+    // own after the events of showing: a paint only replays what is stored.
+    if (!firstMapQueued_) {
+        firstMapQueued_ = true;
+        QMetaObject::invokeMethod(this, &Tbrixen::doDungeon, Qt::QueuedConnection);
     }
-    // Otherwise the paint box replays mapPicture itself.
 }
 
 template <typename Handler>
@@ -358,19 +281,10 @@ void Tbrixen::guarded(Handler handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        reportError(QString::fromLocal8Bit(e.what()));
+        showError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        reportError(tr("An unexpected error stopped the command."));
+        showError(tr("An unexpected error stopped the command."));
     }
-}
-
-void Tbrixen::reportError(const QString& message) {
-    if (painting_) {
-        // No modal box from inside a paint: show it once the paint is over.
-        QTimer::singleShot(0, this, [this, message] { showError(message); });
-        return;
-    }
-    showError(message);
 }
 
 void Tbrixen::makeShownMap() {
@@ -379,7 +293,7 @@ void Tbrixen::makeShownMap() {
     // The new map is complete before it replaces the old one, so a failure
     // leaves the map on show as it was.
     MadeMap made = makeMap(n, mapName(n), generate);
-    PaintBox1->setPicture(made.picture.get());
+    mapView_->setPicture(made.picture.get());
     mapDraw_ = std::move(made.draw);
     mapPicture_ = std::move(made.picture);
 }
@@ -391,14 +305,14 @@ void Tbrixen::doDungeon() {
 void Tbrixen::stepNumber(std::int64_t step) {
     // In 64 bits, so that stepping past either end of the 32-bit range clamps
     // instead of wrapping around.
-    std::int64_t n = std::int64_t{readDungeonNumber(dungeonNo->text())} + step;
+    std::int64_t n = std::int64_t{readDungeonNumber(numberField_->text())} + step;
     if (step < 0 && n < 1) {
         n = 1;
     }
     if (step > 0 && n > highestStep) {
         n = highestStep;
     }
-    dungeonNo->setText(QString::number(n));
+    numberField_->setText(QString::number(n));
     makeShownMap();
 }
 
@@ -414,163 +328,8 @@ void Tbrixen::SaveItemClick() {
     guarded([this] { saveMap(); });
 }
 
-namespace {
-
-// The options row below the save dialog's entries: the scale of bitmaps and
-// PNG images, and what a players' copy leaves out.
-class SaveOptionsRow : public QWidget {
-  public:
-    explicit SaveOptionsRow(const SaveRequest& request) {
-        setObjectName(QStringLiteral("SaveOptions"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(tr("Scale:"), this);
-        scale = new QDoubleSpinBox(this);
-        scale->setObjectName(QStringLiteral("SaveScale"));
-        scale->setRange(0.1, maxScale);
-        scale->setDecimals(2);
-        scale->setSingleStep(0.5);
-        scale->setValue(request.scale);
-        scale->setToolTip(tr("Pixels per sheet unit of a bitmap or PNG image"));
-        label->setBuddy(scale);
-        cell = new QLabel(this);
-        cell->setObjectName(QStringLiteral("SaveCellPixels"));
-        noNumbers = new QCheckBox(tr("No room numbers"), this);
-        noNumbers->setObjectName(QStringLiteral("SaveNoNumbers"));
-        noNumbers->setChecked(request.leaveOut.roomNumbers);
-        noGrid = new QCheckBox(tr("No grid dots"), this);
-        noGrid->setObjectName(QStringLiteral("SaveNoGrid"));
-        noGrid->setChecked(request.leaveOut.gridDots);
-        row->addWidget(label);
-        row->addWidget(scale);
-        row->addWidget(cell);
-        row->addStretch(1);
-        row->addWidget(noNumbers);
-        row->addWidget(noGrid);
-        connect(scale, &QDoubleSpinBox::valueChanged, this, &SaveOptionsRow::showCell);
-        showCell(scale->value());
-    }
-
-    // Only bitmaps and PNG images have a scale.
-    void formatChosen(PictureFormat format) { scale->setEnabled(isRaster(format)); }
-
-    QDoubleSpinBox* scale;
-    QLabel* cell;
-    QCheckBox* noNumbers;
-    QCheckBox* noGrid;
-
-  private:
-    void showCell(double value) {
-        cell->setText(tr("(%1 px a grid cell)").arg(value * sheetUnitsPerCell, 0, 'g', 4));
-    }
-};
-
-// The map tab of the print dialog: fit to the page or true scale, and what a
-// players' copy leaves out.
-class PrintOptionsTab : public QWidget {
-  public:
-    explicit PrintOptionsTab(const PrintChoice& last) {
-        setObjectName(QStringLiteral("PrintOptions"));
-        setWindowTitle(tr("Map"));
-        auto* layout = new QVBoxLayout(this);
-        fit = new QRadioButton(tr("Fit the sheet to the page"), this);
-        fit->setObjectName(QStringLiteral("PrintFit"));
-        trueScale = new QRadioButton(tr("True scale, a grid cell of"), this);
-        trueScale->setObjectName(QStringLiteral("PrintTrueScale"));
-        cell = new QDoubleSpinBox(this);
-        cell->setObjectName(QStringLiteral("PrintCellMillimetres"));
-        cell->setRange(1, 100);
-        cell->setDecimals(1);
-        cell->setSuffix(tr(" mm"));
-        cell->setValue(last.cellMillimetres);
-        cell->setToolTip(tr("25.4 mm is one inch a square, for miniatures"));
-        auto* group = new QButtonGroup(this);
-        group->addButton(fit);
-        group->addButton(trueScale);
-        (last.trueScale ? trueScale : fit)->setChecked(true);
-        cell->setEnabled(last.trueScale);
-        connect(trueScale, &QRadioButton::toggled, cell, &QWidget::setEnabled);
-        auto* scaleRow = new QHBoxLayout;
-        scaleRow->addWidget(trueScale);
-        scaleRow->addWidget(cell);
-        scaleRow->addStretch(1);
-        noNumbers = new QCheckBox(tr("No room numbers"), this);
-        noNumbers->setObjectName(QStringLiteral("PrintNoNumbers"));
-        noNumbers->setChecked(last.leaveOut.roomNumbers);
-        noGrid = new QCheckBox(tr("No grid dots"), this);
-        noGrid->setObjectName(QStringLiteral("PrintNoGrid"));
-        noGrid->setChecked(last.leaveOut.gridDots);
-        layout->addWidget(fit);
-        layout->addLayout(scaleRow);
-        layout->addWidget(noNumbers);
-        layout->addWidget(noGrid);
-        layout->addStretch(1);
-    }
-
-    PrintChoice choice() const {
-        return {trueScale->isChecked(), cell->value(),
-                LeaveOut{noNumbers->isChecked(), noGrid->isChecked()}};
-    }
-
-    QRadioButton* fit;
-    QRadioButton* trueScale;
-    QDoubleSpinBox* cell;
-    QCheckBox* noNumbers;
-    QCheckBox* noGrid;
-};
-
-}  // namespace
-
-std::optional<SaveChoice> Tbrixen::runSaveDialog(const SaveRequest& request) {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The overwrite question is asked after the extension has been added, for
-    // the name that will really be written. Entries show their descriptions.
-    // Qt's own dialog, for the options row below the entries.
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
-                      QFileDialog::DontUseNativeDialog);
-    const QStringList filters = saveFilters();
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.value(request.filterIndex, filters.first()));
-    const QFileInfo proposed(request.fileName);
-    if (proposed.isAbsolute()) {
-        dialog.setDirectory(proposed.absolutePath());
-    }
-    dialog.selectFile(proposed.fileName());
-
-    // With the details hidden the dialog names the entry by its description.
-    auto indexOf = [&filters](const QString& selected) {
-        int index = bitmapFilter;
-        for (int i = 0; i < filters.size(); ++i) {
-            if (selected == filters[i] ||
-                selected == filters[i].left(filters[i].lastIndexOf(QLatin1String(" (")))) {
-                index = i;
-            }
-        }
-        return index;
-    };
-    auto* options = new SaveOptionsRow(request);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        grid->addWidget(options, grid->rowCount(), 0, 1, grid->columnCount());
-    } else {
-        dialog.layout()->addWidget(options);
-    }
-    options->formatChosen(formatOfFilter(request.filterIndex));
-    connect(&dialog, &QFileDialog::filterSelected, options,
-            [&](const QString& filter) { options->formatChosen(formatOfFilter(indexOf(filter))); });
-
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return SaveChoice{dialog.selectedFiles().first(), indexOf(dialog.selectedNameFilter()),
-                      options->scale->value(),
-                      LeaveOut{options->noNumbers->isChecked(), options->noGrid->isChecked()}};
-}
-
 std::int32_t Tbrixen::fieldNumber() const {
-    const std::int32_t n = readDungeonNumber(dungeonNo->text());
+    const std::int32_t n = readDungeonNumber(numberField_->text());
     return n < 1 ? 1 : n;
 }
 
@@ -614,23 +373,12 @@ void Tbrixen::saveMap() {
         error = writePicture(*exported.picture, format, target, options);
     }
     if (error) {
-        reportError(*error);
+        showError(*error);
     }
 }
 
 void Tbrixen::PrintItemClick() {
     guarded([this] { printMap(); });
-}
-
-std::optional<PrintChoice> Tbrixen::runPrintDialog(QPrinter& printer, const PrintChoice& last) {
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    auto* tab = new PrintOptionsTab(last);
-    dialog.setOptionTabs({tab});
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return tab->choice();
 }
 
 void Tbrixen::printMap() {
@@ -659,9 +407,9 @@ void Tbrixen::printMap() {
         printed = platform::paintPages(printer, *made.picture, sheetWidth, sheetHeight, pages);
     }
     if (!printed) {
-        reportError(tr("The map could not be printed: the printer %1 did not start.")
-                        .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                             : printer.printerName()));
+        showError(tr("The map could not be printed: the printer %1 did not start.")
+                      .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                           : printer.printerName()));
     }
 }
 
@@ -674,14 +422,14 @@ void Tbrixen::CopyItemClick() {
 }
 
 void Tbrixen::setZoom(double zoom) {
-    PaintBox1->setZoom(zoom);
-    client_->setFixedSize(std::max(clientWidth, PaintBox1->width()),
-                          panelHeight + PaintBox1->height());
+    mapView_->setZoom(zoom);
+    content_->setFixedSize(std::max(clientWidth, mapView_->width()),
+                           panelHeight + mapView_->height());
 }
 
 void Tbrixen::ZoomInClick() {
     for (double level : zoomLevels) {
-        if (level > PaintBox1->zoom()) {
+        if (level > mapView_->zoom()) {
             setZoom(level);
             return;
         }
@@ -690,7 +438,7 @@ void Tbrixen::ZoomInClick() {
 
 void Tbrixen::ZoomOutClick() {
     for (auto level = std::rbegin(zoomLevels); level != std::rend(zoomLevels); ++level) {
-        if (*level < PaintBox1->zoom()) {
+        if (*level < mapView_->zoom()) {
             setZoom(*level);
             return;
         }

@@ -51,6 +51,21 @@ TEST_F(WindowTest, AtStartMap1IsShownWithoutAClick) {
     EXPECT_GT(window_->mapDraw()->commandCount, 100);
 }
 
+TEST_F(WindowTest, TheFirstMapIsMadeByACallQueuedAtTheFirstShowAndNotByAPaint) {
+    window_->show();
+    // Painted at once, before the queued call has run: the view is white.
+    child("PaintBox1")->repaint();
+    EXPECT_TRUE(made_.empty());
+    EXPECT_EQ(window_->mapPicture(), nullptr);
+    ASSERT_TRUE(processUntil([this] { return window_->mapPicture() != nullptr; }));
+    EXPECT_EQ(made_, std::vector<std::int32_t>{1});
+    // Shown again, it makes no second first map.
+    window_->hide();
+    window_->show();
+    settle();
+    EXPECT_EQ(made_, std::vector<std::int32_t>{1});
+}
+
 TEST_F(WindowTest, ThePaintBoxShowsTheMapAtNaturalSize) {
     showWindow();
     QWidget* box = child("PaintBox1");
@@ -657,7 +672,7 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     window.findChild<QToolButton*>("SaveBtn")->click();
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
 
-    EXPECT_EQ(filters, Tbrixen::saveFilters());
+    EXPECT_EQ(filters, saveFilters());
     EXPECT_EQ(shownEntries,
               (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)", "PNG Image(*.png)",
                            "SVG Drawing(*.svg)", "PDF Document(*.pdf)"}));

@@ -1,0 +1,76 @@
+// Saving from the window: the save dialog's entries, what the dialog is
+// opened with and what the user chose in it, the options row below its
+// entries, and the dialog itself.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <utility>
+
+#include "app/map_export.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+
+namespace torvane::app {
+
+// The save dialog's entries: the original two, bitmap first, then the others.
+constexpr int bitmapFilter = 0;
+constexpr int metafileFilter = 1;
+constexpr int pngFilter = 2;
+constexpr int svgFilter = 3;
+constexpr int pdfFilter = 4;
+
+// The format that a save dialog entry writes; any other index writes a bitmap.
+PictureFormat formatOfFilter(int filterIndex);
+
+// The save dialog's entries, exactly as the dialog shows them.
+QStringList saveFilters();
+
+// What the save dialog is opened with, and what the user chose in it: the
+// file, the entry, and the options row below them.
+struct SaveChoice {
+    SaveChoice(QString fileName, int filterIndex = bitmapFilter, double scale = 1.0,
+               LeaveOut leaveOut = {})
+        : fileName(std::move(fileName)),
+          filterIndex(filterIndex),
+          scale(scale),
+          leaveOut(leaveOut) {}
+
+    QString fileName;
+    int filterIndex;
+    double scale;  // bitmaps and PNG images
+    LeaveOut leaveOut;
+};
+// The proposed name is in the folder of the last save.
+using SaveRequest = SaveChoice;
+
+// The options row below the save dialog's entries: the scale of bitmaps and
+// PNG images, and what a players' copy leaves out.
+class SaveOptionsRow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SaveOptionsRow(const SaveRequest& request, QWidget* parent = nullptr);
+
+    // Only bitmaps and PNG images have a scale.
+    void formatChosen(PictureFormat format);
+    double scale() const;
+    LeaveOut leaveOut() const;
+
+  private:
+    void showCell(double scale);
+
+    QDoubleSpinBox* scale_;
+    QLabel* cellPixels_;
+    QCheckBox* noNumbers_;
+    QCheckBox* noGrid_;
+};
+
+// Runs Qt's own save dialog with the options row below its entries; none
+// when cancelled.
+std::optional<SaveChoice> runSaveDialog(QWidget* parent, const SaveRequest& request);
+
+}  // namespace torvane::app
