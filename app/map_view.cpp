@@ -4,9 +4,12 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "app/map_export.h"
+#include "export/sheet_image.h"
 
 namespace torvane::app {
+
+// The window names the export library's maps, formats and files as its own.
+using namespace exporting;
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -13,6 +13,9 @@ class QPrinter;
 class QRadioButton;
 
 namespace torvane::app {
+
+// The window names the export library's maps, formats and files as its own.
+using namespace exporting;
 
 // The sheet fitted to the page, or at true scale with a grid cell of the
 // given size, tiled over pages; and what a players' copy leaves out.

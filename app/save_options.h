@@ -9,13 +9,17 @@
 #include <optional>
 #include <utility>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
+#include "export/picture_formats.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 
 namespace torvane::app {
+
+// The window names the export library's maps, formats and files as its own.
+using namespace exporting;
 
 // The save dialog's entries: the original two, bitmap first, then the others.
 constexpr int bitmapFilter = 0;

@@ -20,9 +20,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/map_export.h"
 #include "cli/batch_support.h"
 #include "cli/commands.h"
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/picture_files.h"
+#include "export/sheet_image.h"
 
 namespace torvane::cli {
 
@@ -58,20 +61,11 @@ std::optional<double> parseDecimal(const QString& text, double high) {
     return value;
 }
 
-QString formatList() {
-    QStringList names;
-    for (app::PictureFormat format : app::allFormats) {
-        names << app::extensionOf(format);
-    }
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
-           names.last();
-}
-
 // What is written for each number, whichever form the command takes.
 struct Output {
-    app::PictureFormat format = app::PictureFormat::Bitmap;
-    app::ExportOptions options;
-    app::LeaveOut leaveOut;
+    exporting::PictureFormat format = exporting::PictureFormat::Bitmap;
+    exporting::ExportOptions options;
+    exporting::LeaveOut leaveOut;
     bool force = false;
 };
 
@@ -95,8 +89,9 @@ std::optional<QString> exportOne(std::int32_t number, const QString& fileName,
         return QStringLiteral("%1 exists; use --force to replace it").arg(shown);
     }
     try {
-        const app::MadeMap made = app::makeMap(number, app::exportName(number), output.leaveOut);
-        return app::writePicture(*made.picture, output.format, fileName, output.options);
+        const exporting::MadeMap made =
+            exporting::makeMap(number, exporting::exportName(number), output.leaveOut);
+        return exporting::writePicture(*made.picture, output.format, fileName, output.options);
     } catch (const std::exception& e) {
         return QStringLiteral("Cannot write %1: %2").arg(shown, QString::fromLocal8Bit(e.what()));
     }
@@ -110,7 +105,7 @@ int runBatch(const Batch& batch, const Output& output) {
         return exitFailure;
     }
     const QDir dir(batch.folder);
-    const QString extension = app::extensionOf(output.format);
+    const QString extension = exporting::extensionOf(output.format);
     const std::int64_t total = batch.count();
 
     std::atomic<std::int64_t> next{0};
@@ -126,7 +121,7 @@ int runBatch(const Batch& batch, const Output& output) {
         for (std::int64_t i = next++; i < total; i = next++) {
             const auto number = static_cast<std::int32_t>(batch.from + i);
             const QString fileName =
-                dir.filePath(QString::fromStdString(app::exportName(number)) + extension);
+                dir.filePath(QString::fromStdString(exporting::exportName(number)) + extension);
             const bool wasThere = QFileInfo(fileName).isFile();
             if (const std::optional<QString> error = exportOne(number, fileName, output)) {
                 ++(wasThere && !output.force ? existing : failed);
@@ -247,9 +242,9 @@ int runExport(const QStringList& args) {
     Output output;
     output.force = parser.isSet(force);
     output.leaveOut = {parser.isSet(noNumbers), parser.isSet(noGrid)};
-    std::optional<app::PictureFormat> format;
+    std::optional<exporting::PictureFormat> format;
     if (parser.isSet(formatOption)) {
-        format = app::formatNamed(parser.value(formatOption));
+        format = exporting::formatNamed(parser.value(formatOption));
         if (!format) {
             return usageError(QStringLiteral("--format must be bmp, wmf, png, svg or pdf, not '%1'")
                                   .arg(parser.value(formatOption)));
@@ -290,7 +285,7 @@ int runExport(const QStringList& args) {
         if (batch.folder.isEmpty()) {
             return usageError(QStringLiteral("--out needs a folder"));
         }
-        output.format = format.value_or(app::PictureFormat::Bitmap);
+        output.format = format.value_or(exporting::PictureFormat::Bitmap);
         batch.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         if (parser.isSet(jobsOption)) {
             const std::optional<std::int32_t> jobs = parseNumber(parser.value(jobsOption));
@@ -315,16 +310,16 @@ int runExport(const QStringList& args) {
         }
         number = *n;
         fileName = positional[1];
-        const std::optional<app::PictureFormat> named = app::formatOfFileName(fileName);
+        const std::optional<exporting::PictureFormat> named = exporting::formatOfFileName(fileName);
         if (format && named && *named != *format) {
             return usageError(QStringLiteral("'%1' names a %2 file, but --format is %3")
-                                  .arg(fileName, app::extensionOf(*named).mid(1),
-                                       app::extensionOf(*format).mid(1)));
+                                  .arg(fileName, exporting::extensionOf(*named).mid(1),
+                                       exporting::extensionOf(*format).mid(1)));
         }
         if (!format && !named) {
             return usageError(QStringLiteral("cannot tell the picture format of '%1': the name "
                                              "must end in %2, or give --format")
-                                  .arg(fileName, formatList()));
+                                  .arg(fileName, exporting::extensionList()));
         }
         output.format = format ? *format : *named;
         if (parser.isSet(jobsOption)) {
@@ -337,15 +332,16 @@ int runExport(const QStringList& args) {
         return usageError(QStringLiteral("give --scale or --cell, not both"));
     }
     for (const auto& [option, perUnit, high] :
-         {std::tuple{&scaleOption, 1.0, app::maxScale},
-          {&cellOption, 1.0 / app::sheetUnitsPerCell, app::maxScale * app::sheetUnitsPerCell}}) {
+         {std::tuple{&scaleOption, 1.0, exporting::maxScale},
+          {&cellOption, 1.0 / exporting::sheetUnitsPerCell,
+           exporting::maxScale * exporting::sheetUnitsPerCell}}) {
         if (!parser.isSet(*option)) {
             continue;
         }
         const QString name = option->names().constFirst();
-        if (!app::isRaster(output.format)) {
+        if (!exporting::isRaster(output.format)) {
             return usageError(QStringLiteral("--%1 is for bitmaps and PNG images, not %2 files")
-                                  .arg(name, app::extensionOf(output.format).mid(1)));
+                                  .arg(name, exporting::extensionOf(output.format).mid(1)));
         }
         const std::optional<double> value = parseDecimal(parser.value(*option), high);
         if (!value) {
@@ -358,9 +354,9 @@ int runExport(const QStringList& args) {
         output.options.scale = *value * perUnit;
     }
     if (parser.isSet(cellMillimetresOption)) {
-        if (output.format != app::PictureFormat::Pdf) {
+        if (output.format != exporting::PictureFormat::Pdf) {
             return usageError(QStringLiteral("--cell-mm is for PDF documents, not %1 files")
-                                  .arg(app::extensionOf(output.format).mid(1)));
+                                  .arg(exporting::extensionOf(output.format).mid(1)));
         }
         const std::optional<double> value =
             parseDecimal(parser.value(cellMillimetresOption), maxCellMillimetres);

@@ -10,8 +10,8 @@
 #include <exception>
 #include <vector>
 
-#include "app/map_export.h"
 #include "cli/commands.h"
+#include "export/number_field.h"
 
 namespace torvane::cli {
 // The dispatcher of torvane-cli (cli/main.cpp).
@@ -109,7 +109,8 @@ constexpr std::size_t maxArguments = 64;
 
 std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data) {
     const QByteArrayView bytes(data.data(), static_cast<qsizetype>(data.size()));
-    if (auto failed = mismatch("Latin-1", app::readDungeonNumber(bytes), modelReading(data))) {
+    if (auto failed =
+            mismatch("Latin-1", exporting::readDungeonNumber(bytes), modelReading(data))) {
         return failed;
     }
     // Two bytes a UTF-16 code unit, low byte first; an odd last byte is dropped.
@@ -120,11 +121,12 @@ std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data) 
         utf16.append(QChar(unit));
         units.push_back(unit);
     }
-    if (auto failed = mismatch("UTF-16", app::readDungeonNumber(utf16), modelReading(units))) {
+    if (auto failed =
+            mismatch("UTF-16", exporting::readDungeonNumber(utf16), modelReading(units))) {
         return failed;
     }
     const QString utf8 = QString::fromUtf8(bytes);
-    return mismatch("UTF-8", app::readDungeonNumber(utf8), modelReading(unitsOf(utf8)));
+    return mismatch("UTF-8", exporting::readDungeonNumber(utf8), modelReading(unitsOf(utf8)));
 }
 
 std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data) {

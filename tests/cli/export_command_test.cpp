@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/picture_files.h"
 
 namespace torvane {
 namespace {
@@ -75,11 +77,12 @@ class ExportCommandTest : public ::testing::Test {
         return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    static QByteArray exported(std::int32_t number, app::PictureFormat format,
-                               const app::ExportOptions& options = {},
-                               app::LeaveOut leaveOut = {}) {
-        return app::encodePicture(*app::makeMap(number, app::exportName(number), leaveOut).picture,
-                                  format, options);
+    static QByteArray exported(std::int32_t number, exporting::PictureFormat format,
+                               const exporting::ExportOptions& options = {},
+                               exporting::LeaveOut leaveOut = {}) {
+        return exporting::encodePicture(
+            *exporting::makeMap(number, exporting::exportName(number), leaveOut).picture, format,
+            options);
     }
 
     QTemporaryDir dir_;
@@ -92,15 +95,15 @@ TEST_F(ExportCommandTest, WritesTheBitmapThatTheWindowWrites) {
     const QByteArray bytes = readAll("kvDun12.bmp");
     ASSERT_GT(bytes.size(), 54);
     EXPECT_EQ(bytes[28], 24);
-    EXPECT_EQ(bytes, exported(12, app::PictureFormat::Bitmap));
+    EXPECT_EQ(bytes, exported(12, exporting::PictureFormat::Bitmap));
 }
 
 TEST_F(ExportCommandTest, TheExtensionChoosesTheFormatInAnyCase) {
     EXPECT_EQ(run({"7", "@map.WMF"}).status, 0);
     EXPECT_EQ(readAll("map.WMF").left(4).toHex(), "d7cdc69a");
-    EXPECT_EQ(readAll("map.WMF"), exported(7, app::PictureFormat::Metafile));
+    EXPECT_EQ(readAll("map.WMF"), exported(7, exporting::PictureFormat::Metafile));
     EXPECT_EQ(run({"7", "@map.Bmp"}).status, 0);
-    EXPECT_EQ(readAll("map.Bmp"), exported(7, app::PictureFormat::Bitmap));
+    EXPECT_EQ(readAll("map.Bmp"), exported(7, exporting::PictureFormat::Bitmap));
 }
 
 TEST_F(ExportCommandTest, ReplacesAnExistingFileOnlyWithForce) {
@@ -115,7 +118,7 @@ TEST_F(ExportCommandTest, ReplacesAnExistingFileOnlyWithForce) {
         writeAll("old.bmp", "old");
         const Outcome forced = run({force, "3", "@old.bmp"});
         EXPECT_EQ(forced.status, 0) << force;
-        EXPECT_EQ(readAll("old.bmp"), exported(3, app::PictureFormat::Bitmap)) << force;
+        EXPECT_EQ(readAll("old.bmp"), exported(3, exporting::PictureFormat::Bitmap)) << force;
     }
 }
 
@@ -126,8 +129,8 @@ TEST_F(ExportCommandTest, HelpNamesTheArguments) {
     EXPECT_TRUE(r.out.contains("--force"));
 }
 
-app::ExportOptions atScale(double scale) {
-    app::ExportOptions options;
+exporting::ExportOptions atScale(double scale) {
+    exporting::ExportOptions options;
     options.scale = scale;
     return options;
 }
@@ -137,9 +140,9 @@ struct FileCase {
     const char* name;
     QStringList args;  // after the number 7; "@" is the test's folder
     const char* file;
-    app::PictureFormat format;
-    app::ExportOptions options;
-    app::LeaveOut leaveOut;
+    exporting::PictureFormat format;
+    exporting::ExportOptions options;
+    exporting::LeaveOut leaveOut;
     QSize size;  // of a raster picture
 };
 void PrintTo(const FileCase& c, std::ostream* out) {
@@ -155,67 +158,67 @@ TEST_P(ExportFileTest, WritesThePictureOfTheFormatScaleAndCopy) {
     EXPECT_EQ(r.errorLines, QStringList{});
     const QByteArray bytes = readAll(c.file);
     EXPECT_EQ(bytes, exported(7, c.format, c.options, c.leaveOut));
-    if (app::isRaster(c.format)) {
+    if (exporting::isRaster(c.format)) {
         EXPECT_EQ(QImage::fromData(bytes).size(), c.size);
     }
 }
 
 const FileCase fileCases[] = {
-    {"Png", {"@map.png"}, "map.png", app::PictureFormat::Png, {}, {}, {500, 680}},
-    {"Svg", {"@map.svg"}, "map.svg", app::PictureFormat::Svg, {}, {}, {}},
+    {"Png", {"@map.png"}, "map.png", exporting::PictureFormat::Png, {}, {}, {500, 680}},
+    {"Svg", {"@map.svg"}, "map.svg", exporting::PictureFormat::Svg, {}, {}, {}},
     {"FormatOptionWithoutExtension",
      {"@map", "--format", "PNG"},
      "map",
-     app::PictureFormat::Png,
+     exporting::PictureFormat::Png,
      {},
      {},
      {500, 680}},
     {"FormatOptionMatchingTheName",
      {"@map.wmf", "--format", "wmf"},
      "map.wmf",
-     app::PictureFormat::Metafile,
+     exporting::PictureFormat::Metafile,
      {},
      {},
      {}},
     {"ScaleTwo",
      {"@map.png", "--scale", "2"},
      "map.png",
-     app::PictureFormat::Png,
+     exporting::PictureFormat::Png,
      atScale(2),
      {},
      {1000, 1360}},
     {"FractionalScale",
      {"@map.bmp", "--scale", "0.35"},
      "map.bmp",
-     app::PictureFormat::Bitmap,
+     exporting::PictureFormat::Bitmap,
      atScale(0.35),
      {},
      {175, 238}},
     {"SeventyPixelsACell",
      {"@map.png", "--cell", "70"},
      "map.png",
-     app::PictureFormat::Png,
+     exporting::PictureFormat::Png,
      atScale(3.5),
      {},
      {1750, 2380}},
     {"NoNumbers",
      {"@map.bmp", "--no-numbers"},
      "map.bmp",
-     app::PictureFormat::Bitmap,
+     exporting::PictureFormat::Bitmap,
      {},
      {.roomNumbers = true},
      {500, 680}},
     {"NoGridAtACellOf50",
      {"--no-grid", "--cell", "50", "@map.png"},
      "map.png",
-     app::PictureFormat::Png,
+     exporting::PictureFormat::Png,
      atScale(2.5),
      {.gridDots = true},
      {1250, 1700}},
     {"PlayersCopyAsSvg",
      {"@map.svg", "--no-grid", "--no-numbers"},
      "map.svg",
-     app::PictureFormat::Svg,
+     exporting::PictureFormat::Svg,
      {},
      {true, true},
      {}},
@@ -295,7 +298,7 @@ TEST_F(ExportRangeTest, TwoHundredMapsAreWrittenAndAFailedOneIsReportedWithoutSt
     for (int n = 1; n <= 201; ++n) {
         if (n != 57) {
             complete += readAll(QStringLiteral("maps/kvDun%1.bmp").arg(n)) ==
-                                exported(n, app::PictureFormat::Bitmap)
+                                exported(n, exporting::PictureFormat::Bitmap)
                             ? 1
                             : 0;
         }
@@ -314,13 +317,13 @@ TEST_F(ExportRangeTest, ExistingFilesAreKeptAndReportedUnlessForced) {
         << kept.errorLines[0].toStdString();
     EXPECT_EQ(kept.out, "wrote 4 of 5 files: 0 failed, 1 already there\n");
     EXPECT_EQ(readAll("maps/kvDun3.png"), "old");
-    EXPECT_EQ(readAll("maps/kvDun4.png"), exported(4, app::PictureFormat::Png));
+    EXPECT_EQ(readAll("maps/kvDun4.png"), exported(4, exporting::PictureFormat::Png));
 
     const Outcome forced = run(args + QStringList{"--force"});
     EXPECT_EQ(forced.status, 0);
     EXPECT_EQ(forced.errorLines, QStringList{});
     EXPECT_EQ(forced.out, "wrote 5 of 5 files: 0 failed, 0 already there\n");
-    EXPECT_EQ(readAll("maps/kvDun3.png"), exported(3, app::PictureFormat::Png));
+    EXPECT_EQ(readAll("maps/kvDun3.png"), exported(3, exporting::PictureFormat::Png));
 }
 
 TEST_F(ExportRangeTest, AnyNumberOfThreadsWritesTheSameFilesAndMakesTheFolder) {
@@ -333,7 +336,7 @@ TEST_F(ExportRangeTest, AnyNumberOfThreadsWritesTheSameFilesAndMakesTheFolder) {
         EXPECT_EQ(r.errorLines, QStringList{}) << "no progress bar when stderr is no terminal";
         EXPECT_EQ(files(folder), namesFor(998, 1005, ".svg"));
         EXPECT_EQ(readAll(folder + "/kvDun1005.svg"),
-                  exported(1005, app::PictureFormat::Svg, {}, {.roomNumbers = true}));
+                  exported(1005, exporting::PictureFormat::Svg, {}, {.roomNumbers = true}));
     }
     for (const QString& name : namesFor(998, 1005, ".svg")) {
         EXPECT_EQ(readAll("jobs1/deeper/" + name), readAll("jobs64/deeper/" + name))

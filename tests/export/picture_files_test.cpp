@@ -11,10 +11,13 @@
 #include <csignal>
 #include <cstdint>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/picture_files.h"
+#include "export/sheet_image.h"
 #include "generator/dungeon.h"
 
-namespace torvane::app {
+namespace torvane::exporting {
 namespace {
 
 QByteArray readAll(const QString& fileName) {
@@ -229,4 +232,4 @@ TEST_F(WriteMapTest, AWriteThatFailsHalfwayLeavesTheExistingFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::exporting

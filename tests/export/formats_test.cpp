@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/picture_files.h"
+#include "export/sheet_image.h"
 #include "generator/dungeon.h"
 
-namespace torvane::app {
+namespace torvane::exporting {
 namespace {
 
 // A handful of maps: the first, neighbours, one of 36 texts and a large number.
@@ -364,4 +367,4 @@ TEST(PlayersCopy, ALeftOutCommandThatABoxOrLineStartsFromKeepsItsPoint) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::exporting

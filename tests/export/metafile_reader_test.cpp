@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/picture_files.h"
+#include "export/sheet_image.h"
 #include "platform/painter_canvas.h"
 
-namespace torvane::app {
+namespace torvane::exporting {
 namespace {
 
 struct TextArea {
@@ -225,4 +228,4 @@ TEST_F(MetafileReaderTest, TheComparisonNoticesAnotherMap) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::exporting

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/map_export.h"
+#include "export/map_names.h"
+#include "export/number_field.h"
+#include "export/picture_formats.h"
 
-namespace torvane::app {
+namespace torvane::exporting {
 namespace {
 
 struct NumberCase {
@@ -131,5 +133,20 @@ TEST(FormatNamed, KnowsTheFiveNamesInAnyCase) {
     EXPECT_EQ(formatNamed(QString()), std::nullopt);
 }
 
+TEST(FormatTable, GivesTheSaveDialogItsEntriesWithBothLetterCasesOfTheMask) {
+    EXPECT_EQ(saveDialogEntries(),
+              QStringList({QStringLiteral("Windows Bitmap(.bmp) (*.BMP *.bmp)"),
+                           QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)"),
+                           QStringLiteral("PNG Image(*.png) (*.PNG *.png)"),
+                           QStringLiteral("SVG Drawing(*.svg) (*.SVG *.svg)"),
+                           QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)")}));
+    EXPECT_EQ(extensionList(), QStringLiteral(".bmp, .wmf, .png, .svg or .pdf"));
+    for (std::size_t i = 0; i < std::size(formatTable); ++i) {
+        EXPECT_EQ(allFormats[i], formatTable[i].format);
+        EXPECT_EQ(isRaster(allFormats[i]),
+                  allFormats[i] == PictureFormat::Bitmap || allFormats[i] == PictureFormat::Png);
+    }
+}
+
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::exporting

@@ -1,0 +1,52 @@
+// A map made from its number into a drawing list and a recorded picture, with
+// or without its room numbers and grid dots: what every save, print, copy and
+// export of the window and of torvane-cli starts from.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "drawing/draw_list.h"
+#include "platform/picture.h"
+
+namespace torvane::exporting {
+
+// Recorded as the creator of every picture that a map is made into.
+inline constexpr char creatorText[] = "Quendle Arkwend(TM) Torvane";
+
+// What fills a drawing list with a map: makeDungeon, or a stand-in in tests.
+using Generator = std::function<void(std::int32_t number, const char* mapName, kvDraw& draw)>;
+
+// What a copy of a map leaves out. The game master's copy leaves out nothing
+// and is the map of the number, stroke for stroke; a players' copy leaves out
+// the room numbers, the grid dots or both, and keeps every other stroke.
+struct LeaveOut {
+    bool roomNumbers = false;
+    bool gridDots = false;
+    bool nothing() const { return !roomNumbers && !gridDots; }
+    friend bool operator==(const LeaveOut&, const LeaveOut&) = default;
+};
+
+// A copy of the drawing list without what `leaveOut` names: the room numbers
+// are the text commands before the last two (the credit line and the map
+// name), the grid dots are the pixel commands. Every other command is copied
+// as it is, in order, and the colour table with it.
+std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut);
+
+// One made map: its drawing list and the picture recorded from it.
+struct MadeMap {
+    std::unique_ptr<kvDraw> draw;
+    std::unique_ptr<platform::Picture> picture;
+};
+
+// Makes the map of `number` into a fresh drawing list with `generate`, leaves
+// out what `leaveOut` names, and records it into a new picture described by
+// `name`, with creatorText as its creator.
+MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& generate,
+                LeaveOut leaveOut = {});
+// The same with makeDungeon.
+MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut = {});
+
+}  // namespace torvane::exporting

@@ -1,0 +1,15 @@
+#include "export/map_names.h"
+
+#include "generator/map_dump.h"
+
+namespace torvane::exporting {
+
+std::string exportName(std::int32_t number) {
+    return "kvDun" + std::to_string(number);
+}
+
+std::string mapName(std::int32_t number) {
+    return defaultMapName(number);
+}
+
+}  // namespace torvane::exporting

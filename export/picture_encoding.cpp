@@ -1,0 +1,93 @@
+#include "export/picture_encoding.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+#include <QImage>
+#include <QImageWriter>
+#include <stdexcept>
+#include <string>
+
+#include "export/sheet_image.h"
+#include "platform/wmf_writer.h"
+
+namespace torvane::exporting {
+
+namespace {
+
+// Encodes a bitmap or PNG image of the picture into `device`. The image is
+// kept per thread between pictures of one size, up to 32 MB: a batch writes
+// thousands of them, and a fresh image each time costs the system more than
+// the painting.
+void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFormat format,
+                  double scale) {
+    requireScale(scale);
+    constexpr qsizetype keptBytes = 32 << 20;
+    thread_local QImage kept;
+    const QSize size = sheetSizeAt(scale);
+    QImage fresh;
+    QImage* image = &kept;
+    if (qsizetype{size.width()} * size.height() * 4 > keptBytes) {
+        fresh = whiteSheet(size);
+        image = &fresh;
+    } else if (kept.size() != size) {
+        kept = whiteSheet(size);
+    } else {
+        kept.fill(Qt::white);
+    }
+    playOnto(picture, *image, scale);
+    const bool png = format == PictureFormat::Png;
+    QImageWriter writer(&device, png ? "png" : "bmp");
+    if (!writer.write(*image)) {
+        const auto* file = qobject_cast<const QFileDevice*>(&device);
+        if (file != nullptr && file->error() != QFileDevice::NoError) {
+            return;
+        }
+        throw std::runtime_error(std::string(png ? "the PNG image" : "the bitmap") +
+                                 " could not be encoded: " + writer.errorString().toStdString());
+    }
+}
+
+// The bytes of a metafile, SVG drawing or PDF document.
+QByteArray encodeVector(const platform::Picture& picture, PictureFormat format,
+                        const ExportOptions& options) {
+    const QString title = QString::fromStdString(picture.description);
+    if (format == PictureFormat::Metafile) {
+        return platform::encodeWmf(picture, sheetWidth, sheetHeight);
+    }
+    if (format == PictureFormat::Svg) {
+        return platform::encodeSvg(picture, sheetWidth, sheetHeight, title);
+    }
+    platform::PageOptions pages = options.pages;
+    if (pages.title.isEmpty()) {
+        pages.title = title;
+    }
+    pages.unitsPerCell = sheetUnitsPerCell;
+    QByteArray pdf = platform::encodePdf(picture, sheetWidth, sheetHeight, pages);
+    if (pdf.isEmpty()) {
+        throw std::runtime_error("the PDF document could not be made");
+    }
+    return pdf;
+}
+
+}  // namespace
+
+void encodePictureInto(QIODevice& device, const platform::Picture& picture, PictureFormat format,
+                       const ExportOptions& options) {
+    if (isRaster(format)) {
+        encodeRaster(device, picture, format, options.scale);
+        return;
+    }
+    const QByteArray bytes = encodeVector(picture, format, options);
+    device.write(bytes);
+}
+
+QByteArray encodePicture(const platform::Picture& picture, PictureFormat format,
+                         const ExportOptions& options) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    encodePictureInto(buffer, picture, format, options);
+    return bytes;
+}
+
+}  // namespace torvane::exporting

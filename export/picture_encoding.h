@@ -1,0 +1,36 @@
+// The bytes of a picture file in each format: bitmaps and PNG images played
+// at a scale, metafiles, SVG drawings and PDF documents.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include "export/picture_formats.h"
+#include "platform/picture.h"
+#include "platform/vector_formats.h"
+
+namespace torvane::exporting {
+
+// How a picture is laid out in its file, beyond its format.
+struct ExportOptions {
+    // Bitmaps and PNG images: pixels per sheet unit, above 0 and at most maxScale.
+    double scale = 1.0;
+    // PDF documents: fitted to one page, or at true scale tiled over pages.
+    // The pages are labelled with the title, or the picture's description
+    // when the title is empty.
+    platform::PageOptions pages;
+};
+
+// The bytes of the file: a 24-bit Windows bitmap of the sheet, a placeable
+// Windows metafile, a PNG image, an SVG drawing or a PDF document. Bitmaps and
+// PNG images of the same picture at the same scale hold the same pixels.
+QByteArray encodePicture(const platform::Picture& picture, PictureFormat format,
+                         const ExportOptions& options = {});
+
+// Encodes the picture into `device`, as encodePicture describes. Throws when
+// the picture cannot be encoded; a device that fails to write is left for
+// the caller to report.
+void encodePictureInto(QIODevice& device, const platform::Picture& picture, PictureFormat format,
+                       const ExportOptions& options = {});
+
+}  // namespace torvane::exporting

@@ -1,0 +1,67 @@
+#include "export/picture_formats.h"
+
+namespace torvane::exporting {
+
+namespace {
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString extensionOf(PictureFormat format) {
+    return latin1(rowOf(format).extension);
+}
+
+std::optional<PictureFormat> formatOfFileName(const QString& fileName) {
+    for (const FormatRow& row : formatTable) {
+        if (fileName.endsWith(latin1(row.extension), Qt::CaseInsensitive)) {
+            return row.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PictureFormat> formatNamed(const QString& name) {
+    for (const FormatRow& row : formatTable) {
+        if (name.compare(latin1(row.extension.substr(1)), Qt::CaseInsensitive) == 0) {
+            return row.format;
+        }
+    }
+    return std::nullopt;
+}
+
+QString withExtension(const QString& fileName, PictureFormat format) {
+    const QString extension = extensionOf(format);
+    if (fileName.endsWith(extension, Qt::CaseInsensitive)) {
+        return fileName;
+    }
+    return fileName + extension;
+}
+
+QString saveDialogEntry(PictureFormat format) {
+    const FormatRow& row = rowOf(format);
+    const QString extension = latin1(row.extension);
+    return QStringLiteral("%1 (*%2 *%3)")
+        .arg(latin1(row.dialogText), extension.toUpper(), extension);
+}
+
+QStringList saveDialogEntries() {
+    QStringList entries;
+    for (const FormatRow& row : formatTable) {
+        entries << saveDialogEntry(row.format);
+    }
+    return entries;
+}
+
+QString extensionList() {
+    QStringList names;
+    for (const FormatRow& row : formatTable) {
+        names << latin1(row.extension);
+    }
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.last();
+}
+
+}  // namespace torvane::exporting

@@ -1,0 +1,83 @@
+// The picture formats a map is saved in, in one table: each format's
+// extension, its entry in the save dialog, and whether it is made of pixels.
+// A new format is a new row here (and its encoder in picture_encoding.cpp).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+namespace torvane::exporting {
+
+// Bitmap and Metafile are the original two; the others follow them.
+enum class PictureFormat { Bitmap, Metafile, Png, Svg, Pdf };
+
+struct FormatRow {
+    PictureFormat format;
+    // With its dot, in lower case: ".bmp".
+    std::string_view extension;
+    // The save dialog's entry; the masks of the extension in both letter
+    // cases follow it (see saveDialogEntry).
+    std::string_view dialogText;
+    // Bitmaps and PNG images are made of pixels; they alone take a scale.
+    bool raster;
+};
+
+// In the order of the save dialog's entries, the bitmap first.
+inline constexpr FormatRow formatTable[] = {
+    {PictureFormat::Bitmap, ".bmp", "Windows Bitmap(.bmp)", true},
+    {PictureFormat::Metafile, ".wmf", "WMF Metafile(*.wmf)", false},
+    {PictureFormat::Png, ".png", "PNG Image(*.png)", true},
+    {PictureFormat::Svg, ".svg", "SVG Drawing(*.svg)", false},
+    {PictureFormat::Pdf, ".pdf", "PDF Document(*.pdf)", false},
+};
+
+// Every format, in the table's order.
+inline constexpr auto allFormats = [] {
+    std::array<PictureFormat, std::size(formatTable)> formats{};
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        formats[i] = formatTable[i].format;
+    }
+    return formats;
+}();
+
+// The row of a format.
+constexpr const FormatRow& rowOf(PictureFormat format) {
+    for (const FormatRow& row : formatTable) {
+        if (row.format == format) {
+            return row;
+        }
+    }
+    return formatTable[0];
+}
+
+constexpr bool isRaster(PictureFormat format) {
+    return rowOf(format).raster;
+}
+
+// The extension of the format with its dot: ".bmp", ".wmf", ".png", ".svg", ".pdf".
+QString extensionOf(PictureFormat format);
+// The format that a file name's extension names, in any letter case; none for
+// any other name.
+std::optional<PictureFormat> formatOfFileName(const QString& fileName);
+// The format named by its extension without the dot ("png", "PDF"); none for
+// any other word.
+std::optional<PictureFormat> formatNamed(const QString& name);
+// The name that a save really writes: `fileName` with the format's extension
+// appended, unless it already ends with it in any letter case.
+QString withExtension(const QString& fileName, PictureFormat format);
+
+// The save dialog's entry of a format, its masks in both letter cases last
+// (Qt reads them from the last parentheses): "Windows Bitmap(.bmp) (*.BMP *.bmp)".
+QString saveDialogEntry(PictureFormat format);
+// The entries of every format, in the table's order.
+QStringList saveDialogEntries();
+
+// The extensions as a list for a message: ".bmp, .wmf, .png, .svg or .pdf".
+QString extensionList();
+
+}  // namespace torvane::exporting
