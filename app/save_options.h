@@ -11,6 +11,7 @@
 
 #include "export/made_map.h"
 #include "export/picture_formats.h"
+#include "export/sheet_image.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
