@@ -65,11 +65,10 @@ class PerPiece {
 
   private:
     T& slot(GridLine line, int t) {
-        return line.vertical
-                   ? vertical_[static_cast<std::size_t>(line.index) * mapHeight +
-                               static_cast<std::size_t>(t)]
-                   : horizontal_[static_cast<std::size_t>(line.index) * mapWidth +
-                                 static_cast<std::size_t>(t)];
+        return line.vertical ? vertical_[static_cast<std::size_t>(line.index) * mapHeight +
+                                         static_cast<std::size_t>(t)]
+                             : horizontal_[static_cast<std::size_t>(line.index) * mapWidth +
+                                           static_cast<std::size_t>(t)];
     }
     std::vector<T> vertical_;
     std::vector<T> horizontal_;
@@ -77,8 +76,7 @@ class PerPiece {
 
 // Whether the line and piece lie on the grid.
 inline bool onGrid(GridLine line, int t) {
-    return line.index >= 0 && line.index < lineCount(line.vertical) && t >= 0 &&
-           t < line.length();
+    return line.index >= 0 && line.index < lineCount(line.vertical) && t >= 0 && t < line.length();
 }
 
 class EdgeLattice {

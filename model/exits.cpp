@@ -72,7 +72,7 @@ class ExitFinder {
         const auto doors = static_cast<std::int32_t>(model_.doors.size());
         if (feature <= doors) {
             return model_.doors[static_cast<std::size_t>(feature - 1)].closed ? ExitKind::Door
-                                                                             : ExitKind::Doorway;
+                                                                              : ExitKind::Doorway;
         }
         return model_.openings[static_cast<std::size_t>(feature - 1 - doors)].pillars
                    ? ExitKind::Pillars
@@ -86,8 +86,7 @@ class ExitFinder {
                 return false;
             }
             const PieceState& s = lattice_.at(line, t);
-            if (marks_(line, t) != 0 ||
-                (s.piece == Piece::Open && s.floorBefore && s.floorAfter)) {
+            if (marks_(line, t) != 0 || (s.piece == Piece::Open && s.floorBefore && s.floorAfter)) {
                 return true;
             }
         }
@@ -159,9 +158,9 @@ class ExitFinder {
             // overlaps the cell.
             const std::array<RoomWall, 4> walls = wallsOf(o);
             const bool facing = std::any_of(walls.begin(), walls.end(), [&](const RoomWall& w) {
-                    return w.line == wall.line && w.side == opposite(wall.side) && t >= w.from &&
-                           t < w.to;
-                });
+                return w.line == wall.line && w.side == opposite(wall.side) && t >= w.from &&
+                       t < w.to;
+            });
             if (facing) {
                 return o.number;
             }
@@ -192,10 +191,9 @@ class ExitFinder {
         int runStart = 0;
         auto close = [&](int end) {
             if (runFeature != 0 && runTo != nowhere) {
-                found.push_back(Found{room,
-                                      Exit{wall.side, kindOf(runFeature), (runStart + end) / 2.0,
-                                           runTo},
-                                      runFeature});
+                found.push_back(
+                    Found{room, Exit{wall.side, kindOf(runFeature), (runStart + end) / 2.0, runTo},
+                          runFeature});
             }
         };
         for (int t = wall.from; t <= wall.to; ++t) {

@@ -84,11 +84,10 @@ std::vector<Pillar> takePillars(const kvDraw& draw, SheetRaster& raster) {
         }
         const int x = s.x2;
         const int y = s.y2;
-        const bool standsFree = raster.at(x, y) == Ink::Black &&
-                                raster.at(x - 2, y) == Ink::Floor &&
-                                raster.at(x + 2, y) == Ink::Floor &&
-                                raster.at(x, y - 2) == Ink::Floor &&
-                                raster.at(x, y + 2) == Ink::Floor;
+        const bool standsFree =
+            raster.at(x, y) == Ink::Black && raster.at(x - 2, y) == Ink::Floor &&
+            raster.at(x + 2, y) == Ink::Floor && raster.at(x, y - 2) == Ink::Floor &&
+            raster.at(x, y + 2) == Ink::Floor;
         const int mx = floorDiv(x - sheetX(0), 2);
         const int my = floorDiv(y - sheetY(0), 2);
         if (!standsFree || mx < 0 || my < 0 || mx > mapWidth || my > mapHeight) {
@@ -107,7 +106,8 @@ std::vector<Wall> wallsBetweenLines(const kvDraw& draw, const SheetRaster& raste
     std::vector<Wall> walls;
     forEachLine(draw, [&](const Stroke& s) {
         const bool vertical = s.x1 == s.x2;
-        if (!black(draw, s.slot) || s.width < 2 || s.width > 3 || (s.x1 == s.x2) == (s.y1 == s.y2)) {
+        if (!black(draw, s.slot) || s.width < 2 || s.width > 3 ||
+            (s.x1 == s.x2) == (s.y1 == s.y2)) {
             return;
         }
         const int across = vertical ? s.x1 : s.y1;
@@ -305,8 +305,8 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
             while (end < line.length() && kindAt(end) == kind) {
                 ++end;
             }
-            walls.push_back(
-                Wall{segmentOn(line, t, end), kind == Kind::Drawn ? WallKind::Drawn : WallKind::Rock});
+            walls.push_back(Wall{segmentOn(line, t, end),
+                                 kind == Kind::Drawn ? WallKind::Drawn : WallKind::Rock});
             t = end - 1;
         }
     }

@@ -31,7 +31,7 @@ std::string roomKey(const MapModel& model);
 std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell);
 
 // The words of the files.
-const char* sideName(Side side);      // "north", "east", "south", "west"
+const char* sideName(Side side);          // "north", "east", "south", "west"
 const char* exitKindName(ExitKind kind);  // "door", "doorway", "opening", "pillars"
 
 }  // namespace torvane::model

@@ -78,35 +78,56 @@ std::string mapJson(const MapModel& model) {
            ", \"feet\": " + std::to_string(feetPerCell) + "},\n";
     out += "  \"width\": " + std::to_string(gridColumns) + ",\n";
     out += "  \"height\": " + std::to_string(gridRows) + ",\n";
-    out += "  \"rooms\": " + list(model.rooms, "  ", [](const Room& r) {
-        std::string exits = "[";
-        for (std::size_t i = 0; i < r.exits.size(); ++i) {
-            exits += (i > 0 ? ", " : "") + exitJson(r.exits[i]);
-        }
-        exits += "]";
-        return "{\"number\": " + std::to_string(r.number) + ", \"x\": " + cells(r.x) +
-               ", \"y\": " + cells(r.y) + ", \"width\": " + cells(r.width) +
-               ", \"height\": " + cells(r.height) + ", \"block\": {\"column\": " +
-               std::to_string(r.blockColumn) + ", \"row\": " + std::to_string(r.blockRow) +
-               "}, \"exits\": " + exits + "}";
-    }) + ",\n";
-    out += "  \"doors\": " + list(model.doors, "  ", [](const Door& d) {
-        return "{" + segmentFields(d.gap) + ", \"kind\": " + q(d.closed ? "door" : "doorway") + "}";
-    }) + ",\n";
-    out += "  \"openings\": " + list(model.openings, "  ", [](const Opening& o) {
-        return "{" + segmentFields(o.gap) + ", \"kind\": " + q(o.pillars ? "pillars" : "opening") +
-               "}";
-    }) + ",\n";
-    out += "  \"pillars\": " + list(model.pillars, "  ", [](const Pillar& p) {
-        return "{\"x\": " + cells(p.x) + ", \"y\": " + cells(p.y) + "}";
-    }) + ",\n";
-    out += "  \"corridors\": " + list(model.corridorCells, "  ", [](const Cell& c) {
-        return "{\"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) + "}";
-    }) + ",\n";
-    out += "  \"walls\": " + list(model.walls, "  ", [](const Wall& w) {
-        return "{" + segmentFields(w.line) + ", \"kind\": " +
-               q(w.kind == WallKind::Drawn ? "drawn" : "rock") + "}";
-    }) + "\n";
+    out += "  \"rooms\": " +
+           list(model.rooms, "  ",
+                [](const Room& r) {
+                    std::string exits = "[";
+                    for (std::size_t i = 0; i < r.exits.size(); ++i) {
+                        exits += (i > 0 ? ", " : "") + exitJson(r.exits[i]);
+                    }
+                    exits += "]";
+                    return "{\"number\": " + std::to_string(r.number) + ", \"x\": " + cells(r.x) +
+                           ", \"y\": " + cells(r.y) + ", \"width\": " + cells(r.width) +
+                           ", \"height\": " + cells(r.height) +
+                           ", \"block\": {\"column\": " + std::to_string(r.blockColumn) +
+                           ", \"row\": " + std::to_string(r.blockRow) + "}, \"exits\": " + exits +
+                           "}";
+                }) +
+           ",\n";
+    out += "  \"doors\": " +
+           list(model.doors, "  ",
+                [](const Door& d) {
+                    return "{" + segmentFields(d.gap) +
+                           ", \"kind\": " + q(d.closed ? "door" : "doorway") + "}";
+                }) +
+           ",\n";
+    out += "  \"openings\": " +
+           list(model.openings, "  ",
+                [](const Opening& o) {
+                    return "{" + segmentFields(o.gap) +
+                           ", \"kind\": " + q(o.pillars ? "pillars" : "opening") + "}";
+                }) +
+           ",\n";
+    out += "  \"pillars\": " +
+           list(model.pillars, "  ",
+                [](const Pillar& p) {
+                    return "{\"x\": " + cells(p.x) + ", \"y\": " + cells(p.y) + "}";
+                }) +
+           ",\n";
+    out +=
+        "  \"corridors\": " +
+        list(model.corridorCells, "  ",
+             [](const Cell& c) {
+                 return "{\"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) + "}";
+             }) +
+        ",\n";
+    out += "  \"walls\": " +
+           list(model.walls, "  ",
+                [](const Wall& w) {
+                    return "{" + segmentFields(w.line) +
+                           ", \"kind\": " + q(w.kind == WallKind::Drawn ? "drawn" : "rock") + "}";
+                }) +
+           "\n";
     out += "}\n";
     return out;
 }
@@ -129,23 +150,34 @@ std::string universalVtt(const MapModel& model, std::string_view png, int pixels
            std::to_string(gridColumns) + ", \"y\": " + std::to_string(gridRows) +
            "}, \"pixels_per_grid\": " + std::to_string(pixelsPerCell) + "},\n";
     // Every wall a segment of its own; doors are gaps between them.
-    out += "  \"line_of_sight\": " + list(model.walls, "  ", [](const Wall& w) {
-        return "[" + point(w.line.x1, w.line.y1) + ", " + point(w.line.x2, w.line.y2) + "]";
-    }) + ",\n";
-    out += "  \"objects_line_of_sight\": " + list(model.pillars, "  ", [](const Pillar& p) {
-        const double h = pillarHalfSide;
-        return "[" + point(p.x - h, p.y - h) + ", " + point(p.x + h, p.y - h) + ", " +
-               point(p.x + h, p.y + h) + ", " + point(p.x - h, p.y + h) + ", " +
-               point(p.x - h, p.y - h) + "]";
-    }) + ",\n";
-    out += "  \"portals\": " + list(model.doors, "  ", [](const Door& d) {
-        const Segment& g = d.gap;
-        const double rotation = g.vertical() ? std::acos(0.0) : 0.0;
-        return "{\"position\": " + point((g.x1 + g.x2) / 2.0, (g.y1 + g.y2) / 2.0) +
-               ", \"bounds\": [" + point(g.x1, g.y1) + ", " + point(g.x2, g.y2) +
-               "], \"rotation\": " + decimal(rotation) +
-               ", \"closed\": " + (d.closed ? "true" : "false") + ", \"freestanding\": false}";
-    }) + ",\n";
+    out += "  \"line_of_sight\": " +
+           list(model.walls, "  ",
+                [](const Wall& w) {
+                    return "[" + point(w.line.x1, w.line.y1) + ", " + point(w.line.x2, w.line.y2) +
+                           "]";
+                }) +
+           ",\n";
+    out += "  \"objects_line_of_sight\": " +
+           list(model.pillars, "  ",
+                [](const Pillar& p) {
+                    const double h = pillarHalfSide;
+                    return "[" + point(p.x - h, p.y - h) + ", " + point(p.x + h, p.y - h) + ", " +
+                           point(p.x + h, p.y + h) + ", " + point(p.x - h, p.y + h) + ", " +
+                           point(p.x - h, p.y - h) + "]";
+                }) +
+           ",\n";
+    out += "  \"portals\": " +
+           list(model.doors, "  ",
+                [](const Door& d) {
+                    const Segment& g = d.gap;
+                    const double rotation = g.vertical() ? std::acos(0.0) : 0.0;
+                    return "{\"position\": " + point((g.x1 + g.x2) / 2.0, (g.y1 + g.y2) / 2.0) +
+                           ", \"bounds\": [" + point(g.x1, g.y1) + ", " + point(g.x2, g.y2) +
+                           "], \"rotation\": " + decimal(rotation) +
+                           ", \"closed\": " + (d.closed ? "true" : "false") +
+                           ", \"freestanding\": false}";
+                }) +
+           ",\n";
     out += "  \"environment\": {\"baked_lighting\": true, \"ambient_light\": \"ffffffff\"},\n";
     out += "  \"lights\": [],\n";
     out += "  \"image\": \"" + base64(png) + "\"\n";

@@ -36,8 +36,8 @@ bool roomFromBox(int px, int py, int cx, int cy, Room& room) {
     const int x1 = (sx1 - sheetX(0)) / 2;
     const int y0 = (sy0 - sheetY(0)) / 2;
     const int y1 = (sy1 - sheetY(0)) / 2;
-    const bool onCells = x0 % cellUnits == 0 && x1 % cellUnits == 0 && y0 % cellUnits == 0 &&
-                         y1 % cellUnits == 0;
+    const bool onCells =
+        x0 % cellUnits == 0 && x1 % cellUnits == 0 && y0 % cellUnits == 0 && y1 % cellUnits == 0;
     if (!onCells || x0 < 0 || y0 < 0 || x1 > mapWidth || y1 > mapHeight || x0 >= x1 || y0 >= y1) {
         return false;
     }

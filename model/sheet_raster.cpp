@@ -86,8 +86,8 @@ SheetRaster::SheetRaster(const kvDraw& draw)
                 // line (never drawn by the generator) is stamped step by step.
                 const int r = std::max(w, 1) / 2;
                 if (cx == penX || cy == penY) {
-                    fill(std::min(penX, cx) - r, std::min(penY, cy) - r,
-                         std::max(penX, cx) + r + 1, std::max(penY, cy) + r + 1, ink);
+                    fill(std::min(penX, cx) - r, std::min(penY, cy) - r, std::max(penX, cx) + r + 1,
+                         std::max(penY, cy) + r + 1, ink);
                 } else {
                     const int steps = std::max(std::abs(cx - penX), std::abs(cy - penY));
                     for (int s = 0; s <= steps; ++s) {

@@ -15,7 +15,9 @@
 #include <set>
 #include <string>
 
-#include "app/map_export.h"
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/sheet_image.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
@@ -33,8 +35,7 @@ const std::int32_t mapNumbers[] = {1, 12, 14, 16, 23, 42, 703, 708, 1000001};
 
 QJsonObject parseStrictly(const std::string& text) {
     QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     EXPECT_TRUE(document.isObject());
     return document.object();
@@ -59,11 +60,12 @@ class MapFilesTest : public ::testing::TestWithParam<std::int32_t> {
     void SetUp() override {
         number_ = GetParam();
         draw_ = std::make_unique<kvDraw>();
-        makeDungeon(number_, app::exportName(number_).c_str(), *draw_);
-        model_ = model::buildMapModel(*draw_, number_, app::exportName(number_));
-        const app::MadeMap plain =
-            app::makeMap(number_, app::exportName(number_), app::LeaveOut{true, true});
-        picture_ = std::make_unique<test_support::SheetPicture>(app::renderSheet(*plain.picture));
+        makeDungeon(number_, exporting::exportName(number_).c_str(), *draw_);
+        model_ = model::buildMapModel(*draw_, number_, exporting::exportName(number_));
+        const exporting::MadeMap plain = exporting::makeMap(number_, exporting::exportName(number_),
+                                                            exporting::LeaveOut{true, true});
+        picture_ =
+            std::make_unique<test_support::SheetPicture>(exporting::renderSheet(*plain.picture));
     }
 
     void expectNoFailures(const std::vector<std::string>& failures, const char* what) {
@@ -111,7 +113,7 @@ TEST_P(MapFilesTest, MapDataAgreesWithThePicture) {
     EXPECT_EQ(map["format"].toString(), "torvane-map");
     EXPECT_EQ(map["version"].toInt(), 1);
     EXPECT_EQ(map["number"].toInt(), number_);
-    EXPECT_EQ(map["name"].toString().toStdString(), app::exportName(number_));
+    EXPECT_EQ(map["name"].toString().toStdString(), exporting::exportName(number_));
     EXPECT_EQ(map["cell"].toObject()["map_units"].toInt(), 10);
     EXPECT_EQ(map["cell"].toObject()["feet"].toInt(), 5);
 
@@ -128,25 +130,33 @@ TEST(PictureChecks, FindWhatAModelGetsWrong) {
     const auto draw = std::make_unique<kvDraw>();
     makeDungeon(number, "kvDun12", *draw);
     const model::MapModel made = model::buildMapModel(*draw, number, "kvDun12");
-    const app::MadeMap plain = app::makeMap(number, "kvDun12", app::LeaveOut{true, true});
-    const test_support::SheetPicture picture(app::renderSheet(*plain.picture));
+    const exporting::MadeMap plain =
+        exporting::makeMap(number, "kvDun12", exporting::LeaveOut{true, true});
+    const test_support::SheetPicture picture(exporting::renderSheet(*plain.picture));
 
     model::MapModel noRock = made;
-    std::erase_if(noRock.walls, [](const model::Wall& w) { return w.kind == model::WallKind::Rock; });
-    EXPECT_FALSE(test_support::uncoveredStrokes(picture, geometryOf(parseStrictly(model::mapJson(noRock)))).empty());
+    std::erase_if(noRock.walls,
+                  [](const model::Wall& w) { return w.kind == model::WallKind::Rock; });
+    EXPECT_FALSE(
+        test_support::uncoveredStrokes(picture, geometryOf(parseStrictly(model::mapJson(noRock))))
+            .empty());
 
     model::MapModel acrossRoom = made;
     const model::Room& room = made.rooms.front();
-    acrossRoom.walls.push_back(model::Wall{{room.x, room.y + room.height / 2, room.x + room.width,
-                                            room.y + room.height / 2},
-                                           model::WallKind::Drawn});
-    EXPECT_FALSE(test_support::wallsAcrossFloor(picture, geometryOf(parseStrictly(model::mapJson(acrossRoom)))).empty());
+    acrossRoom.walls.push_back(model::Wall{
+        {room.x, room.y + room.height / 2, room.x + room.width, room.y + room.height / 2},
+        model::WallKind::Drawn});
+    EXPECT_FALSE(test_support::wallsAcrossFloor(
+                     picture, geometryOf(parseStrictly(model::mapJson(acrossRoom))))
+                     .empty());
 
     model::MapModel doorOpen = made;
     for (model::Door& door : doorOpen.doors) {
         door.closed = false;
     }
-    EXPECT_FALSE(test_support::doorsAgainstLeaves(picture, geometryOf(parseStrictly(model::mapJson(doorOpen)))).empty());
+    EXPECT_FALSE(test_support::doorsAgainstLeaves(
+                     picture, geometryOf(parseStrictly(model::mapJson(doorOpen))))
+                     .empty());
 }
 
 TEST_P(MapFilesTest, RoomsAreTheNumberedRoomsAndExitsGoBothWays) {
@@ -187,7 +197,8 @@ TEST_P(MapFilesTest, RoomsAreTheNumberedRoomsAndExitsGoBothWays) {
 
 TEST_P(MapFilesTest, RoomKeyHasEveryRoomInOrderWithExitsBothWays) {
     const QString key = QString::fromStdString(model::roomKey(model_));
-    EXPECT_TRUE(key.startsWith("# kvDun" + QString::number(number_) + "\n")) << key.left(40).toStdString();
+    EXPECT_TRUE(key.startsWith("# kvDun" + QString::number(number_) + "\n"))
+        << key.left(40).toStdString();
     // Each section: its number, then its exit lines up to the next section.
     std::map<int, std::set<int>> leadsTo;
     std::vector<int> order;

@@ -13,8 +13,13 @@ TEST(TextFormat, DecimalsReadTheSameInEveryLocale) {
     const struct {
         double value;
         const char* text;
-    } rows[] = {{0, "0"},         {12, "12"},     {12.5, "12.5"},   {-0.075, "-0.075"},
-                {1.5707963267948966, "1.570796"}, {23.25, "23.25"}, {-0.0000001, "0"},
+    } rows[] = {{0, "0"},
+                {12, "12"},
+                {12.5, "12.5"},
+                {-0.075, "-0.075"},
+                {1.5707963267948966, "1.570796"},
+                {23.25, "23.25"},
+                {-0.0000001, "0"},
                 {1e300 * 1e300, "0"}};
     for (const auto& row : rows) {
         EXPECT_EQ(decimal(row.value), row.text) << row.value;
@@ -42,7 +47,13 @@ MapModel twoRooms() {
     MapModel model;
     model.number = 7;
     model.name = "kvDun7";
-    model.rooms.push_back(Room{1, 0, 0, 30, 20, 0, 0,
+    model.rooms.push_back(Room{1,
+                               0,
+                               0,
+                               30,
+                               20,
+                               0,
+                               0,
                                {Exit{Side::East, ExitKind::Door, 5, 2},
                                 Exit{Side::South, ExitKind::Opening, 15, corridorExit},
                                 Exit{Side::South, ExitKind::Opening, 25, corridorExit}}});

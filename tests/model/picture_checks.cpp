@@ -108,7 +108,8 @@ std::vector<std::string> uncoveredStrokes(const SheetPicture& picture,
                 here == Shown::Floor &&
                 (picture.at(x - 1, y) == Shown::Rock || picture.at(x + 1, y) == Shown::Rock ||
                  picture.at(x, y - 1) == Shown::Rock || picture.at(x, y + 1) == Shown::Rock);
-            if ((here == Shown::Ink || edge) && covered[static_cast<std::size_t>(y) * width + x] == 0) {
+            if ((here == Shown::Ink || edge) &&
+                covered[static_cast<std::size_t>(y) * width + x] == 0) {
                 if (++missed <= static_cast<int>(reported)) {
                     failures.push_back(std::string(edge ? "floor beside rock" : "ink") + " at " +
                                        where(x, y) + " is far from every wall and door");
@@ -145,8 +146,10 @@ std::vector<std::string> doorsAgainstLeaves(const SheetPicture& picture,
                 return picture.at(px, py) == Shown::Ink && picture.at(px, py - 1) == Shown::Floor &&
                        picture.at(px, py + 1) == Shown::Floor;
             };
-            const bool acrossX = thinAcrossX(x, y - 1) && thinAcrossX(x, y) && thinAcrossX(x, y + 1);
-            const bool acrossY = thinAcrossY(x - 1, y) && thinAcrossY(x, y) && thinAcrossY(x + 1, y);
+            const bool acrossX =
+                thinAcrossX(x, y - 1) && thinAcrossX(x, y) && thinAcrossX(x, y + 1);
+            const bool acrossY =
+                thinAcrossY(x - 1, y) && thinAcrossY(x, y) && thinAcrossY(x + 1, y);
             if (!acrossX && !acrossY) {
                 continue;
             }

@@ -55,7 +55,8 @@ std::vector<std::string> wallsAcrossFloor(const SheetPicture& picture,
 std::vector<std::string> uncoveredStrokes(const SheetPicture& picture,
                                           const TabletopGeometry& geometry);
 // Door leaves (black strokes one pixel wide, with floor on both sides, three
-// pixels long at least) that lie on no closed door; closed doors without a leaf; open doors with ink in the gap.
+// pixels long at least) that lie on no closed door; closed doors without a leaf; open doors with
+// ink in the gap.
 std::vector<std::string> doorsAgainstLeaves(const SheetPicture& picture,
                                             const TabletopGeometry& geometry);
 
