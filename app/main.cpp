@@ -1,10 +1,16 @@
 // Torvane: start-up of the desktop program.
 #include <QApplication>
+#include <csignal>
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "export/messages.h"
 
 int main(int argc, char** argv) {
+    // A file size limit then fails the write with EFBIG, which the save
+    // reports, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    torvane::exporting::installMessageFilter();
     QApplication application(argc, argv);
     // The application's title, which the system shows for the program as a whole.
     QApplication::setApplicationName(QStringLiteral("Arkwend (TM) Skelmar"));

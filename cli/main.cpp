@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -133,5 +134,8 @@ int runMain(int argc, char** argv) {
 }  // namespace torvane::cli
 
 int main(int argc, char** argv) {
+    // A file size limit then fails the write with EFBIG, which is reported,
+    // instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     return torvane::cli::runMain(argc, argv);
 }

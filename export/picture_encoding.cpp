@@ -38,6 +38,8 @@ void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFo
     const bool png = format == PictureFormat::Png;
     QImageWriter writer(&device, png ? "png" : "bmp");
     if (!writer.write(*image)) {
+        // A file that fails to write is the file's to report (the checked
+        // file's device never tells the encoder).
         const auto* file = qobject_cast<const QFileDevice*>(&device);
         if (file != nullptr && file->error() != QFileDevice::NoError) {
             return;

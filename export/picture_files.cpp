@@ -1,43 +1,53 @@
 #include "export/picture_files.h"
 
-#include <QDir>
-#include <QFileDevice>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+#include <exception>
+
+#include "export/messages.h"
 
 namespace torvane::exporting {
 
+QString shownFileName(const QByteArray& fileName) {
+    return escapeControls(argumentText(fileName));
+}
+
+std::optional<SaveFailure> savePicture(const platform::Picture& picture, PictureFormat format,
+                                       const QByteArray& fileName, const ExportOptions& options,
+                                       WriteOptions write) {
+    const QString shown = shownFileName(fileName);
+    const auto failed = [&](const std::string& reason) {
+        return SaveFailure{false, QStringLiteral("Cannot write %1: %2")
+                                      .arg(shown, escapeControls(QString::fromStdString(reason)))};
+    };
+    // A target that may not be written is refused before anything is made.
+    CheckedFile file(fileName, write);
+    if (const std::optional<WriteFailure>& refused = file.failure()) {
+        if (refused->alreadyThere) {
+            return SaveFailure{true, QStringLiteral("%1 exists").arg(shown)};
+        }
+        return failed(refused->reason);
+    }
+    try {
+        CheckedFileDevice device(file);
+        encodePictureInto(device, picture, format, options);
+    } catch (const std::exception& e) {
+        // The temporary file goes with `file`; the old one stays.
+        return failed(e.what());
+    }
+    if (const std::optional<WriteFailure> failure = file.commit()) {
+        if (failure->alreadyThere) {
+            return SaveFailure{true, QStringLiteral("%1 exists").arg(shown)};
+        }
+        return failed(failure->reason);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> writePicture(const platform::Picture& picture, PictureFormat format,
                                     const QString& fileName, const ExportOptions& options) {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    auto failed = [&](const QString& reason) {
-        return QStringLiteral("Cannot write %1: %2").arg(shown, reason);
-    };
-    if (QFileInfo(fileName).isDir()) {
-        return failed(QStringLiteral("it is a folder"));
-    }
-    // The file is encoded straight into the save file, which replaces the
-    // old one only on commit: whatever fails before, the old file stays. An
-    // exception from the encoder drops the save file with it.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failed(file.errorString());
-    }
-    encodePictureInto(file, picture, format, options);
-    if (file.error() != QFileDevice::NoError) {
-        QString reason = file.errorString();
-        // A buffered write that fails midway (a full disk, a file-size limit)
-        // is reported as an unknown error; the flush that commit() then tries
-        // names the system's reason. commit() refuses to complete after a
-        // write error and drops the temporary file, so the old file stays.
-        file.commit();
-        if (reason == QLatin1String("Unknown error") && !file.errorString().isEmpty()) {
-            reason = file.errorString();
-        }
-        return failed(reason);
-    }
-    if (!file.commit()) {
-        return failed(file.errorString());
+    if (std::optional<SaveFailure> failure =
+            savePicture(picture, format, QFile::encodeName(fileName), options, {.replace = true})) {
+        return failure->message;
     }
     return std::nullopt;
 }

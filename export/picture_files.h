@@ -1,18 +1,43 @@
 // Writing a picture file: the one place where the window's save and
-// torvane-cli's export put bytes on disk.
+// torvane-cli's export put bytes on disk, through the checked file writer.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
+#include "export/checked_file.h"
 #include "export/picture_encoding.h"
 
 namespace torvane::exporting {
 
-// Writes the picture to `fileName` through a QSaveFile, so that a failed write
-// leaves an existing file as it was. Returns the reason on failure, a sentence
-// that names the file.
+// Why a picture file was not written.
+struct SaveFailure {
+    // The target was there already (or appeared meanwhile) and replacing was
+    // not asked for; the message is then "<file> exists".
+    bool alreadyThere = false;
+    // One line that names the file: "Cannot write <file>: <reason>".
+    QString message;
+};
+
+// Encodes the picture straight into a checked file at `fileName` (bytes, as
+// the user gave them): every byte counted, flushed, and only then given the
+// name, so a failure leaves the old file byte for byte. `write` says whether
+// a file or symlink at the target is replaced, and whether this file is
+// flushed by itself or by the batch's syncFolder.
+std::optional<SaveFailure> savePicture(const platform::Picture& picture, PictureFormat format,
+                                       const QByteArray& fileName, const ExportOptions& options,
+                                       WriteOptions write);
+
+// The same for a name in the window's terms (QFile::encodeName gives its
+// bytes), replacing a regular file or symlink that is there: the save dialog
+// has asked about that. Returns the message on failure.
 std::optional<QString> writePicture(const platform::Picture& picture, PictureFormat format,
                                     const QString& fileName, const ExportOptions& options = {});
+
+// A file name as messages show it: its bytes as text, every control
+// character and every byte that is not UTF-8 escaped, so a message stays one
+// line.
+QString shownFileName(const QByteArray& fileName);
 
 }  // namespace torvane::exporting

@@ -1,0 +1,39 @@
+// Running torvane-cli as a child process with arguments given as bytes (which
+// QProcess would take as text), stdout sent where the test says, a file size
+// limit with the signal at its default, and a time limit.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace torvane::reliability {
+
+struct ChildSetup {
+    // Where stdout goes: a file to create, or a device such as /dev/full;
+    // empty: captured.
+    std::string stdoutPath;
+    // RLIMIT_FSIZE in bytes; 0: no limit set.
+    off_t fileSizeLimit = 0;
+    // Killed after this many seconds.
+    double timeoutSeconds = 120;
+    // Set in the child's environment (for Qt's runtime folder).
+    std::string runtimeFolder;
+};
+
+struct ChildRun {
+    int status = -1;     // the exit status, -1 when it did not exit
+    int signal = 0;      // the signal that ended it, if one did
+    bool killed = false; // the time limit ended it
+    std::string out;     // captured stdout
+    std::string err;     // captured stderr
+    double seconds = 0;  // how long it ran
+};
+
+ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});
+
+// The number of lines in `text`: its line breaks, plus one for an unended last line.
+int lineCount(const std::string& text);
+
+}  // namespace torvane::reliability
