@@ -1,0 +1,63 @@
+// The map model's speed: reading a finished drawing list into rooms, walls
+// and doors (BM_MapModel, to set beside BM_MakeDungeon of bench_generator),
+// and writing the map data and the room key from it. Items are maps.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generator/dungeon.h"
+#include "model/map_files.h"
+#include "model/map_model.h"
+
+namespace {
+
+// A hundred finished lists, made before timing; the runs cycle over them so no
+// one map is favoured.
+const std::vector<std::unique_ptr<torvane::kvDraw>>& madeLists() {
+    static const auto lists = [] {
+        std::vector<std::unique_ptr<torvane::kvDraw>> made;
+        for (std::int32_t number = 1; number <= 100; ++number) {
+            made.push_back(std::make_unique<torvane::kvDraw>());
+            makeDungeon(number, "kvDun", *made.back());
+        }
+        return made;
+    }();
+    return lists;
+}
+
+void BM_MapModel(benchmark::State& state) {
+    const auto& lists = madeLists();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto model = torvane::model::buildMapModel(*lists[i], 1, "kvDun");
+        benchmark::DoNotOptimize(model.walls.data());
+        i = (i + 1) % lists.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapModel);
+
+void BM_MapJsonAndRoomKey(benchmark::State& state) {
+    const auto& lists = madeLists();
+    std::vector<torvane::model::MapModel> models;
+    for (const auto& list : lists) {
+        models.push_back(torvane::model::buildMapModel(*list, 1, "kvDun"));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string json = torvane::model::mapJson(models[i]);
+        const std::string key = torvane::model::roomKey(models[i]);
+        benchmark::DoNotOptimize(json.data());
+        benchmark::DoNotOptimize(key.data());
+        i = (i + 1) % models.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapJsonAndRoomKey);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+// The files written from a map model: the map data as JSON, the room key a
+// game master reads at the table (Markdown), and a Universal VTT file for
+// virtual tabletops. Each returns the whole file as bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/map_model.h"
+
+namespace torvane::model {
+
+// What a grid cell stands for at the table.
+constexpr int feetPerCell = 5;
+
+// The Universal VTT format version written: the one that every importer
+// reads (some read no later one).
+inline constexpr char universalVttVersion[] = "0.3";
+constexpr int minPixelsPerCell = 10;
+constexpr int maxPixelsPerCell = 400;
+
+// "torvane-map" version 1: the model with coordinates in cells.
+std::string mapJson(const MapModel& model);
+
+// The map's name, then one section per room in number order with its size
+// and its exits.
+std::string roomKey(const MapModel& model);
+
+// The walls and doors in cells, with `png` (the map's 24 by 32 cells at
+// `pixelsPerCell` pixels a cell) embedded as base64.
+std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell);
+
+// The words of the files.
+const char* sideName(Side side);          // "north", "east", "south", "west"
+const char* exitKindName(ExitKind kind);  // "door", "doorway", "opening", "pillars"
+
+}  // namespace torvane::model

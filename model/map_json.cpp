@@ -1,0 +1,188 @@
+// The two JSON files: the map data ("torvane-map") and Universal VTT.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/map_files.h"
+#include "model/text_format.h"
+
+namespace torvane::model {
+
+const char* sideName(Side side) {
+    switch (side) {
+        case Side::North:
+            return "north";
+        case Side::East:
+            return "east";
+        case Side::South:
+            return "south";
+        case Side::West:
+            break;
+    }
+    return "west";
+}
+
+const char* exitKindName(ExitKind kind) {
+    switch (kind) {
+        case ExitKind::Door:
+            return "door";
+        case ExitKind::Doorway:
+            return "doorway";
+        case ExitKind::Opening:
+            return "opening";
+        case ExitKind::Pillars:
+            break;
+    }
+    return "pillars";
+}
+
+namespace {
+
+std::string q(std::string_view text) {
+    return jsonString(text);
+}
+
+std::string segmentFields(const Segment& s) {
+    return "\"x1\": " + cells(s.x1) + ", \"y1\": " + cells(s.y1) + ", \"x2\": " + cells(s.x2) +
+           ", \"y2\": " + cells(s.y2);
+}
+
+// A list of items, one a line, indented by `indent`.
+template <typename Items, typename Write>
+std::string list(const Items& items, const std::string& indent, Write write) {
+    if (items.empty()) {
+        return "[]";
+    }
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += indent + "  " + write(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
+    }
+    return out + indent + "]";
+}
+
+std::string exitJson(const Exit& e) {
+    return "{\"side\": " + q(sideName(e.side)) + ", \"kind\": " + q(exitKindName(e.kind)) +
+           ", \"at\": " + cells(e.at) +
+           ", \"to\": " + (e.to == corridorExit ? q("corridor") : std::to_string(e.to)) + "}";
+}
+
+}  // namespace
+
+std::string mapJson(const MapModel& model) {
+    std::string out = "{\n";
+    out += "  \"format\": \"torvane-map\",\n";
+    out += "  \"version\": 1,\n";
+    out += "  \"number\": " + std::to_string(model.number) + ",\n";
+    out += "  \"name\": " + q(model.name) + ",\n";
+    out += "  \"cell\": {\"map_units\": " + std::to_string(cellUnits) +
+           ", \"feet\": " + std::to_string(feetPerCell) + "},\n";
+    out += "  \"width\": " + std::to_string(gridColumns) + ",\n";
+    out += "  \"height\": " + std::to_string(gridRows) + ",\n";
+    out += "  \"rooms\": " +
+           list(model.rooms, "  ",
+                [](const Room& r) {
+                    std::string exits = "[";
+                    for (std::size_t i = 0; i < r.exits.size(); ++i) {
+                        exits += (i > 0 ? ", " : "") + exitJson(r.exits[i]);
+                    }
+                    exits += "]";
+                    return "{\"number\": " + std::to_string(r.number) + ", \"x\": " + cells(r.x) +
+                           ", \"y\": " + cells(r.y) + ", \"width\": " + cells(r.width) +
+                           ", \"height\": " + cells(r.height) +
+                           ", \"block\": {\"column\": " + std::to_string(r.blockColumn) +
+                           ", \"row\": " + std::to_string(r.blockRow) + "}, \"exits\": " + exits +
+                           "}";
+                }) +
+           ",\n";
+    out += "  \"doors\": " +
+           list(model.doors, "  ",
+                [](const Door& d) {
+                    return "{" + segmentFields(d.gap) +
+                           ", \"kind\": " + q(d.closed ? "door" : "doorway") + "}";
+                }) +
+           ",\n";
+    out += "  \"openings\": " +
+           list(model.openings, "  ",
+                [](const Opening& o) {
+                    return "{" + segmentFields(o.gap) +
+                           ", \"kind\": " + q(o.pillars ? "pillars" : "opening") + "}";
+                }) +
+           ",\n";
+    out += "  \"pillars\": " +
+           list(model.pillars, "  ",
+                [](const Pillar& p) {
+                    return "{\"x\": " + cells(p.x) + ", \"y\": " + cells(p.y) + "}";
+                }) +
+           ",\n";
+    out +=
+        "  \"corridors\": " +
+        list(model.corridorCells, "  ",
+             [](const Cell& c) {
+                 return "{\"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) + "}";
+             }) +
+        ",\n";
+    out += "  \"walls\": " +
+           list(model.walls, "  ",
+                [](const Wall& w) {
+                    return "{" + segmentFields(w.line) +
+                           ", \"kind\": " + q(w.kind == WallKind::Drawn ? "drawn" : "rock") + "}";
+                }) +
+           "\n";
+    out += "}\n";
+    return out;
+}
+
+namespace {
+
+// A point in cells, kept inside the map.
+std::string point(double xUnits, double yUnits) {
+    const double x = std::clamp(xUnits, 0.0, double{mapWidth});
+    const double y = std::clamp(yUnits, 0.0, double{mapHeight});
+    return "{\"x\": " + cells(x) + ", \"y\": " + cells(y) + "}";
+}
+
+}  // namespace
+
+std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell) {
+    std::string out = "{\n";
+    out += std::string("  \"format\": ") + universalVttVersion + ",\n";
+    out += "  \"resolution\": {\"map_origin\": {\"x\": 0, \"y\": 0}, \"map_size\": {\"x\": " +
+           std::to_string(gridColumns) + ", \"y\": " + std::to_string(gridRows) +
+           "}, \"pixels_per_grid\": " + std::to_string(pixelsPerCell) + "},\n";
+    // Every wall a segment of its own; doors are gaps between them.
+    out += "  \"line_of_sight\": " +
+           list(model.walls, "  ",
+                [](const Wall& w) {
+                    return "[" + point(w.line.x1, w.line.y1) + ", " + point(w.line.x2, w.line.y2) +
+                           "]";
+                }) +
+           ",\n";
+    out += "  \"objects_line_of_sight\": " +
+           list(model.pillars, "  ",
+                [](const Pillar& p) {
+                    const double h = pillarHalfSide;
+                    return "[" + point(p.x - h, p.y - h) + ", " + point(p.x + h, p.y - h) + ", " +
+                           point(p.x + h, p.y + h) + ", " + point(p.x - h, p.y + h) + ", " +
+                           point(p.x - h, p.y - h) + "]";
+                }) +
+           ",\n";
+    out += "  \"portals\": " +
+           list(model.doors, "  ",
+                [](const Door& d) {
+                    const Segment& g = d.gap;
+                    const double rotation = g.vertical() ? std::acos(0.0) : 0.0;
+                    return "{\"position\": " + point((g.x1 + g.x2) / 2.0, (g.y1 + g.y2) / 2.0) +
+                           ", \"bounds\": [" + point(g.x1, g.y1) + ", " + point(g.x2, g.y2) +
+                           "], \"rotation\": " + decimal(rotation) +
+                           ", \"closed\": " + (d.closed ? "true" : "false") +
+                           ", \"freestanding\": false}";
+                }) +
+           ",\n";
+    out += "  \"environment\": {\"baked_lighting\": true, \"ambient_light\": \"ffffffff\"},\n";
+    out += "  \"lights\": [],\n";
+    out += "  \"image\": \"" + base64(png) + "\"\n";
+    out += "}\n";
+    return out;
+}
+
+}  // namespace torvane::model

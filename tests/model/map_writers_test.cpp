@@ -1,0 +1,96 @@
+// The writers' small parts and the room key's wording, on a hand-made model.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/map_files.h"
+#include "model/text_format.h"
+
+namespace torvane::model {
+namespace {
+
+TEST(TextFormat, DecimalsReadTheSameInEveryLocale) {
+    const struct {
+        double value;
+        const char* text;
+    } rows[] = {{0, "0"},
+                {12, "12"},
+                {12.5, "12.5"},
+                {-0.075, "-0.075"},
+                {1.5707963267948966, "1.570796"},
+                {23.25, "23.25"},
+                {-0.0000001, "0"},
+                {1e300 * 1e300, "0"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(decimal(row.value), row.text) << row.value;
+    }
+}
+
+TEST(TextFormat, JsonStringsEscapeQuotesControlsAndHighBytes) {
+    EXPECT_EQ(jsonString("kvDun12"), "\"kvDun12\"");
+    EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(jsonString(std::string("\n\x01\x7f\xe9", 4)), "\"\\u000a\\u0001\\u007f\\u00e9\"");
+}
+
+TEST(TextFormat, Base64PadsTheLastGroup) {
+    const struct {
+        const char* bytes;
+        const char* text;
+    } rows[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(base64(row.bytes), row.text) << row.bytes;
+    }
+    EXPECT_EQ(base64(std::string("\xff\x00\x80", 3)), "/wCA");
+}
+
+MapModel twoRooms() {
+    MapModel model;
+    model.number = 7;
+    model.name = "kvDun7";
+    model.rooms.push_back(Room{1,
+                               0,
+                               0,
+                               30,
+                               20,
+                               0,
+                               0,
+                               {Exit{Side::East, ExitKind::Door, 5, 2},
+                                Exit{Side::South, ExitKind::Opening, 15, corridorExit},
+                                Exit{Side::South, ExitKind::Opening, 25, corridorExit}}});
+    model.rooms.push_back(Room{2, 30, 0, 10, 40, 0, 0, {Exit{Side::West, ExitKind::Door, 5, 1}}});
+    model.rooms.push_back(Room{3, 200, 200, 20, 20, 5, 5, {}});
+    return model;
+}
+
+TEST(RoomKey, NamesSizesAndExitsOfEveryRoom) {
+    EXPECT_EQ(roomKey(twoRooms()),
+              "# kvDun7\n\n"
+              "Dungeon number 7, 3 rooms. A square is one cell of the map's grid, 5 feet across.\n"
+              "\n## Room 1\n\n3 by 2 squares (15 by 10 feet).\n\n"
+              "- east: door to room 2\n"
+              "- south: 2 openings onto a corridor\n"
+              "\n## Room 2\n\n1 by 4 squares (5 by 20 feet).\n\n"
+              "- west: door to room 1\n"
+              "\n## Room 3\n\n2 by 2 squares (10 by 10 feet).\n\nNo exits.\n");
+}
+
+TEST(RoomKey, MarkdownSignsAndControlsInTheNameAreEscaped) {
+    MapModel model = twoRooms();
+    model.name = "*a*\n#";
+    EXPECT_EQ(roomKey(model).substr(0, 15), "# \\*a\\*\\\\x0A\\#\n");
+}
+
+TEST(MapJson, ExitsLeadToARoomNumberOrACorridor) {
+    const std::string json = mapJson(twoRooms());
+    EXPECT_NE(json.find("{\"side\": \"east\", \"kind\": \"door\", \"at\": 0.5, \"to\": 2}"),
+              std::string::npos);
+    EXPECT_NE(json.find("{\"side\": \"south\", \"kind\": \"opening\", \"at\": 1.5, \"to\": "
+                        "\"corridor\"}"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"rooms\": [\n    {\"number\": 1, \"x\": 0, \"y\": 0, \"width\": 3, "
+                        "\"height\": 2, \"block\": {\"column\": 0, \"row\": 0}"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace torvane::model
