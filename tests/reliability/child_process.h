@@ -23,12 +23,12 @@ struct ChildSetup {
 };
 
 struct ChildRun {
-    int status = -1;     // the exit status, -1 when it did not exit
-    int signal = 0;      // the signal that ended it, if one did
-    bool killed = false; // the time limit ended it
-    std::string out;     // captured stdout
-    std::string err;     // captured stderr
-    double seconds = 0;  // how long it ran
+    int status = -1;      // the exit status, -1 when it did not exit
+    int signal = 0;       // the signal that ended it, if one did
+    bool killed = false;  // the time limit ended it
+    std::string out;      // captured stdout
+    std::string err;      // captured stderr
+    double seconds = 0;   // how long it ran
 };
 
 ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});
