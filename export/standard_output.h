@@ -1,0 +1,31 @@
+// Writing to stdout checked as it goes: the first write that fails stops the
+// command (a full disk, /dev/full, a closed terminal), instead of a run that
+// goes on for minutes and reports at its end.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace torvane::exporting {
+
+// Thrown by StandardOutput when a write fails; what() is the one line to
+// report: "cannot write to standard output: <the system's reason>".
+class OutputFailed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Gathers what is written and hands it to stdout in blocks of 64 KB, and
+// whatever is left on flush, checking every write.
+class StandardOutput {
+  public:
+    void write(std::string_view text);
+    void flush();
+
+  private:
+    static constexpr std::size_t blockBytes = 64 * 1024;
+    std::string buffer_;
+};
+
+}  // namespace torvane::exporting
