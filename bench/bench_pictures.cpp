@@ -20,6 +20,7 @@
 #include "drawing/draw_list.h"
 #include "generator/dungeon.h"
 #include "platform/picture.h"
+#include "platform/png_writer.h"
 #include "platform/raster_canvas.h"
 #include "platform/vector_formats.h"
 #include "platform/wmf_writer.h"
@@ -28,6 +29,7 @@ namespace {
 
 using torvane::kvDraw;
 using torvane::makeDungeon;
+using torvane::platform::encodePng;
 using torvane::platform::Picture;
 using torvane::platform::RasterCanvas;
 using torvane::platform::RecordingCanvas;
@@ -132,10 +134,27 @@ void encodeImage(benchmark::State& state, const char* format) {
 void BM_EncodeBmp(benchmark::State& state) {
     encodeImage(state, "bmp");
 }
-void BM_EncodePng(benchmark::State& state) {
+// Qt's PNG writer, true colour, as exports wrote PNG files before the
+// palette writer.
+void BM_EncodePngQt(benchmark::State& state) {
     encodeImage(state, "png");
 }
 BENCHMARK(BM_EncodeBmp);
+BENCHMARK(BM_EncodePngQt);
+
+// The palette PNG writer on the 32-bit sheet image, as an export calls it.
+void BM_EncodePng(benchmark::State& state) {
+    const QImage image = rasterOf(pictures().front());
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray out = encodePng(image);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    reportMaps(state);
+    state.counters["file bytes"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
 BENCHMARK(BM_EncodePng);
 
 void BM_EncodeWmf(benchmark::State& state) {
@@ -183,15 +202,6 @@ Picture numberToPicture(std::int32_t number) {
     RecordingCanvas canvas(picture);
     draw->render(canvas);
     return picture;
-}
-
-// The PNG file of the sheet image, as an export writes it.
-QByteArray encodePng(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return out;
 }
 
 std::int32_t nextNumber(std::int32_t number) {

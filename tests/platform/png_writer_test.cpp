@@ -1,0 +1,154 @@
+// The palette PNG writer: files that decode, with independent readers, to
+// exactly the pixels they were made from, at the fewest bits a pixel.
+#include "platform/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImageWriter>
+#include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "drawing/draw_list.h"
+#include "generator/dungeon.h"
+#include "platform/picture.h"
+#include "platform/raster_canvas.h"
+
+namespace torvane::platform {
+namespace {
+
+// The first differing pixel, as text, or "" when the images hold the same
+// opaque pixels.
+std::string firstDifference(const QImage& expected, const QImage& actual) {
+    if (expected.size() != actual.size()) {
+        return "size " + std::to_string(actual.width()) + "x" + std::to_string(actual.height());
+    }
+    const QImage a = expected.convertToFormat(QImage::Format_RGB32);
+    const QImage b = actual.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(a.pixel(x, y) & 0xFFFFFF) + " became " +
+                       std::to_string(b.pixel(x, y) & 0xFFFFFF);
+            }
+        }
+    }
+    return "";
+}
+
+// An odd-sized image of `colours` colours, red and blue unequal so a swap
+// shows, laid out in short runs and single pixels.
+QImage imageOf(int width, int height, int colours, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int k = (x / 3 + y * 7 + x * y) % colours;
+            image.setPixel(x, y, qRgb(k * 37 % 256, k % 251, 255 - k / 2));
+        }
+    }
+    return image;
+}
+
+// Bit depth and colour type, from the header that follows the signature.
+std::pair<int, int> depthAndType(const QByteArray& png) {
+    return {static_cast<unsigned char>(png[24]), static_cast<unsigned char>(png[25])};
+}
+
+TEST(PngWriter, DecodesToTheSamePixelsAtTheFewestBits) {
+    struct Row {
+        const char* name;
+        QImage image;
+        int bits;
+        int colourType;  // 3 palette, 2 RGB
+    };
+    const Row rows[] = {
+        {"one pixel", imageOf(1, 1, 1), 1, 3},
+        {"two colours, odd width", imageOf(13, 5, 2), 1, 3},
+        {"four colours", imageOf(7, 3, 4), 2, 3},
+        {"five colours, like a map", imageOf(31, 9, 5), 4, 3},
+        {"sixteen colours", imageOf(33, 17, 16), 4, 3},
+        {"seventeen colours", imageOf(33, 17, 17), 8, 3},
+        {"256 colours", imageOf(301, 40, 256), 8, 3},
+        {"257 colours", imageOf(301, 40, 257), 8, 2},
+        {"a 24-bit image", imageOf(19, 11, 5, QImage::Format_RGB888), 4, 3},
+        {"a 32-bit image with alpha", imageOf(19, 11, 3, QImage::Format_ARGB32), 2, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray png = encodePng(row.image);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(depthAndType(png), std::make_pair(row.bits, row.colourType));
+        const QImage decoded = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(firstDifference(row.image, decoded), "");
+    }
+}
+
+TEST(PngWriter, RefusesANullImage) {
+    EXPECT_THROW(encodePng(QImage()), std::runtime_error);
+}
+
+// Maps at natural size and played again at other scales: the file holds
+// exactly the raster's pixels, read back by Qt (libpng) and, when installed,
+// by ImageMagick, and is smaller than Qt's own true-colour PNG of them.
+QImage sheetAt(std::int32_t number, double scale) {
+    auto draw = std::make_unique<kvDraw>();
+    makeDungeon(number, ("kvDun" + std::to_string(number)).c_str(), *draw);
+    Picture picture;
+    RecordingCanvas recorder(picture);
+    draw->render(recorder);
+    QImage image(static_cast<int>(500 * scale + 0.999), static_cast<int>(680 * scale + 0.999),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    RasterCanvas canvas(image, scale);
+    picture.play(canvas);
+    return image;
+}
+
+QByteArray qtPng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+TEST(PngWriter, MapsKeepEveryPixelAtEveryScale) {
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Row {
+        std::int32_t number;
+        double scale;
+    };
+    const Row rows[] = {{1, 1.0}, {42, 1.0}, {1000001, 1.0}, {12, 0.5}, {12, 2.0}, {777, 3.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("map " + std::to_string(row.number) + " at " + std::to_string(row.scale));
+        const QImage sheet = sheetAt(row.number, row.scale);
+        const QByteArray png = encodePng(sheet);
+        EXPECT_EQ(depthAndType(png), std::make_pair(4, 3)) << "five colours, four bits";
+        EXPECT_EQ(firstDifference(sheet, QImage::fromData(png, "PNG")), "");
+        EXPECT_LT(png.size(), qtPng(sheet).size());
+        if (convert.isEmpty()) {
+            continue;
+        }
+        const QString file = dir.filePath(QStringLiteral("map.png"));
+        const QString back = dir.filePath(QStringLiteral("back.bmp"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(png), png.size());
+        out.close();
+        QProcess process;
+        process.start(convert, {file, QStringLiteral("BMP3:") + back});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(firstDifference(sheet, QImage(back)), "") << "as ImageMagick reads it";
+    }
+}
+
+}  // namespace
+}  // namespace torvane::platform
