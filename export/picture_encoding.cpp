@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/sheet_image.h"
+#include "platform/png_writer.h"
 #include "platform/wmf_writer.h"
 
 namespace torvane::exporting {
@@ -35,8 +36,12 @@ void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFo
         kept.fill(Qt::white);
     }
     playOnto(picture, *image, scale);
-    const bool png = format == PictureFormat::Png;
-    QImageWriter writer(&device, png ? "png" : "bmp");
+    if (format == PictureFormat::Png) {
+        // A failed write is left for the caller to report, as below.
+        device.write(platform::encodePng(*image));
+        return;
+    }
+    QImageWriter writer(&device, "bmp");
     if (!writer.write(*image)) {
         // A file that fails to write is the file's to report (the checked
         // file's device never tells the encoder).
@@ -44,8 +49,8 @@ void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFo
         if (file != nullptr && file->error() != QFileDevice::NoError) {
             return;
         }
-        throw std::runtime_error(std::string(png ? "the PNG image" : "the bitmap") +
-                                 " could not be encoded: " + writer.errorString().toStdString());
+        throw std::runtime_error("the bitmap could not be encoded: " +
+                                 writer.errorString().toStdString());
     }
 }
 

@@ -239,8 +239,7 @@ void packRow(const std::uint8_t* from, int fromBits, int width, int bits, std::u
 
 // Row y as PNG stores it unfiltered: palette indices `bits` to a pixel, or
 // (without a palette) red, green and blue bytes.
-void rowBytes(const QImage& image, int y, const IndexedImage* indexed, int bits,
-              std::uint8_t* to) {
+void rowBytes(const QImage& image, int y, const IndexedImage* indexed, int bits, std::uint8_t* to) {
     const int width = image.width();
     if (indexed == nullptr) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -314,10 +313,10 @@ QByteArray encodePng(const QImage& source) {
     if (source.isNull()) {
         throw std::runtime_error("there is no image to write as PNG");
     }
-    const QImage image = source.format() == QImage::Format_RGB32 ||
-                                 source.format() == QImage::Format_ARGB32
-                             ? source
-                             : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+            ? source
+            : source.convertToFormat(QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
 
@@ -350,7 +349,9 @@ QByteArray encodePng(const QImage& source) {
             }
         });
     }
-    png.growingChunk("IDAT", [&] { appendImageData(image, paletted ? &indexed : nullptr, bits, stride, bytes); });
+    png.growingChunk("IDAT", [&] {
+        appendImageData(image, paletted ? &indexed : nullptr, bits, stride, bytes);
+    });
     png.chunk("IEND", 0, [] {});
     return bytes;
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QImageWriter>
 #include <QBuffer>
+#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
