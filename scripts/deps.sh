@@ -2,8 +2,10 @@
 # Installs the Debian packages Torvane needs that are not installed yet.
 #   scripts/deps.sh build   what building and running needs
 #   scripts/deps.sh test    that, plus the tools the tests read pictures with
+#                           and the browser page's build and browser
 #   scripts/deps.sh bench   what building needs, plus node and npm for timing
 #                           rot-js beside the generator
+#   scripts/deps.sh web     what building the browser page needs
 # Uses sudo when not run as root; does nothing when everything is present.
 set -euo pipefail
 
@@ -27,11 +29,18 @@ test_packages=(
 )
 # The benchmarks time rot-js (from the npm registry) with node.
 bench_packages=(nodejs npm)
+# The browser page: emscripten, whose optimiser needs acorn. Its tests drive
+# Debian's chromium from node (npm fetches the driver).
+web_packages=(emscripten node-acorn)
+browser_packages=(chromium nodejs npm)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
-  test) wanted+=("${test_packages[@]}") ;;
+  build) ;;
+  test) wanted+=("${test_packages[@]}" "${web_packages[@]}" "${browser_packages[@]}") ;;
   bench) wanted+=("${bench_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) echo "deps.sh: unknown list: $1 (build, test, bench or web)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the browser page: a static folder (index.html, its script and styles,
+# and the generator compiled to WebAssembly from the same sources as the
+# desktop build) that works from file:// and from any static web server.
+#   scripts/web.sh [--out DIR]    default DIR: build/web
+# Installs emscripten through scripts/deps.sh when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+out=build/web
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out)
+      [ $# -ge 2 ] || { echo "web.sh: --out needs a folder" >&2; exit 2; }
+      out=$2
+      shift 2
+      ;;
+    --out=*) out=${1#--out=}; shift ;;
+    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    *) echo "web.sh: unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+bash scripts/deps.sh web
+# Debian's emscripten runs its optimiser on the system's node, which must find
+# Debian's acorn; a node from elsewhere does not look there by itself.
+export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
+# The system libraries emscripten builds once; outside /usr when that is not ours.
+if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
+  export EM_CACHE="$root/build/emscripten-cache"
+fi
+
+mkdir -p "$out"
+objects=$(mktemp -d)
+trap 'rm -rf "$objects"' EXIT
+
+# The generator and the drawing list, exactly the desktop build's sources.
+sources=(generator/*.cpp drawing/*.cpp web/torvane_web.cpp)
+flags=(-std=c++20 -Os -fexceptions -Wall -Wextra -Wpedantic -I"$root")
+printf '%s\n' "${sources[@]}" |
+  xargs -P "$(nproc)" -I{} sh -c 'em++ "$@" -c "{}" -o "'"$objects"'/$(echo "{}" | tr / _).o"' _ "${flags[@]}"
+
+# One script with the WebAssembly inside it: a page opened from file:// may
+# not fetch a separate .wasm file.
+em++ -Os -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
+  -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
+  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS=_torvaneMake \
+  -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1
+
+cp "$objects/torvane.js" web/index.html web/style.css web/map_list.js web/replay.js web/page.js "$out/"
+echo "web page: $out/index.html ($(du -sk "$out" | cut -f1) KB)"

@@ -1,0 +1,440 @@
+// The browser page in headless chromium, one browser for every case: its maps
+// against torvane-cli's (digests and pixels), the number field's rules, the
+// steps, the address and its history, the players' copy, the downloads, the
+// keyboard, and that nothing is fetched from the network.
+//   node page_test.mjs --page DIR --driver DIR --cli PATH --work DIR
+import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+}
+for (const name of ["page", "driver", "cli", "work"]) {
+  if (!args[name]) {
+    console.error(`page_test: --${name} is missing`);
+    process.exit(2);
+  }
+}
+const { chromium } = createRequire(path.join(args.driver, "package.json"))("playwright-core");
+const pageUrl = pathToFileURL(path.join(args.page, "index.html")).href;
+fs.mkdirSync(args.work, { recursive: true });
+
+const cli = (...cliArgs) => execFileSync(args.cli, cliArgs, { encoding: "latin1" });
+const cliDigest = (n) => cli("dump", "--digest", "--from", String(n), "--to", String(n)).split(" ")[1].trim();
+function cliPng(n, ...options) {
+  const file = path.join(args.work, `cli-${n}-${options.join("").replace(/[^a-z0-9]/gi, "")}.png`);
+  cli("export", String(n), file, "--force", ...options);
+  return fs.readFileSync(file);
+}
+// The boxes of the texts (sheet units), where fonts may differ: a generous
+// box from each text command's top-left point.
+function textBoxes(n) {
+  return cli("dump", String(n))
+    .split("\n")
+    .filter((line) => line.startsWith("text "))
+    .map((line) => {
+      const [, x, y, , , ...words] = line.split(" ");
+      const length = words.join(" ").length;
+      return [Number(x) - 2, Number(y) - 2, Number(x) + 8 * length + 4, Number(y) + 18];
+    });
+}
+
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+  try {
+    await body();
+    ++passed;
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    ++failed;
+    console.log(`not ok - ${name}: ${error && error.message ? error.message : error}`);
+  }
+}
+function expect(condition, what) {
+  if (!condition) {
+    throw new Error(what);
+  }
+}
+
+const sandbox = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
+const executablePath = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+const browser = await chromium.launch({ executablePath, args: sandbox, headless: true });
+
+// Every request that is not for the page's own folder is refused and noted.
+const foreign = [];
+async function newPage(options = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  await context.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.startsWith(pathToFileURL(args.page).href) || url.startsWith("http://127.0.0.1:")) {
+      return route.continue();
+    }
+    foreign.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => foreign.push("page error: " + error.message));
+  return page;
+}
+
+async function open(page, url) {
+  await page.goto(url);
+  await page.waitForSelector("body[data-ready=true]");
+}
+// Waits until the map on show is map n and returns what the page shows.
+async function shown(page, n) {
+  await page.waitForFunction((m) => document.getElementById("map").dataset.number === String(m), n);
+  return page.evaluate(() => ({
+    digest: document.getElementById("map").dataset.digest,
+    field: document.getElementById("number").value,
+    hash: location.hash,
+    status: document.getElementById("status").textContent,
+  }));
+}
+async function make(page, text) {
+  await page.fill("#number", text);
+  await page.click("#make");
+}
+
+// The share of pixels outside the text boxes that are equal in two PNG
+// pictures of one size, decoded by the browser.
+async function agreement(page, pngA, pngB, boxes, scale, textShare = 0.2) {
+  return page.evaluate(
+    async ({ a, b, boxes, scale, textShare }) => {
+      const pixels = async (base64) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + base64;
+        await image.decode();
+        const c = document.createElement("canvas");
+        c.width = image.width;
+        c.height = image.height;
+        const ctx = c.getContext("2d");
+        ctx.drawImage(image, 0, 0);
+        return ctx.getImageData(0, 0, c.width, c.height);
+      };
+      const [p, q] = await Promise.all([pixels(a), pixels(b)]);
+      if (p.width !== q.width || p.height !== q.height) {
+        return { share: 0, why: `sizes ${p.width}x${p.height} and ${q.width}x${q.height}` };
+      }
+      const skip = new Uint8Array(p.width * p.height);
+      for (const [x0, y0, x1, y1] of boxes) {
+        for (let y = Math.max(Math.floor(y0 * scale), 0); y < Math.min(Math.ceil(y1 * scale), p.height); ++y) {
+          skip.fill(1, y * p.width + Math.max(Math.floor(x0 * scale), 0), y * p.width + Math.min(Math.ceil(x1 * scale), p.width));
+        }
+      }
+      let same = 0, counted = 0;
+      for (let y = 0; y < p.height; ++y) {
+        for (let x = 0; x < p.width; ++x) {
+          if (skip[y * p.width + x]) {
+            continue;
+          }
+          const i = 4 * (y * p.width + x);
+          ++counted;
+          same += p.data[i] === q.data[i] && p.data[i + 1] === q.data[i + 1] && p.data[i + 2] === q.data[i + 2];
+        }
+      }
+      // Inside the text boxes the fonts differ, but each colour that covers
+      // twenty pixels there in the second picture has at least textShare as
+      // many in the first: the texts are there, in their colours.
+      const inBoxes = (data) => {
+        const counts = new Map();
+        for (let i = 0; i < skip.length; ++i) {
+          if (skip[i]) {
+            const key = data[4 * i] + "," + data[4 * i + 1] + "," + data[4 * i + 2];
+            counts.set(key, (counts.get(key) || 0) + 1);
+          }
+        }
+        return counts;
+      };
+      const theirs = inBoxes(q.data), ours = inBoxes(p.data);
+      for (const [colour, count] of theirs) {
+        if (count >= 20 && (ours.get(colour) || 0) < count * textShare) {
+          return { share: 0, why: `the texts' colour ${colour}: ${ours.get(colour) || 0} pixels, not ${count}` };
+        }
+      }
+      return { share: same / counted, why: `${counted - same} of ${counted} pixels differ` };
+    },
+    { a: pngA.toString("base64"), b: pngB.toString("base64"), boxes, scale, textShare },
+  );
+}
+async function expectAgreement(page, pngA, pngB, n, scale = 1, textShare = 0.2) {
+  const result = await agreement(page, pngA, pngB, textBoxes(n), scale, textShare);
+  expect(result.share >= 0.99, `only ${(100 * result.share).toFixed(2)} % equal (${result.why})`);
+  return result;
+}
+async function downloaded(page, button) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+  return { name: download.suggestedFilename(), data: fs.readFileSync(await download.path()) };
+}
+
+const page = await newPage({ viewport: { width: 560, height: 900 }, deviceScaleFactor: 1 });
+await open(page, pageUrl);
+
+await check("the page opens on map 1 and puts #1 in the address", async () => {
+  const s = await shown(page, 1);
+  expect(s.hash === "#1" && s.field === "1", `field ${s.field}, address ${s.hash}`);
+  expect(s.digest === cliDigest(1), "digest of map 1");
+});
+
+for (const n of [1, 42, 1000001, 2147483647]) {
+  await check(`map ${n}: digest, address and the screenshot against torvane-cli export`, async () => {
+    await make(page, String(n));
+    const s = await shown(page, n);
+    expect(s.digest === cliDigest(n), `digest ${s.digest}`);
+    expect(s.hash === `#${n}`, `address ${s.hash}`);
+    const shot = await page.locator("#map").screenshot({ path: path.join(args.work, `page-${n}.png`) });
+    await expectAgreement(page, shot, cliPng(n), n);
+  });
+}
+
+// The field's text decides the map by the window's rules; the text stays.
+const oddTexts = [
+  ["  +12x", 12],
+  ["abc", 1],
+  ["", 1],
+  ["0", 1],
+  ["-5", 1],
+  ["\t\u000b 7 dwarves", 7],
+  ["99999999999", 1215752191],
+  ["4294967338", 42],
+  ["\u00a042", 1],
+  ["\u0664\u0662", 1],
+  ["12\u20003", 12],
+];
+await check("odd texts put into the field make the window's maps and stay as typed", async () => {
+  for (const [text, n] of oddTexts) {
+    await page.fill("#number", "999");
+    await page.click("#make");
+    await shown(page, 999);
+    await page.fill("#number", text);
+    await page.click("#make");
+    const s = await shown(page, n);
+    expect(s.field === text, `${JSON.stringify(text)}: the field became ${JSON.stringify(s.field)}`);
+    expect(s.digest === cliDigest(n), `${JSON.stringify(text)}: not the digest of map ${n}`);
+    expect(s.hash === `#${n}` && s.status === "", `${JSON.stringify(text)}: ${s.hash} ${s.status}`);
+  }
+});
+
+// [field text, control, field afterwards, map made], as the window steps.
+const steps = [
+  ["5000000", "#next", "1000001", 1000001],
+  ["5000000", "#prev", "4999999", 4999999],
+  ["1", "#prev", "1", 1],
+  ["1000001", "#next", "1000001", 1000001],
+  ["-5", "#next", "-4", 1],
+  ["-5", "#prev", "1", 1],
+  ["2147483647", "#next", "-2147483648", 1],
+  ["-2147483648", "#prev", "2147483647", 2147483647],
+  ["41", "PageDown", "42", 42],
+  ["43", "PageUp", "42", 42],
+  [" 8 x", "#next", "9", 9],
+];
+await check("<-, ->, Page Up and Page Down step and clamp as the window does", async () => {
+  for (const [text, control, after, n] of steps) {
+    await make(page, "999");
+    await shown(page, 999);
+    await page.fill("#number", text);
+    if (control.startsWith("#")) {
+      await page.click(control);
+    } else {
+      await page.keyboard.press(control);
+    }
+    const s = await shown(page, n);
+    expect(s.field === after, `${text} ${control}: field ${s.field}, not ${after}`);
+    expect(s.hash === `#${n}` && s.digest === cliDigest(n), `${text} ${control}: ${s.hash}`);
+  }
+});
+
+await check("back and forward step through the maps made", async () => {
+  await make(page, "100");
+  await shown(page, 100);
+  await page.click("#next");
+  await shown(page, 101);
+  await page.keyboard.press("PageDown");
+  await shown(page, 102);
+  await page.goBack();
+  let s = await shown(page, 101);
+  expect(s.field === "101" && s.hash === "#101", `back: ${s.field} ${s.hash}`);
+  await page.goBack();
+  s = await shown(page, 100);
+  expect(s.field === "100", `back again: ${s.field}`);
+  await page.goForward();
+  s = await shown(page, 101);
+  expect(s.digest === cliDigest(101), "forward: digest");
+});
+
+await check("an address #N opens map N, a bad one map 1", async () => {
+  const other = await newPage();
+  await open(other, pageUrl + "#77");
+  let s = await shown(other, 77);
+  expect(s.field === "77" && s.digest === cliDigest(77), `#77: ${s.field}`);
+  await other.evaluate(() => (location.hash = "#abc"));
+  s = await shown(other, 1);
+  expect(s.hash === "#1" && s.field === "1", `#abc: ${s.hash} ${s.field}`);
+  await other.evaluate(() => (location.hash = "#%E0%A4%A"));
+  s = await shown(other, 1);
+  await other.evaluate(() => (location.hash = "#2147483648"));
+  s = await shown(other, 1);
+  await other.context().close();
+});
+
+await check("keyboard alone: Tab reaches the field, Enter and the buttons make maps", async () => {
+  const keys = await newPage();
+  await open(keys, pageUrl);
+  await shown(keys, 1);
+  await keys.keyboard.press("Tab");
+  expect(await keys.evaluate(() => document.activeElement.id) === "number", "first Tab stop");
+  await keys.keyboard.press("Control+A");
+  await keys.keyboard.type("314");
+  await keys.keyboard.press("Enter");
+  await shown(keys, 314);
+  await keys.keyboard.press("Tab"); // Make
+  await keys.keyboard.press("Tab"); // <-
+  await keys.keyboard.press("Space");
+  await shown(keys, 313);
+  await keys.keyboard.press("Tab"); // ->
+  await keys.keyboard.press("Enter");
+  let s = await shown(keys, 314);
+  expect(s.field === "314", `field ${s.field}`);
+  await keys.keyboard.press("Shift+Tab");
+  await keys.keyboard.press("Shift+Tab");
+  await keys.keyboard.press("Shift+Tab"); // the field again
+  await keys.keyboard.press("Control+A");
+  await keys.keyboard.type("9");
+  await keys.keyboard.press("Tab");
+  await keys.keyboard.press("Enter"); // Make
+  s = await shown(keys, 9);
+  await keys.context().close();
+});
+
+await check("the players' copy and its PNG match torvane-cli's --no-numbers --no-grid", async () => {
+  await make(page, "42");
+  await shown(page, 42);
+  await page.check("#no-numbers");
+  await page.check("#no-grid");
+  try {
+  const shot = await page.locator("#map").screenshot();
+  const players = cliPng(42, "--no-numbers", "--no-grid");
+  await expectAgreement(page, shot, players, 42);
+  const full = await agreement(page, shot, cliPng(42), [], 1);
+  expect(full.share < 0.99, "the players' copy looks like the full map");
+  const png = await downloaded(page, "#png");
+  expect(png.name === "kvDun42.png", `name ${png.name}`);
+  await expectAgreement(page, png.data, players, 42);
+  const s = await shown(page, 42);
+  expect(s.digest === cliDigest(42), "the digest is the map's, whatever is left out");
+  } finally {
+    await page.uncheck("#no-numbers");
+    await page.uncheck("#no-grid");
+  }
+});
+
+await check("PNG at 40 px per cell matches torvane-cli export --cell 40", async () => {
+  await make(page, "1000001");
+  await shown(page, 1000001);
+  await page.fill("#cell", "40");
+  const png = await downloaded(page, "#png");
+  await expectAgreement(page, png.data, cliPng(1000001, "--cell", "40"), 1000001, 2);
+  await page.fill("#cell", "0");
+  await page.click("#png");
+  const status = await page.textContent("#status");
+  expect(status.includes("1 to 400"), `a bad cell size says ${status}`);
+  await page.fill("#cell", "20");
+});
+
+await check("the SVG download shows the map that torvane-cli exports", async () => {
+  await make(page, "42");
+  await shown(page, 42);
+  const svg = await downloaded(page, "#svg");
+  expect(svg.name === "kvDun42.svg", `name ${svg.name}`);
+  const picture = await page.evaluate(async (text) => {
+    const image = new Image();
+    image.src = "data:image/svg+xml;base64," + btoa(text);
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = 500;
+    c.height = 680;
+    c.getContext("2d").drawImage(image, 0, 0);
+    return c.toDataURL("image/png").split(",")[1];
+  }, svg.data.toString("latin1"));
+  // The browser smooths the SVG's texts: fewer of their pixels are pure.
+  await expectAgreement(page, Buffer.from(picture, "base64"), cliPng(42), 42, 1, 0.1);
+});
+
+await check("at a device pixel ratio of 2 the map is drawn at twice the pixels", async () => {
+  const sharp = await newPage({ viewport: { width: 560, height: 900 }, deviceScaleFactor: 2 });
+  await open(sharp, pageUrl + "#42");
+  await shown(sharp, 42);
+  const size = await sharp.evaluate(() => [document.getElementById("map").width, document.getElementById("map").height]);
+  expect(size[0] === 1000 && size[1] === 1360, `canvas ${size}`);
+  const shot = await sharp.locator("#map").screenshot({ scale: "device" });
+  await expectAgreement(sharp, shot, cliPng(42, "--scale", "2"), 42, 2);
+  await sharp.context().close();
+});
+
+await check("served over HTTP the page shows the same map", async () => {
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+    const file = path.join(args.page, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    const served = await newPage();
+    await open(served, `http://127.0.0.1:${server.address().port}/index.html#1000001`);
+    const s = await shown(served, 1000001);
+    expect(s.digest === cliDigest(1000001), "digest over HTTP");
+    await served.context().close();
+  } finally {
+    server.close();
+  }
+});
+
+await check("the page's SHA-256 agrees with the browser's own for every padding length", async () => {
+  const wrong = await page.evaluate(async () => {
+    const found = [];
+    for (let length = 0; length <= 200; ++length) {
+      const bytes = new Uint8Array(length).map((_, i) => (i * 151 + length) & 0xff);
+      const theirs = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+      const hex = Array.from(theirs, (b) => b.toString(16).padStart(2, "0")).join("");
+      if (TorvaneList.sha256Hex(bytes) !== hex) found.push(length);
+    }
+    return found;
+  });
+  expect(wrong.length === 0, `lengths ${wrong.join(" ")}`);
+});
+
+await check("the page as a whole, for the README", async () => {
+  await make(page, "42");
+  await shown(page, 42);
+  await page.screenshot({ path: path.join(args.work, "page.png"), fullPage: true });
+});
+
+await check("the folder is under 200 KB and nothing came from the network", async () => {
+  const bytes = fs.readdirSync(args.page).reduce((sum, f) => sum + fs.statSync(path.join(args.page, f)).size, 0);
+  console.log(`# folder: ${bytes} bytes`);
+  expect(bytes < 200 * 1024, `${bytes} bytes`);
+  expect(foreign.length === 0, `requests or errors: ${foreign.join(", ")}`);
+});
+
+// Measured, not judged: the time from a click to the map's pixels.
+const timing = await page.evaluate(() => window.torvaneMeasure(1, 100));
+console.log(`# click to pixels over 100 maps, medians: ${timing.pixels.toFixed(2)} ms in all ` +
+  `(making ${timing.make.toFixed(2)} ms, drawing ${timing.draw.toFixed(2)} ms), ` +
+  `slowest ${timing.slowest.toFixed(2)} ms; the digest after them ${timing.digest.toFixed(2)} ms`);
+
+await browser.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

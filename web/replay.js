@@ -1,0 +1,310 @@
+// Plays a drawing list as the desktop renderer does, onto a Canvas 2D context
+// at any scale or into SVG text. One walk over the commands turns each into
+// filled boxes, pen strokes and texts; the two outputs only differ in how they
+// put those down. Classic script; everything lives on `TorvaneReplay`.
+"use strict";
+
+var TorvaneReplay = (function () {
+  const L = TorvaneList;
+  const sheetWidth = 500, sheetHeight = 680;
+  // The renderer's font height of 14 is the character cell; the system's
+  // sans-serif of 12 pixels fills it, its baseline 11 below the top.
+  const fontSize = 12, fontAscent = 11;
+
+  // The colour value of a slot as red, green and blue bytes: red + 256 green +
+  // 65536 blue in 32-bit arithmetic, a slot outside the table reading as 0.
+  function colourOfSlot(list, slot) {
+    if (slot < 0 || slot >= list.colorCount) {
+      return "#000000";
+    }
+    const value = (list.red[slot] + 256 * list.green[slot] + 65536 * list.blue[slot]) >>> 0;
+    return "#" + (value & 0xff).toString(16).padStart(2, "0") +
+      ((value >>> 8) & 0xff).toString(16).padStart(2, "0") +
+      ((value >>> 16) & 0xff).toString(16).padStart(2, "0");
+  }
+
+  // Calls sink.box(x0, y0, x1, y1, colour, slot) for each filled box
+  // (half-open, in sheet units), sink.stroke(x0, y0, x1, y1, width, colour) for a slanted pen
+  // line and sink.text(x, y, text, colour) for a text, in painting order.
+  // leaveOut.gridDots drops the pixel commands, leaveOut.roomNumbers the text
+  // commands before the last two (the credit line and the map name).
+  function walk(list, leaveOut, sink) {
+    const n = list.commandCount;
+    let textCommands = 0;
+    for (let i = 0; i < n; ++i) {
+      textCommands += list.code[i] >= L.codeTextBase ? 1 : 0;
+    }
+    const roomNumbers = Math.max(textCommands - 2, 0);
+    let textsSeen = 0;
+    const slots = [];
+    for (let slot = 0; slot < list.colorCount; ++slot) {
+      slots.push(colourOfSlot(list, slot));
+    }
+    const colourOf = (list, slot) => (slot >= 0 && slot < slots.length ? slots[slot] : "#000000");
+    for (let i = 0; i < n; ++i) {
+      const c = list.code[i];
+      // A dropped command still gives its point to the line or box after it.
+      const px = i > 0 ? list.x[i - 1] : 0;
+      const py = i > 0 ? list.y[i - 1] : 0;
+      const cx = list.x[i], cy = list.y[i];
+      if (c === L.codeLine) {
+        const w = list.width[i];
+        const colour = colourOf(list, list.color[i]);
+        if (w <= 3 || (cx !== px && cy !== py)) {
+          const pen = w < 1 ? 1 : w;
+          if (cx !== px && cy !== py) {
+            sink.stroke(px, py, cx, cy, pen, colour);
+          } else {
+            // A pen line through the centres of its end units, its ends
+            // reaching half the pen past them.
+            const lo = (v) => v + 0.5 - pen / 2;
+            const hi = (v) => v + 0.5 + pen / 2;
+            sink.box(lo(Math.min(px, cx)), lo(Math.min(py, cy)), hi(Math.max(px, cx)),
+              hi(Math.max(py, cy)), colour, list.color[i]);
+          }
+        } else {
+          // A wide axis-aligned line: a filled rectangle reaching h past both
+          // ends and h to each side.
+          const h = (w + 1) >> 1;
+          sink.box(Math.min(px, cx) - h, Math.min(py, cy) - h, Math.max(px, cx) + h,
+            Math.max(py, cy) + h, colour, list.color[i]);
+        }
+      } else if (c === L.codeBox) {
+        sink.box(Math.min(px, cx + 1), Math.min(py, cy + 1), Math.max(px, cx + 1),
+          Math.max(py, cy + 1), colourOf(list, list.color[i]), list.color[i]);
+      } else if (c === L.codePixel) {
+        if (!leaveOut.gridDots) {
+          sink.box(cx, cy, cx + 1, cy + 1, colourOf(list, list.color[i]), list.color[i]);
+        }
+      } else if (c >= L.codeTextBase) {
+        const k = c - L.codeTextBase;
+        const dropped = leaveOut.roomNumbers && textsSeen < roomNumbers;
+        ++textsSeen;
+        if (!dropped && k < list.textCount && list.texts[k] !== null) {
+          sink.text(cx, cy, list.texts[k], colourOf(list, list.color[i]), list.color[i]);
+        }
+      }
+      // Moves only set the point; any other code draws nothing.
+    }
+  }
+
+  // The pixels of the last picture painted on each context, kept for the next.
+  const images = new WeakMap();
+
+  function drawText(ctx, scale, x, y, text, colour) {
+    ctx.fillStyle = colour;
+    ctx.font = fontSize * scale + "px sans-serif";
+    ctx.textBaseline = "alphabetic";
+    ctx.fillText(text, x * scale, (y + fontAscent) * scale);
+  }
+
+  // Paints the sheet on a white ground, one sheet unit `scale` device pixels
+  // wide. Box edges are rounded to whole device pixels, so the map stays sharp
+  // at any scale.
+  function paint(ctx, list, scale, leaveOut) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    const width = ctx.canvas.width, height = ctx.canvas.height;
+    let slanted = false;
+    walk(list, leaveOut, { box() {}, stroke() { slanted = true; }, text() {} });
+    if (slanted || width * height > 1 << 23) {
+      paintThroughContext(ctx, list, scale, leaveOut);
+    } else {
+      paintPixels(ctx, list, scale, leaveOut);
+    }
+  }
+
+  // Every primitive through the context: pen strokes need its line drawing,
+  // and a huge picture is not worth a copy of its pixels.
+  function paintThroughContext(ctx, list, scale, leaveOut) {
+    ctx.fillStyle = "#ffffff";
+    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    const at = (v) => Math.round(v * scale);
+    walk(list, leaveOut, {
+      box(x0, y0, x1, y1, colour) {
+        const X0 = at(x0), Y0 = at(y0), X1 = at(x1), Y1 = at(y1);
+        if (X1 > X0 && Y1 > Y0) {
+          ctx.fillStyle = colour;
+          ctx.fillRect(X0, Y0, X1 - X0, Y1 - Y0);
+        }
+      },
+      stroke(x0, y0, x1, y1, pen, colour) {
+        ctx.beginPath();
+        ctx.strokeStyle = colour;
+        ctx.lineWidth = pen * scale;
+        ctx.lineCap = pen > 1 ? "round" : "square";
+        ctx.moveTo((x0 + 0.5) * scale, (y0 + 0.5) * scale);
+        ctx.lineTo((x1 + 0.5) * scale, (y1 + 0.5) * scale);
+        ctx.stroke();
+      },
+      text(x, y, text, colour) {
+        drawText(ctx, scale, x, y, text, colour);
+      },
+    });
+  }
+
+  // The pixels of one text drawn by the context at a scale, made once: the
+  // alpha values (0 or 255) of a box whose top left lies `pad` device pixels above and
+  // to the left of the text's own top left.
+  const masks = new Map();
+  let scratch = null;
+  function textMask(text, scale) {
+    const key = scale + "\n" + text;
+    let mask = masks.get(key);
+    if (mask) {
+      return mask;
+    }
+    if (masks.size > 500) {
+      masks.clear();
+    }
+    scratch = scratch || document.createElement("canvas");
+    const ctx = scratch.getContext("2d", { willReadFrequently: true });
+    ctx.font = fontSize * scale + "px sans-serif";
+    const pad = Math.ceil(2 * scale) + 2;
+    const width = Math.ceil(ctx.measureText(text).width) + 2 * pad;
+    const height = Math.ceil(1.5 * fontSize * scale) + 2 * pad;
+    if (scratch.width < width || scratch.height < height) {
+      scratch.width = Math.max(scratch.width, width);
+      scratch.height = Math.max(scratch.height, height);
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, width, height);
+    ctx.font = fontSize * scale + "px sans-serif";
+    ctx.textBaseline = "alphabetic";
+    ctx.fillStyle = "#000000";
+    ctx.fillText(text, pad, pad + fontAscent * scale);
+    const rgba = ctx.getImageData(0, 0, width, height).data;
+    const alpha = new Uint8Array(width * height);
+    // Each pixel all text or none, as the desktop draws texts.
+    for (let i = 0; i < alpha.length; ++i) {
+      alpha[i] = rgba[4 * i + 3] >= 128 ? 255 : 0;
+    }
+    mask = { alpha, width, height, pad };
+    masks.set(key, mask);
+    return mask;
+  }
+
+  // Every primitive straight into a copy of the pixels, in painting order,
+  // the texts blended in from their coverage; then one copy onto the canvas.
+  function paintPixels(ctx, list, scale, leaveOut) {
+    const width = ctx.canvas.width, height = ctx.canvas.height;
+    let image = images.get(ctx);
+    if (!image || image.width !== width || image.height !== height) {
+      image = ctx.createImageData(width, height);
+      images.set(ctx, image);
+    }
+    const pixels = new Uint32Array(image.data.buffer);
+    pixels.fill(0xffffffff);
+    const abgr = new Uint32Array(list.colorCount + 1);
+    for (let slot = 0; slot < list.colorCount; ++slot) {
+      const v = (list.red[slot] + 256 * list.green[slot] + 65536 * list.blue[slot]) >>> 0;
+      // Red in the low byte, as the canvas keeps its bytes: red, green, blue, alpha.
+      abgr[slot] = (0xff000000 | (v & 0xffffff)) >>> 0;
+    }
+    abgr[list.colorCount] = 0xff000000; // a slot outside the table: black
+    const valueOf = (slot) => abgr[slot >= 0 && slot < list.colorCount ? slot : list.colorCount];
+    walk(list, leaveOut, {
+      box(bx0, by0, bx1, by1, colour, slot) {
+        const x0 = Math.max(Math.round(bx0 * scale), 0), x1 = Math.min(Math.round(bx1 * scale), width);
+        const y0 = Math.max(Math.round(by0 * scale), 0), y1 = Math.min(Math.round(by1 * scale), height);
+        if (x0 >= x1 || y0 >= y1) return;
+        const value = valueOf(slot);
+        for (let y = y0; y < y1; ++y) {
+          const row = y * width;
+          if (x1 - x0 > 8) {
+            pixels.fill(value, row + x0, row + x1);
+          } else {
+            for (let x = x0; x < x1; ++x) pixels[row + x] = value;
+          }
+        }
+      },
+      stroke() {},
+      text(x, y, text, colour, slot) {
+        const mask = textMask(text, scale);
+        const value = valueOf(slot);
+        const r = value & 0xff, g = (value >>> 8) & 0xff, b = (value >>> 16) & 0xff;
+        const left = Math.round(x * scale) - mask.pad, top = Math.round(y * scale) - mask.pad;
+        for (let my = 0; my < mask.height; ++my) {
+          const py = top + my;
+          if (py < 0 || py >= height) continue;
+          for (let mx = 0; mx < mask.width; ++mx) {
+            const a = mask.alpha[my * mask.width + mx];
+            const px = left + mx;
+            if (a === 0 || px < 0 || px >= width) continue;
+            const i = py * width + px;
+            const under = pixels[i];
+            const mix = (top8, low8) => (top8 * a + low8 * (255 - a) + 127) / 255 | 0;
+            pixels[i] = (0xff000000 | (mix(b, (under >>> 16) & 0xff) << 16) |
+              (mix(g, (under >>> 8) & 0xff) << 8) | mix(r, under & 0xff)) >>> 0;
+          }
+        }
+      },
+    });
+    ctx.putImageData(image, 0, 0);
+  }
+
+  function escapeXml(text) {
+    let out = "";
+    for (const ch of text) {
+      const code = ch.charCodeAt(0);
+      if (ch === "&") out += "&amp;";
+      else if (ch === "<") out += "&lt;";
+      else if (ch === ">") out += "&gt;";
+      else if (ch === '"') out += "&quot;";
+      else if (code < 32 || code === 127) out += "\ufffd"; // not allowed in XML
+      else if (code > 126) out += "&#" + code + ";";
+      else out += ch;
+    }
+    return out;
+  }
+
+  // The sheet as an SVG document in sheet units: boxes of one colour in a row
+  // are one path, texts are text in the system's sans-serif.
+  function svgText(list, leaveOut, title) {
+    const parts = [
+      '<?xml version="1.0" encoding="UTF-8"?>\n',
+      '<svg xmlns="http://www.w3.org/2000/svg" width="' + sheetWidth + '" height="' + sheetHeight +
+        '" viewBox="0 0 ' + sheetWidth + " " + sheetHeight + '" shape-rendering="crispEdges">\n',
+      "<title>" + escapeXml(title) + "</title>\n",
+      '<rect width="' + sheetWidth + '" height="' + sheetHeight + '" fill="#ffffff"/>\n',
+    ];
+    let pathColour = null;
+    let d = [];
+    const flush = () => {
+      if (pathColour !== null) {
+        parts.push('<path fill="' + pathColour + '" d="' + d.join("") + '"/>\n');
+        pathColour = null;
+        d = [];
+      }
+    };
+    walk(list, leaveOut, {
+      box(x0, y0, x1, y1, colour) {
+        if (x1 <= x0 || y1 <= y0) {
+          return;
+        }
+        if (colour !== pathColour) {
+          flush();
+          pathColour = colour;
+        }
+        d.push("M" + x0 + " " + y0 + "h" + (x1 - x0) + "v" + (y1 - y0) + "h" + (x0 - x1) + "z");
+      },
+      stroke(x0, y0, x1, y1, width, colour) {
+        flush();
+        parts.push('<line x1="' + (x0 + 0.5) + '" y1="' + (y0 + 0.5) + '" x2="' + (x1 + 0.5) +
+          '" y2="' + (y1 + 0.5) + '" stroke="' + colour + '" stroke-width="' + width +
+          '" stroke-linecap="' + (width > 1 ? "round" : "square") + '"/>\n');
+      },
+      text(x, y, text, colour) {
+        flush();
+        parts.push('<text x="' + x + '" y="' + (y + fontAscent) + '" fill="' + colour +
+          '" font-family="sans-serif" font-size="' + fontSize + '" xml:space="preserve">' +
+          escapeXml(text) + "</text>\n");
+      },
+    });
+    flush();
+    parts.push("</svg>\n");
+    return parts.join("");
+  }
+
+  return { sheetWidth, sheetHeight, fontSize, fontAscent, walk, paint, svgText };
+})();
