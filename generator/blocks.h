@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "generator/path.h"
 
@@ -19,6 +21,49 @@ constexpr std::int32_t maxRoomsPerBlock = 3;
 constexpr std::int32_t maxRooms = 40;  // one per placement attempt
 constexpr std::int32_t gridColumns = 24;
 constexpr std::int32_t gridRows = 32;
+
+// A block's place in the layout.
+struct Block {
+    std::int32_t c;  // column, 0 to 5
+    std::int32_t r;  // row, 0 to 7
+};
+
+// One value per block. `[]` takes a block on the layout by construction (the
+// driver's loops); `at` checks, for a block worked out from other data.
+template <typename T>
+class BlockTable {
+  public:
+    T& operator[](Block b) { return values[index(b)]; }
+    const T& operator[](Block b) const { return values[index(b)]; }
+
+    // Throws std::out_of_range naming the block and the layout when the block
+    // lies outside it.
+    T& at(Block b) {
+        check(b);
+        return values[index(b)];
+    }
+    const T& at(Block b) const {
+        check(b);
+        return values[index(b)];
+    }
+
+    void fill(const T& value) { values.fill(value); }
+    bool operator==(const BlockTable&) const = default;
+
+    // Column by column, each column's rows in order.
+    std::array<T, blockColumns * blockRows> values{};
+
+  private:
+    static std::size_t index(Block b) { return static_cast<std::size_t>(b.c * blockRows + b.r); }
+    static void check(Block b) {
+        if (b.c < 0 || b.c >= blockColumns || b.r < 0 || b.r >= blockRows) {
+            throw std::out_of_range("BlockTable::at: block (" + std::to_string(b.c) + ", " +
+                                    std::to_string(b.r) + ") is outside the layout of " +
+                                    std::to_string(blockColumns) + " by " +
+                                    std::to_string(blockRows) + " blocks");
+        }
+    }
+};
 
 // The bounds of the rooms of one block, with the meaning and empty values of
 // the first four fields of a Path.
@@ -45,18 +90,10 @@ struct BlockBox {
     }
 };
 
-// A counter per block, indexed [column][row]: the links and adjoining pairs.
-using BlockCounts = std::array<std::array<std::int32_t, blockRows>, blockColumns>;
+// A counter per block: the links and the adjoining pairs.
+using BlockCounts = BlockTable<std::int32_t>;
 
 // The rooms of one block in placement order; slots for four, at most three used.
 using BlockRoomList = std::array<Room*, maxRoomsPerBlock + 1>;
-
-// Adds one to counts[c][r] for a block on the map; the walkers can only reach
-// such blocks, but no table is indexed outside its bounds whatever they meet.
-inline void countBlock(BlockCounts& counts, std::int32_t c, std::int32_t r) {
-    if (c >= 0 && c < blockColumns && r >= 0 && r < blockRows) {
-        ++counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
-    }
-}
 
 }  // namespace torvane

@@ -11,10 +11,10 @@ namespace {
 // The union of the bounds of the block's rooms for which `faces` holds: the
 // rooms whose wall lies on the block box's side that faces the other block.
 template <typename Faces>
-BlockBox facingRooms(const BlockRoomList& rooms, std::int32_t count, Faces faces) {
+BlockBox facingRooms(const BlockRooms& block, Faces faces) {
     BlockBox box;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const Room& room = *rooms[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < block.count; ++i) {
+        const Room& room = *block.rooms[static_cast<std::size_t>(i)];
         if (faces(room)) {
             box.grow(room);
         }
@@ -22,172 +22,146 @@ BlockBox facingRooms(const BlockRoomList& rooms, std::int32_t count, Faces faces
     return box;
 }
 
-// B below A: a passage where the facing rooms overlap in x, else a corridor
-// along the gap from A's facing rooms' right end to B's left end.
-std::int32_t joinDown(const BlockRoomList& roomsA, std::int32_t countA, const BlockBox& boxA,
-                      const BlockRoomList& roomsB, std::int32_t countB, const BlockBox& boxB) {
+// b below a: a passage where the facing rooms overlap in x, else a corridor
+// along the gap from a's facing rooms' right end to b's left end.
+bool joinDown(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
+    const BlockBox& boxA = a.box;
+    const BlockBox& boxB = b.box;
     const std::int32_t gap = boxB.minY - boxA.maxY;
     if (gap == 0 || gap > 10) {
-        return 0;
+        return false;
     }
-    const BlockBox sa =
-        facingRooms(roomsA, countA, [&](const Room& room) { return room.maxY == boxA.maxY; });
-    const BlockBox sb =
-        facingRooms(roomsB, countB, [&](const Room& room) { return room.minY == boxB.minY; });
+    const BlockBox sa = facingRooms(a, [&](const Room& room) { return room.maxY == boxA.maxY; });
+    const BlockBox sb = facingRooms(b, [&](const Room& room) { return room.minY == boxB.minY; });
     if (sa.minX < sb.maxX && sb.minX < sa.maxX) {
         const std::int32_t lo = std::max(sa.minX, sb.minX) + 5;
         const std::int32_t n = (std::min(sa.maxX, sb.maxX) - lo) / 10 + 1;
-        const std::int32_t x = lo + 10 * curRandom->scaled(n);
-        drawMapLine(x, boxA.maxY + 3, x, boxB.minY - 3, colWhite, corridorWidth);
-        drawMapLine(x - 4, boxA.maxY, x - 4, boxB.minY, colBlack, wallWidth);
-        drawMapLine(x + 4, boxA.maxY, x + 4, boxB.minY, colBlack, wallWidth);
+        const std::int32_t x = lo + 10 * gen.random.scaled(n);
+        drawMapLine(gen, x, boxA.maxY + 3, x, boxB.minY - 3, gen.colWhite, gen.corridorWidth);
+        drawMapLine(gen, x - 4, boxA.maxY, x - 4, boxB.minY, gen.colBlack, gen.wallWidth);
+        drawMapLine(gen, x + 4, boxA.maxY, x + 4, boxB.minY, gen.colBlack, gen.wallWidth);
         // The passage cell between the blocks counts as room floor.
-        curGrid->set(x / 10, (boxA.maxY + boxB.minY) / 20, markRoom);
-        return 1;
+        gen.grid.set(x / 10, (boxA.maxY + boxB.minY) / 20, markRoom);
+        return true;
     }
     const std::int32_t xa = sa.maxX - 5;
     const std::int32_t xb = sb.minX + 5;
-    drawDoorLeaf(xa - 1, boxA.maxY, xa + 1, boxA.maxY);
-    drawMapLine(xa, boxA.maxY + 5, xb, boxA.maxY + 5, colWhite, corridorWidth);
-    curGrid->line(xa / 10, (boxA.maxY + 3) / 10, xb / 10, (boxA.maxY + 3) / 10, markHorizontal);
-    drawDoorLeaf(xb - 1, boxB.minY, xb + 1, boxB.minY);
-    return 1;
+    drawDoorLeaf(gen, xa - 1, boxA.maxY, xa + 1, boxA.maxY);
+    drawMapLine(gen, xa, boxA.maxY + 5, xb, boxA.maxY + 5, gen.colWhite, gen.corridorWidth);
+    gen.grid.line(xa / 10, (boxA.maxY + 3) / 10, xb / 10, (boxA.maxY + 3) / 10, markHorizontal);
+    drawDoorLeaf(gen, xb - 1, boxB.minY, xb + 1, boxB.minY);
+    return true;
 }
 
-// B beside A: the same with the axes exchanged.
-std::int32_t joinAcross(const BlockRoomList& roomsA, std::int32_t countA, const BlockBox& boxA,
-                        const BlockRoomList& roomsB, std::int32_t countB, const BlockBox& boxB) {
+// b beside a: the same with the axes exchanged.
+bool joinAcross(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
+    const BlockBox& boxA = a.box;
+    const BlockBox& boxB = b.box;
     const std::int32_t gap = boxB.minX - boxA.maxX;
     if (gap == 0 || gap > 10) {
-        return 0;
+        return false;
     }
-    const BlockBox sa =
-        facingRooms(roomsA, countA, [&](const Room& room) { return room.maxX == boxA.maxX; });
-    const BlockBox sb =
-        facingRooms(roomsB, countB, [&](const Room& room) { return room.minX == boxB.minX; });
+    const BlockBox sa = facingRooms(a, [&](const Room& room) { return room.maxX == boxA.maxX; });
+    const BlockBox sb = facingRooms(b, [&](const Room& room) { return room.minX == boxB.minX; });
     if (sb.minY < sa.maxY && sa.minY < sb.maxY) {
         const std::int32_t lo = std::max(sa.minY, sb.minY) + 5;
         const std::int32_t n = (std::min(sa.maxY, sb.maxY) - lo) / 10 + 1;
-        const std::int32_t y = lo + 10 * curRandom->scaled(n);
-        drawMapLine(boxA.maxX + 3, y, boxB.minX - 3, y, colWhite, corridorWidth);
-        drawMapLine(boxA.maxX, y - 4, boxB.minX, y - 4, colBlack, wallWidth);
-        drawMapLine(boxA.maxX, y + 4, boxB.minX, y + 4, colBlack, wallWidth);
-        curGrid->set((boxA.maxX + boxB.minX) / 20, y / 10, markRoom);
-        return 1;
+        const std::int32_t y = lo + 10 * gen.random.scaled(n);
+        drawMapLine(gen, boxA.maxX + 3, y, boxB.minX - 3, y, gen.colWhite, gen.corridorWidth);
+        drawMapLine(gen, boxA.maxX, y - 4, boxB.minX, y - 4, gen.colBlack, gen.wallWidth);
+        drawMapLine(gen, boxA.maxX, y + 4, boxB.minX, y + 4, gen.colBlack, gen.wallWidth);
+        gen.grid.set((boxA.maxX + boxB.minX) / 20, y / 10, markRoom);
+        return true;
     }
     const std::int32_t ya = sa.maxY - 5;
     const std::int32_t yb = sb.minY + 5;
-    drawDoorLeaf(boxA.maxX, ya - 1, boxA.maxX, ya + 1);
-    drawMapLine(boxA.maxX + 5, ya, boxA.maxX + 5, yb, colWhite, corridorWidth);
-    curGrid->line((boxA.maxX + 3) / 10, ya / 10, (boxA.maxX + 3) / 10, yb / 10, markVertical);
-    drawDoorLeaf(boxB.minX, yb - 1, boxB.minX, yb + 1);
-    return 1;
-}
-
-// The end of a walk: the door on the stop cell's edge, closed below 0.8, and a
-// link when the stop cell is a room's.
-void arrive(const IntArray& grid, std::int32_t doorX, std::int32_t doorY, bool verticalDoor,
-            std::int32_t stopX, std::int32_t stopY, BlockCounts& links) {
-    const double f = curRandom->fraction();
-    if (verticalDoor) {
-        drawDoorV(doorX, doorY, f < 0.8 ? 1 : 0);
-    } else {
-        drawDoorH(doorX, doorY, f < 0.8 ? 1 : 0);
-    }
-    if (grid.get(stopX, stopY) == markRoom) {
-        countBlock(links, stopX / cellsPerBlock, stopY / cellsPerBlock);
-    }
+    drawDoorLeaf(gen, boxA.maxX, ya - 1, boxA.maxX, ya + 1);
+    drawMapLine(gen, boxA.maxX + 5, ya, boxA.maxX + 5, yb, gen.colWhite, gen.corridorWidth);
+    gen.grid.line((boxA.maxX + 3) / 10, ya / 10, (boxA.maxX + 3) / 10, yb / 10, markVertical);
+    drawDoorLeaf(gen, boxB.minX, yb - 1, boxB.minX, yb + 1);
+    return true;
 }
 
 }  // namespace
 
-std::int32_t joinBlocks(const BlockRoomList& roomsA, std::int32_t countA, const BlockBox& boxA,
-                        const BlockRoomList& roomsB, std::int32_t countB, const BlockBox& boxB) {
-    if (countA == 0 || countB == 0) {
-        return 0;
+bool joinBlocks(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
+    if (a.count == 0 || b.count == 0) {
+        return false;
     }
-    if (boxB.minY >= boxA.maxY) {
-        return joinDown(roomsA, countA, boxA, roomsB, countB, boxB);
+    if (b.box.minY >= a.box.maxY) {
+        return joinDown(gen, a, b);
     }
-    return joinAcross(roomsA, countA, boxA, roomsB, countB, boxB);
+    return joinAcross(gen, a, b);
 }
 
-void cutCorridor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 std::int32_t mark) {
-    drawMapLine(x1, y1, x2, y2, colWhite, corridorWidth);
+void cutCorridor(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2, std::int32_t mark) {
+    drawMapLine(gen, x1, y1, x2, y2, gen.colWhite, gen.corridorWidth);
     if (x1 == x2) {
-        curGrid->line(x1 / 10, y1 / 10 + 1, x2 / 10, y2 / 10 - 1, mark);
+        gen.grid.line(x1 / 10, y1 / 10 + 1, x2 / 10, y2 / 10 - 1, mark);
     } else {
-        curGrid->line(x1 / 10 + 1, y1 / 10, x2 / 10 - 1, y2 / 10, mark);
+        gen.grid.line(x1 / 10 + 1, y1 / 10, x2 / 10 - 1, y2 / 10, mark);
     }
 }
 
-void walkLeft(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
-    std::int32_t n = cx - 1;
-    while (grid.get(n, cy) == markEmpty) {
-        if (n < 1) {
-            return;
+void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction,
+          BlockCounts& links) {
+    IntArray& grid = gen.grid;
+    const bool across = direction == Direction::left || direction == Direction::right;
+    const std::int32_t step = direction == Direction::left || direction == Direction::up ? -1 : 1;
+    // The walk runs along x (across) or y; `start` and `n` are cells on that axis.
+    const std::int32_t start = across ? cx : cy;
+    const std::int32_t last = (across ? grid.width : grid.height) - 1;
+    const auto cellAt = [&](std::int32_t n) { return across ? grid.get(n, cy) : grid.get(cx, n); };
+    std::int32_t n = start + step;
+    while (cellAt(n) == markEmpty) {
+        if (step < 0 ? n < 1 : n >= last) {
+            return;  // empty up to the grid's edge
         }
-        --n;
+        n += step;
     }
-    cutCorridor(10 * n + 5, 10 * cy + 5, 10 * cx + 5, 10 * cy + 5, markHorizontal);
-    arrive(grid, 10 * n + 10, 10 * cy + 5, true, n, cy, links);
+    // The corridor runs between the two cell centres, the upper or left first;
+    // the door sits on the stop cell's edge that faces the walk.
+    const std::int32_t from = 10 * std::min(start, n) + 5;
+    const std::int32_t to = 10 * std::max(start, n) + 5;
+    const std::int32_t door = step < 0 ? 10 * n + 10 : 10 * n;
+    if (across) {
+        cutCorridor(gen, from, 10 * cy + 5, to, 10 * cy + 5, markHorizontal);
+    } else {
+        cutCorridor(gen, 10 * cx + 5, from, 10 * cx + 5, to, markVertical);
+    }
+    const bool closed = gen.random.fraction() < 0.8;
+    if (across) {
+        drawDoorV(gen, door, 10 * cy + 5, closed);
+    } else {
+        drawDoorH(gen, 10 * cx + 5, door, closed);
+    }
+    const std::int32_t stopX = across ? n : cx;
+    const std::int32_t stopY = across ? cy : n;
+    if (grid.get(stopX, stopY) == markRoom) {
+        ++links.at(Block{stopX / cellsPerBlock, stopY / cellsPerBlock});
+    }
 }
 
-void walkRight(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
-    std::int32_t n = cx + 1;
-    while (grid.get(n, cy) == markEmpty) {
-        if (n >= grid.width - 1) {
-            return;
-        }
-        ++n;
-    }
-    cutCorridor(10 * cx + 5, 10 * cy + 5, 10 * n + 5, 10 * cy + 5, markHorizontal);
-    arrive(grid, 10 * n, 10 * cy + 5, true, n, cy, links);
-}
-
-void walkUp(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
-    std::int32_t n = cy - 1;
-    while (grid.get(cx, n) == markEmpty) {
-        if (n < 1) {
-            return;
-        }
-        --n;
-    }
-    cutCorridor(10 * cx + 5, 10 * n + 5, 10 * cx + 5, 10 * cy + 5, markVertical);
-    arrive(grid, 10 * cx + 5, 10 * n + 10, false, cx, n, links);
-}
-
-void walkDown(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
-    std::int32_t n = cy + 1;
-    while (grid.get(cx, n) == markEmpty) {
-        if (n >= grid.height - 1) {
-            return;
-        }
-        ++n;
-    }
-    cutCorridor(10 * cx + 5, 10 * cy + 5, 10 * cx + 5, 10 * n + 5, markVertical);
-    arrive(grid, 10 * cx + 5, 10 * n, false, cx, n, links);
-}
-
-void walkFromCell(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
+void walkFromCell(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
+    const IntArray& grid = gen.grid;
     if (grid.get(cx - 1, cy) != markHorizontal) {
-        walkLeft(grid, cx, cy, links);
+        walk(gen, cx, cy, Direction::left, links);
     }
     if (grid.get(cx + 1, cy) != markHorizontal) {
-        walkRight(grid, cx, cy, links);
+        walk(gen, cx, cy, Direction::right, links);
     }
     if (grid.get(cx, cy + 1) != markVertical) {
-        walkDown(grid, cx, cy, links);
+        walk(gen, cx, cy, Direction::down, links);
     }
     if (grid.get(cx, cy - 1) != markVertical) {
-        walkUp(grid, cx, cy, links);
+        walk(gen, cx, cy, Direction::up, links);
     }
 }
 
-void walkFromPath(const IntArray& grid, const Path& path, BlockCounts& links) {
+void walkFromPath(Generation& gen, const Path& path, BlockCounts& links) {
     for (std::int32_t i = 0; i < path.count; ++i) {
-        walkFromCell(grid, path.points[i].x, path.points[i].y, links);
+        walkFromCell(gen, path.points[i].x, path.points[i].y, links);
     }
 }
 

@@ -1,48 +1,55 @@
 // The operations that connect rooms across the space between them, on the cell
 // grid: joins across the narrow gap between two neighbouring blocks, and the
-// corridor walkers that run from a cell to whatever they meet first. They draw
-// into curDraw, draw from curRandom and mark curGrid; the number and order of
-// draws, grid writes and strokes is part of what a map is.
+// corridor walks that run from a cell to whatever they meet first. They draw
+// into the generation's list, draw from its random source and mark its grid;
+// the number and order of draws, grid writes and strokes is part of what a map
+// is.
 #pragma once
 
 #include <cstdint>
 
 #include "generator/blocks.h"
-#include "generator/cell_grid.h"
+#include "generator/generation.h"
 #include "generator/path.h"
 
 namespace torvane {
 
-// Joins block A (the left or upper one) to block B across a gap of 1 to 10
+// The rooms of one block as the driver keeps them, and their bounds.
+struct BlockRooms {
+    const BlockRoomList& rooms;
+    std::int32_t count;
+    const BlockBox& box;
+};
+
+// Joins block a (the left or upper one) to block b across a gap of 1 to 10
 // units: a short passage where their facing rooms overlap (one draw picks its
 // cell), else a corridor along the gap with a door at each end. The passage
-// cell is marked "X", the corridor's cells "-" or "|". Returns 1 when it
-// joined; 0, with nothing drawn or drawn from, for an empty block or a gap of
-// 0 or over 10.
-std::int32_t joinBlocks(const BlockRoomList& roomsA, std::int32_t countA, const BlockBox& boxA,
-                        const BlockRoomList& roomsB, std::int32_t countB, const BlockBox& boxB);
+// cell is marked "X", the corridor's cells "-" or "|". True when it joined;
+// false, with nothing drawn or drawn from, for an empty block or a gap of 0 or
+// over 10.
+bool joinBlocks(Generation& gen, const BlockRooms& a, const BlockRooms& b);
 
 // A white corridor between two cell centres on one row or column, the first
 // left of or above the second; the cells strictly between them get the mark.
 // (Neighbouring end cells make a reversed range, and both get the mark.)
-void cutCorridor(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 std::int32_t mark);
+void cutCorridor(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2, std::int32_t mark);
 
-// One corridor from cell (cx, cy) over empty cells to the first cell that is
-// not empty (the stop cell), with a door on the stop cell's edge facing the
-// walk, closed when one fraction() is below 0.8. A stop cell that holds "X"
-// after the cut counts a link for its block. A walk that reaches the grid's
-// edge over empty cells does nothing and draws nothing.
-void walkLeft(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links);
-void walkRight(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links);
-void walkUp(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links);
-void walkDown(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links);
+enum class Direction { left, right, up, down };
+
+// One corridor from cell (cx, cy) in the direction, over empty cells to the
+// first cell that is not empty (the stop cell), with a door on the stop cell's
+// edge facing the walk, closed when one fraction() is below 0.8. A stop cell
+// that holds "X" after the cut counts a link for its block. A walk that
+// reaches the grid's edge over empty cells does nothing and draws nothing.
+void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction,
+          BlockCounts& links);
 
 // Walks left, right, down and up from the cell, each unless the neighbour on
 // that side already holds that direction's corridor mark (as earlier walks
 // left the grid).
-void walkFromCell(const IntArray& grid, std::int32_t cx, std::int32_t cy, BlockCounts& links);
+void walkFromCell(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& links);
 // walkFromCell for each point of the path (cell coordinates), first to last.
-void walkFromPath(const IntArray& grid, const Path& path, BlockCounts& links);
+void walkFromPath(Generation& gen, const Path& path, BlockCounts& links);
 
 }  // namespace torvane

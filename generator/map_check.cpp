@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/blocks.h"
 #include "generator/map_dump.h"
 #include "generator/map_helpers.h"
 

@@ -193,9 +193,9 @@ std::string defaultMapName(std::int32_t number) {
 std::string dumpMap(std::int32_t number, const char* mapName) {
     // Several hundred kilobytes: on the heap.
     const auto draw = std::make_unique<kvDraw>();
-    const std::uint64_t before = Random::drawsMade();
-    makeDungeon(number, mapName, *draw);
-    return dumpText(*draw, Random::drawsMade() - before);
+    GenerationStats stats;
+    makeDungeonWithStats(number, mapName, *draw, stats);
+    return dumpText(*draw, stats.draws);
 }
 
 void catalogueMaps(

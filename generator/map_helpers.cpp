@@ -6,111 +6,89 @@
 
 namespace torvane {
 
-constinit thread_local kvDraw* curDraw = nullptr;
-constinit thread_local Random* curRandom = nullptr;
-constinit thread_local IntArray* curGrid = nullptr;
-
-constinit thread_local std::int32_t corridorWidth = 17;
-constinit thread_local std::int32_t eraseWidth = 17;
-constinit thread_local std::int32_t openingWidth = 3;
-constinit thread_local std::int32_t wallWidth = 3;
-
-constinit thread_local std::int32_t colWhite = 0;
-constinit thread_local std::int32_t colBlack = 0;
-constinit thread_local std::int32_t colRed = 0;
-constinit thread_local std::int32_t colBlue = 0;
-constinit thread_local std::int32_t colOlive = 0;
-constinit thread_local std::int32_t colTan = 0;
-constinit thread_local std::int32_t colGreen = 0;
-constinit thread_local std::int32_t colDarkGreen = 0;
-constinit thread_local std::int32_t colSeaGreen = 0;
-constinit thread_local std::int32_t colGrey = 0;
-constinit thread_local std::int32_t colSilver = 0;
-
-constinit thread_local std::int32_t sheetOffsetX = 0;
-constinit thread_local std::int32_t sheetOffsetY = 0;
-constinit thread_local std::int32_t sheetScale = 2;
-
 const char* const creditLine = "Torvane dungeon maps by Arkwend - www.arkwend.example";
 
-void setSheetOffset(std::int32_t x, std::int32_t y) {
-    sheetOffsetX = x;
-    sheetOffsetY = y;
+void setSheetOffset(Generation& gen, std::int32_t x, std::int32_t y) {
+    gen.sheetOffsetX = x;
+    gen.sheetOffsetY = y;
 }
 
-void initSheet(std::int32_t, std::int32_t, std::int32_t scale) {
-    sheetOffsetX = 0;
-    sheetOffsetY = 0;
-    sheetScale = scale;
-    colWhite = curDraw->addColor(255, 255, 255);
-    colBlack = curDraw->addColor(0, 0, 0);
-    colRed = curDraw->addColor(255, 0, 0);
-    colBlue = curDraw->addColor(94, 94, 255);
-    colOlive = curDraw->addColor(170, 170, 0);
-    colTan = curDraw->addColor(240, 180, 120);
-    colGreen = curDraw->addColor(0, 255, 0);
-    colDarkGreen = curDraw->addColor(0, 95, 0);
-    colSeaGreen = curDraw->addColor(0, 128, 74);
-    colGrey = curDraw->addColor(138, 138, 138);
-    colSilver = curDraw->addColor(192, 192, 192);
+void initSheet(Generation& gen, std::int32_t, std::int32_t, std::int32_t scale) {
+    gen.sheetOffsetX = 0;
+    gen.sheetOffsetY = 0;
+    gen.sheetScale = scale;
+    kvDraw& draw = gen.draw;
+    gen.colWhite = draw.addColor(255, 255, 255);
+    gen.colBlack = draw.addColor(0, 0, 0);
+    gen.colRed = draw.addColor(255, 0, 0);
+    gen.colBlue = draw.addColor(94, 94, 255);
+    gen.colOlive = draw.addColor(170, 170, 0);
+    gen.colTan = draw.addColor(240, 180, 120);
+    gen.colGreen = draw.addColor(0, 255, 0);
+    gen.colDarkGreen = draw.addColor(0, 95, 0);
+    gen.colSeaGreen = draw.addColor(0, 128, 74);
+    gen.colGrey = draw.addColor(138, 138, 138);
+    gen.colSilver = draw.addColor(192, 192, 192);
 }
 
-std::int32_t toSheetX(std::int32_t x) {
-    return wrapMul(wrapAdd(x, sheetOffsetX), sheetScale);
+std::int32_t toSheetX(const Generation& gen, std::int32_t x) {
+    return wrapMul(wrapAdd(x, gen.sheetOffsetX), gen.sheetScale);
 }
 
-std::int32_t toSheetY(std::int32_t y) {
-    return wrapMul(wrapAdd(y, sheetOffsetY), sheetScale);
+std::int32_t toSheetY(const Generation& gen, std::int32_t y) {
+    return wrapMul(wrapAdd(y, gen.sheetOffsetY), gen.sheetScale);
 }
 
-void drawMapLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 std::int32_t colour, std::int32_t penWidth) {
-    curDraw->addLine(toSheetX(x1), toSheetY(y1), toSheetX(x2), toSheetY(y2), colour, penWidth);
+void drawMapLine(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                 std::int32_t y2, std::int32_t colour, std::int32_t penWidth) {
+    gen.draw.addLine(toSheetX(gen, x1), toSheetY(gen, y1), toSheetX(gen, x2), toSheetY(gen, y2),
+                     colour, penWidth);
 }
 
-void fillMapBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+void fillMapBox(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                 std::int32_t colour) {
-    curDraw->addBox(wrapSub(toSheetX(x1), 1), wrapSub(toSheetY(y1), 1), wrapAdd(toSheetX(x2), 1),
-                    wrapAdd(toSheetY(y2), 1), colour);
+    gen.draw.addBox(wrapSub(toSheetX(gen, x1), 1), wrapSub(toSheetY(gen, y1), 1),
+                    wrapAdd(toSheetX(gen, x2), 1), wrapAdd(toSheetY(gen, y2), 1), colour);
 }
 
-void fillRoomBox(const Room& room, std::int32_t colour) {
-    fillMapBox(room.minX, room.maxY, room.maxX, room.minY, colour);
+void fillRoomBox(Generation& gen, const Room& room, std::int32_t colour) {
+    fillMapBox(gen, room.minX, room.maxY, room.maxX, room.minY, colour);
 }
 
-void drawPath(const Path& path, std::int32_t colour, std::int32_t penWidth) {
+void drawPath(Generation& gen, const Path& path, std::int32_t colour, std::int32_t penWidth) {
     for (std::int32_t i = 1; i < path.count; ++i) {
-        drawMapLine(path.points[i - 1].x, path.points[i - 1].y, path.points[i].x, path.points[i].y,
-                    colour, penWidth);
+        drawMapLine(gen, path.points[i - 1].x, path.points[i - 1].y, path.points[i].x,
+                    path.points[i].y, colour, penWidth);
     }
-    if (path.closed != 0 && path.count > 0) {
+    if (path.closed && path.count > 0) {
         const kvPoint last = path.points[path.count - 1];
-        drawMapLine(last.x, last.y, path.points[0].x, path.points[0].y, colour, penWidth);
+        drawMapLine(gen, last.x, last.y, path.points[0].x, path.points[0].y, colour, penWidth);
     }
 }
 
-void drawDoorV(std::int32_t x, std::int32_t y, std::int32_t closed) {
-    drawMapLine(x, y - 4, x, y + 4, colBlack, wallWidth);
-    drawMapLine(x, y - 2, x, y + 2, colWhite, openingWidth);
-    if (closed != 0) {
-        drawMapLine(x, y - 2, x, y + 2, colBlack, 1);
+void drawDoorV(Generation& gen, std::int32_t x, std::int32_t y, bool closed) {
+    drawMapLine(gen, x, y - 4, x, y + 4, gen.colBlack, gen.wallWidth);
+    drawMapLine(gen, x, y - 2, x, y + 2, gen.colWhite, gen.openingWidth);
+    if (closed) {
+        drawMapLine(gen, x, y - 2, x, y + 2, gen.colBlack, 1);
     }
 }
 
-void drawDoorH(std::int32_t x, std::int32_t y, std::int32_t closed) {
-    drawMapLine(x - 4, y, x + 4, y, colBlack, wallWidth);
-    drawMapLine(x - 2, y, x + 2, y, colWhite, openingWidth);
-    if (closed != 0) {
-        drawMapLine(x - 2, y, x + 2, y, colBlack, 1);
+void drawDoorH(Generation& gen, std::int32_t x, std::int32_t y, bool closed) {
+    drawMapLine(gen, x - 4, y, x + 4, y, gen.colBlack, gen.wallWidth);
+    drawMapLine(gen, x - 2, y, x + 2, y, gen.colWhite, gen.openingWidth);
+    if (closed) {
+        drawMapLine(gen, x - 2, y, x + 2, y, gen.colBlack, 1);
     }
 }
 
-void drawDoorLeaf(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    drawMapLine(x1, y1, x2, y2, colWhite, openingWidth);
-    drawMapLine(x1, y1, x2, y2, colBlack, 1);
+void drawDoorLeaf(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                  std::int32_t y2) {
+    drawMapLine(gen, x1, y1, x2, y2, gen.colWhite, gen.openingWidth);
+    drawMapLine(gen, x1, y1, x2, y2, gen.colBlack, 1);
 }
 
-void drawRoomNumber(const Room& room, std::int32_t number) {
+void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     switch (room.orientation) {
@@ -131,12 +109,13 @@ void drawRoomNumber(const Room& room, std::int32_t number) {
             y = room.minY + 2;
             break;
     }
-    curDraw->addText(toSheetX(x), toSheetY(y), std::to_string(number).c_str(), colRed);
+    gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), std::to_string(number).c_str(),
+                     gen.colRed);
 }
 
-void drawSheetTexts(const char* mapName) {
-    curDraw->addText(26, 1, creditLine, colRed);
-    curDraw->addText(360, 668, mapName, colRed);
+void drawSheetTexts(Generation& gen, const char* mapName) {
+    gen.draw.addText(26, 1, creditLine, gen.colRed);
+    gen.draw.addText(360, 668, mapName, gen.colRed);
 }
 
 }  // namespace torvane

@@ -13,7 +13,7 @@ void Path::reset() {
     maxY = emptyMax;
     minY = emptyMin;
     count = 0;
-    closed = 0;
+    closed = false;
 }
 
 void Path::widenBounds(kvPoint point) {
@@ -85,7 +85,7 @@ void Room::setShape(std::uint32_t sizeKind) {
     add(0, size.height);
     add(size.width, size.height);
     add(size.width, 0);
-    closed = 1;
+    closed = true;
 }
 
 void Room::setOrientation(std::int32_t corner) {

@@ -43,8 +43,8 @@ class Path {
     // added, up to `capacity` (a room needs four, so none is reserved ahead).
     std::vector<kvPoint> points;
     std::int32_t count = 0;
-    // 1: the outline also runs from the last point back to the first.
-    std::int32_t closed = 0;
+    // The outline also runs from the last point back to the first.
+    bool closed = false;
 
     Path() = default;
     Path(const Path&) = delete;
@@ -75,7 +75,11 @@ class Room : public Path {
     // 4 30x30, 5 30x40, 6 40x30, 7 40x40); any other value is 20x20.
     std::uint32_t shape = 0;
 
+    // An empty outline, shape 0 and corner 0, for setShape to fill.
+    Room() = default;
     explicit Room(std::uint32_t sizeKind);
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
 
     // Stores the kind and makes the outline at the origin:
     // (0, 0), (0, h), (w, h), (w, 0), closed.

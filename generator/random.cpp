@@ -15,9 +15,6 @@ namespace {
 // x86 only.)
 __extension__ typedef unsigned __int128 Wide;
 
-thread_local std::uint32_t state = 0;
-thread_local std::uint64_t draws = 0;
-
 constexpr std::uint32_t multiplier = 22695477;  // 0x15A4E35
 constexpr std::uint32_t increment = 1;
 
@@ -82,18 +79,19 @@ double toDouble(std::uint64_t significand, int exponent) {
 
 }  // namespace
 
-Random::Random(std::int32_t seedValue) : seed(seedValue) {
+Random::Random(RandomState& sharedState, std::int32_t seedValue)
+    : seed(seedValue), shared(&sharedState) {
     if (seed == 0) {
         // Any count of whole seconds serves; modular narrowing (C++20).
         seed = static_cast<std::int32_t>(std::time(nullptr));
     }
-    state = static_cast<std::uint32_t>(seed);
+    shared->word = static_cast<std::uint32_t>(seed);
 }
 
 std::int32_t Random::rawDraw() {
-    state = state * multiplier + increment;
-    ++draws;
-    return static_cast<std::int32_t>((state >> 16) & 0x7FFF);
+    shared->word = shared->word * multiplier + increment;
+    ++shared->draws;
+    return static_cast<std::int32_t>((shared->word >> 16) & 0x7FFF);
 }
 
 double Random::fraction() {
@@ -155,14 +153,6 @@ std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
     }
     const auto whole = static_cast<std::int64_t>(product);
     return static_cast<std::int32_t>(n < 0 ? -whole : whole);
-}
-
-std::uint32_t Random::sharedState() {
-    return state;
-}
-
-std::uint64_t Random::drawsMade() {
-    return draws;
 }
 
 }  // namespace torvane

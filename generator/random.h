@@ -1,18 +1,27 @@
-// Random: the generator's seeded random source. All Random objects seed and draw
-// from one shared linear congruential generator state (one per thread), so
-// draws through any of them advance the same sequence, and constructing one
-// restarts it. A map's whole sequence therefore starts from its number.
+// Random: the generator's seeded random source. Every Random draws from a
+// RandomState, the shared linear congruential generator word; the Random
+// objects of one generation share one state, so draws through any of them
+// advance the same sequence, and constructing one restarts it. A map's whole
+// sequence therefore starts from its number. Each generation owns its state,
+// so generations on different threads never meet.
 #pragma once
 
 #include <cstdint>
 
 namespace torvane {
 
+// The shared generator state: one unsigned 32-bit word, and the number of raw
+// draws made from it (so that a caller can count the draws of one map).
+struct RandomState {
+    std::uint32_t word = 0;
+    std::uint64_t draws = 0;
+};
+
 class Random {
   public:
-    // Seeds the shared state. A seed of 0 stands for the calendar time in whole
-    // seconds, and `seed` then holds that reading.
-    explicit Random(std::int32_t seed);
+    // Seeds the shared state with the seed. A seed of 0 stands for the calendar
+    // time in whole seconds, and `seed` then holds that reading.
+    Random(RandomState& shared, std::int32_t seed);
 
     // The seed after the clock substitution; nothing reads it afterwards.
     std::int32_t seed;
@@ -23,8 +32,8 @@ class Random {
     std::int32_t scaled(std::int32_t n);
 
     // The raw draw itself: advances the shared state and returns bits 16 to 30
-    // of the new state. Every fraction() and scaled() makes exactly one.
-    static std::int32_t rawDraw();
+    // of the new word. Every fraction() and scaled() makes exactly one.
+    std::int32_t rawDraw();
 
     // k times the 80-bit extended constant nearest to 1/32767, rounded to a 64-bit
     // significand and then to the nearest double, both to nearest with ties to
@@ -35,11 +44,8 @@ class Random {
     // even), truncated toward zero.
     static std::int32_t scaledOf(std::int32_t k, std::int32_t n);
 
-    // The shared state of this thread, and the number of raw draws this thread
-    // has made since it started; the second lets a caller count the draws that
-    // one map consumes.
-    static std::uint32_t sharedState();
-    static std::uint64_t drawsMade();
+  private:
+    RandomState* shared;
 };
 
 }  // namespace torvane

@@ -22,19 +22,20 @@ struct Wall {
     std::int32_t hi;
 
     // A stroke from position s to position e along the wall.
-    void stroke(std::int32_t s, std::int32_t e, std::int32_t colour, std::int32_t penWidth) const {
+    void stroke(Generation& gen, std::int32_t s, std::int32_t e, std::int32_t colour,
+                std::int32_t penWidth) const {
         if (vertical) {
-            drawMapLine(at, s, at, e, colour, penWidth);
+            drawMapLine(gen, at, s, at, e, colour, penWidth);
         } else {
-            drawMapLine(s, at, e, at, colour, penWidth);
+            drawMapLine(gen, s, at, e, at, colour, penWidth);
         }
     }
     // A closed door centred on position t.
-    void door(std::int32_t t) const {
+    void door(Generation& gen, std::int32_t t) const {
         if (vertical) {
-            drawDoorV(at, t, 1);
+            drawDoorV(gen, at, t, true);
         } else {
-            drawDoorH(t, at, 1);
+            drawDoorH(gen, t, at, true);
         }
     }
 };
@@ -54,9 +55,9 @@ bool roomsAdjoin(const Room& a, const Room& b) {
     return false;
 }
 
-std::int32_t openSharedWall(const Room& a, const Room& b) {
+bool openSharedWall(Generation& gen, const Room& a, const Room& b) {
     if (!boundsMeet(a, b)) {
-        return 0;
+        return false;
     }
     Wall wall{};
     if (a.maxX == b.minX) {
@@ -64,125 +65,95 @@ std::int32_t openSharedWall(const Room& a, const Room& b) {
     } else if (a.maxY == b.minY) {
         wall = Wall{false, a.maxY, std::max(a.minX, b.minX), std::min(a.maxX, b.maxX)};
     } else {
-        return 0;
+        return false;
     }
     const std::int32_t lo = wall.lo;
     const std::int32_t hi = wall.hi;
     if (lo >= hi) {
-        return 0;
+        return false;
     }
     const std::int32_t length = hi - lo;
     if (length <= 10) {
-        wall.door((lo + hi) / 2);
+        wall.door(gen, (lo + hi) / 2);
     } else if (length <= 20) {
         // The door goes to one end of the stretch; the wall stroke restores the
         // stretch's corner (or, on a vertical wall, the whole stretch).
-        if (curRandom->fraction() > 0.5) {
-            wall.stroke(lo, lo, colBlack, wallWidth);
-            wall.door(lo + 5);
+        if (gen.random.fraction() > 0.5) {
+            wall.stroke(gen, lo, lo, gen.colBlack, gen.wallWidth);
+            wall.door(gen, lo + 5);
         } else {
-            wall.stroke(lo, wall.vertical ? hi : lo, colBlack, wallWidth);
-            wall.door(hi - 5);
+            wall.stroke(gen, lo, wall.vertical ? hi : lo, gen.colBlack, gen.wallWidth);
+            wall.door(gen, hi - 5);
         }
     } else if (length <= 30) {
-        wall.stroke(lo + 2, hi - 2, colWhite, openingWidth);
-        wall.stroke(lo, lo + 1, colBlack, wallWidth);
-        wall.stroke(hi, hi - 1, colBlack, wallWidth);
+        wall.stroke(gen, lo + 2, hi - 2, gen.colWhite, gen.openingWidth);
+        wall.stroke(gen, lo, lo + 1, gen.colBlack, gen.wallWidth);
+        wall.stroke(gen, hi, hi - 1, gen.colBlack, gen.wallWidth);
     } else {
-        wall.stroke(lo + 2, hi - 2, colWhite, openingWidth);
+        wall.stroke(gen, lo + 2, hi - 2, gen.colWhite, gen.openingWidth);
         for (const std::int32_t pillar : {lo + 10, lo + 20, lo + 30}) {
-            wall.stroke(pillar, pillar, colBlack, wallWidth);
+            wall.stroke(gen, pillar, pillar, gen.colBlack, gen.wallWidth);
         }
     }
-    return 1;
+    return true;
 }
 
-void doorToNeighbour(const Room& room, std::int32_t step) {
+namespace {
+
+// The corners of a block, numbered as a room's orientation: 0 top left, 1
+// bottom left, 2 bottom right, 3 top right.
+constexpr bool cornerIsLeft(std::int32_t corner) {
+    return corner == 0 || corner == 1;
+}
+constexpr bool cornerIsTop(std::int32_t corner) {
+    return corner == 0 || corner == 3;
+}
+
+}  // namespace
+
+void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
     const std::int32_t o = room.orientation;
     if (o < 0 || o > 3 || (step != -1 && step != 1)) {
         return;
     }
+    // The neighbour sits in the next or previous corner, k, beside or above or
+    // below the room's own corner: the door goes in the wall that faces it.
     const std::int32_t k = (o + step + 4) % 4;
-    const bool fullHeight = room.maxY - room.minY == 40;
-    const bool fullWidth = room.maxX - room.minX == 40;
-    // The wall facing corner k, and whether the room fills the block toward it.
-    enum class Side { top, bottom, left, right };
-    Side side = Side::top;
-    switch (o * 4 + k) {
-        case 0 * 4 + 1:
-        case 3 * 4 + 2:
-            side = Side::bottom;
-            break;
-        case 0 * 4 + 3:
-        case 1 * 4 + 2:
-            side = Side::right;
-            break;
-        case 1 * 4 + 0:
-        case 2 * 4 + 3:
-            side = Side::top;
-            break;
-        case 2 * 4 + 1:
-        case 3 * 4 + 0:
-            side = Side::left;
-            break;
-        default:
-            return;
+    const bool horizontalWall = cornerIsLeft(o) == cornerIsLeft(k);
+    if (horizontalWall ? room.maxY - room.minY == 40 : room.maxX - room.minX == 40) {
+        return;  // the room fills its block toward the neighbour
     }
-    const bool horizontalWall = side == Side::top || side == Side::bottom;
-    if (horizontalWall ? fullHeight : fullWidth) {
-        return;
-    }
-    const std::int32_t r = curRandom->scaled(2);
-    // The segment starts 3 + 10r units from the room's corner on the block's
-    // border, so both rooms of a pair measure from the same border.
+    const std::int32_t r = gen.random.scaled(2);
+    // The segment starts 3 + 10r units from the room's own corner, which lies on
+    // the block's border, so both rooms of a pair measure from the same border.
     const std::int32_t near = 3 + 10 * r;
     const std::int32_t far = 7 + 10 * r;
-    const std::int32_t wallY = side == Side::bottom ? room.maxY : room.minY;
-    const std::int32_t wallX = side == Side::right ? room.maxX : room.minX;
-    switch (o) {
-        case 0:  // measured from the top left
-            if (horizontalWall) {
-                drawDoorLeaf(room.minX + near, wallY, room.minX + far, wallY);
-            } else {
-                drawDoorLeaf(wallX, room.minY + near, wallX, room.minY + far);
-            }
-            break;
-        case 1:  // from the bottom left: along x from minX, along y from maxY
-            if (horizontalWall) {
-                drawDoorLeaf(room.minX + near, wallY, room.minX + far, wallY);
-            } else {
-                drawDoorLeaf(wallX, room.maxY - near, wallX, room.maxY - far);
-            }
-            break;
-        case 2:  // from the bottom right
-            if (horizontalWall) {
-                drawDoorLeaf(room.maxX - near, wallY, room.maxX - far, wallY);
-            } else {
-                drawDoorLeaf(wallX, room.maxY - near, wallX, room.maxY - far);
-            }
-            break;
-        default:  // 3, from the top right
-            if (horizontalWall) {
-                drawDoorLeaf(room.maxX - near, wallY, room.maxX - far, wallY);
-            } else {
-                drawDoorLeaf(wallX, room.minY + near, wallX, room.minY + far);
-            }
-            break;
+    if (horizontalWall) {
+        const std::int32_t y = cornerIsTop(o) ? room.maxY : room.minY;
+        const std::int32_t fromX = cornerIsLeft(o) ? room.minX : room.maxX;
+        const std::int32_t along = cornerIsLeft(o) ? 1 : -1;
+        drawDoorLeaf(gen, fromX + along * near, y, fromX + along * far, y);
+    } else {
+        const std::int32_t x = cornerIsLeft(o) ? room.maxX : room.minX;
+        const std::int32_t fromY = cornerIsTop(o) ? room.minY : room.maxY;
+        const std::int32_t along = cornerIsTop(o) ? 1 : -1;
+        drawDoorLeaf(gen, x, fromY + along * near, x, fromY + along * far);
     }
 }
 
-std::int32_t doorToCorridor(const Room& room, const IntArray& grid) {
+bool doorToCorridor(Generation& gen, const Room& room) {
+    const IntArray& grid = gen.grid;
     // Left of the room, in the row just below its last row.
     if (room.minX > 10 && grid.get(room.minX / 10 - 1, room.maxY / 10) == markVertical) {
-        drawDoorV(room.minX, room.maxY - 5, 1);
-        return 1;
+        drawDoorV(gen, room.minX, room.maxY - 5, true);
+        return true;
     }
     // Above the room's last column.
     if (room.minY > 10 && grid.get(room.maxX / 10 - 1, room.minY / 10 - 1) == markHorizontal) {
-        drawDoorH(room.maxX - 5, room.minY, 1);
-        return 1;
+        drawDoorH(gen, room.maxX - 5, room.minY, true);
+        return true;
     }
-    return 0;
+    return false;
 }
 
 }  // namespace torvane

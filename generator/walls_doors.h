@@ -1,13 +1,11 @@
 // The operations that connect rooms directly through their walls: a shared
 // wall's test and opening between rooms of neighbouring blocks, doors between
 // the rooms of one block, and a door onto a corridor beside a room. They draw
-// into curDraw and take their random draws from curRandom; the number and
-// order of draws and strokes is part of what a map is.
+// into the generation's list and take their random draws from its source; the
+// number and order of draws and strokes is part of what a map is.
 #pragma once
 
-#include <cstdint>
-
-#include "generator/cell_grid.h"
+#include "generator/generation.h"
 #include "generator/path.h"
 
 namespace torvane {
@@ -19,18 +17,19 @@ bool roomsAdjoin(const Room& a, const Room& b);
 
 // Opens the wall that a (left or upper) shares with b: a closed door for a
 // common length up to 10 (one random draw between 11 and 20 places it), a wide
-// opening with jambs up to 30, an opening with three pillars beyond. Returns 1
-// when it drew, 0 when the rooms share no wall stretch of positive length.
-std::int32_t openSharedWall(const Room& a, const Room& b);
+// opening with jambs up to 30, an opening with three pillars beyond. True when
+// it drew, false when the rooms share no wall stretch of positive length.
+bool openSharedWall(Generation& gen, const Room& a, const Room& b);
 
 // A door leaf in the room's wall that faces its neighbour in the same block,
 // the neighbour being the next (step +1) or previous (step -1) corner. Nothing
 // when the room fills its block in that direction (or step is neither); else
 // one draw, scaled(2), picks the 10-unit stretch.
-void doorToNeighbour(const Room& room, std::int32_t step);
+void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step);
 
 // A closed door onto a vertical corridor left of the room's lower end, or else
-// onto a horizontal corridor above its right end. Returns 1 when it drew one.
-std::int32_t doorToCorridor(const Room& room, const IntArray& grid);
+// onto a horizontal corridor above its right end, as the generation's grid
+// shows them. True when it drew one.
+bool doorToCorridor(Generation& gen, const Room& room);
 
 }  // namespace torvane

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "generator/generation.h"
 #include "generator/map_dump.h"
 #include "generator/map_helpers.h"
+#include "generator/phases.h"
 #include "map_state.h"
 
 namespace torvane {
@@ -30,11 +32,12 @@ class WholeMapTest : public ::testing::TestWithParam<MapFigures> {};
 TEST_P(WholeMapTest, CommandsTextsAndDraws) {
     const MapFigures& row = GetParam();
     const auto draw = std::make_unique<kvDraw>();
-    const std::uint64_t before = Random::drawsMade();
-    makeDungeon(row.number, "kvDun.gif", *draw);
+    GenerationStats stats;
+    makeDungeonWithStats(row.number, "kvDun.gif", *draw, stats);
     EXPECT_EQ(draw->commandCount, row.commands);
     EXPECT_EQ(draw->textCount, row.texts);
-    EXPECT_EQ(Random::drawsMade() - before, row.draws);
+    EXPECT_EQ(stats.draws, row.draws);
+    EXPECT_EQ(stats.placementDraws, 120u);
     EXPECT_EQ(draw->colorCount, 11);
 }
 
@@ -49,24 +52,26 @@ INSTANTIATE_TEST_SUITE_P(Numbers, WholeMapTest,
 class DungeonPhasesTest : public ::testing::Test {
   protected:
     void start(std::int32_t number) {
-        build.reset();
+        tables.reset();
+        gen.reset();
         draw = std::make_unique<kvDraw>();
-        drawsBefore = Random::drawsMade();
-        build = std::make_unique<DungeonBuild>(number, *draw);
+        gen = std::make_unique<Generation>(number, *draw);
+        tables = std::make_unique<DungeonTables>();
+        startMap(*gen, *tables);
     }
     void throughPlacement(std::int32_t number) {
         start(number);
-        build->placeRooms();
+        placeRooms(*gen, *tables);
     }
     // Runs phases 1 to 6 and the block corridors; `corridors` counts them.
     void throughBlockCorridors(std::int32_t number) {
         throughPlacement(number);
-        build->outlineRooms();
-        build->openSharedWalls();
-        build->doorRoomsWithinBlocks();
-        build->joinNeighbourBlocks();
+        outlineRooms(*gen, *tables);
+        openSharedWalls(*gen, *tables);
+        doorRoomsWithinBlocks(*gen, *tables);
+        joinNeighbourBlocks(*gen, *tables);
         const int before = draw->commandCount;
-        build->layBlockCorridors();
+        layBlockCorridors(*gen, *tables);
         corridorsFrom = before;
         corridors = (draw->commandCount - before) / 2;
     }
@@ -74,8 +79,7 @@ class DungeonPhasesTest : public ::testing::Test {
         std::vector<std::pair<int, int>> empty;
         for (int r = 0; r < blockRows; ++r) {
             for (int c = 0; c < blockColumns; ++c) {
-                if (build->blockRoomCount[static_cast<std::size_t>(c)]
-                                         [static_cast<std::size_t>(r)] == 0) {
+                if (tables->blockRoomCount[{c, r}] == 0) {
                     empty.emplace_back(c, r);
                 }
             }
@@ -84,16 +88,18 @@ class DungeonPhasesTest : public ::testing::Test {
     }
     std::vector<std::pair<int, int>> junctionPoints() const {
         std::vector<std::pair<int, int>> points;
-        for (int i = 0; i < build->junctions->count; ++i) {
-            points.emplace_back(build->junctions->points[i].x, build->junctions->points[i].y);
+        const Path& junctions = tables->junctions;
+        for (int i = 0; i < junctions.count; ++i) {
+            points.emplace_back(junctions.points[i].x, junctions.points[i].y);
         }
         return points;
     }
-    const Room& room(int i) const { return *build->rooms[static_cast<std::size_t>(i)]; }
+    const Room& room(int i) const { return tables->rooms[static_cast<std::size_t>(i)]; }
+    std::uint64_t drawsMade() const { return gen->randomState.draws; }
 
     std::unique_ptr<kvDraw> draw;
-    std::unique_ptr<DungeonBuild> build;
-    std::uint64_t drawsBefore = 0;
+    std::unique_ptr<Generation> gen;
+    std::unique_ptr<DungeonTables> tables;
     int corridorsFrom = 0;
     int corridors = 0;
 };
@@ -103,15 +109,13 @@ TEST_F(DungeonPhasesTest, SetupDrawsTheBackgroundAfterTheColours) {
     EXPECT_EQ(draw->colorCount, 11);
     EXPECT_EQ(dumpText(*draw, 0).substr(dumpText(*draw, 0).find("move")),
               "move 0 0 10\nbox 499 679 10\ndraws 0\n");
-    EXPECT_EQ(Random::drawsMade(), drawsBefore);
-    EXPECT_EQ(curDraw, draw.get());
-    EXPECT_EQ(curGrid, build->grid());
-    EXPECT_EQ(gridText(*build->grid()).find_first_not_of(" \n"), std::string::npos);
+    EXPECT_EQ(drawsMade(), 0u);
+    EXPECT_EQ(gridText(gen->grid).find_first_not_of(" \n"), std::string::npos);
 }
 
 TEST_F(DungeonPhasesTest, NumberOnePlacesFortyRooms) {
     throughPlacement(1);
-    EXPECT_EQ(build->roomCount, 40);
+    EXPECT_EQ(tables->roomCount, 40);
     EXPECT_EQ(room(0).shape, 2u);
     EXPECT_EQ(room(0).orientation, 0);
     EXPECT_EQ(std::vector<int>({room(0).minX, room(0).maxX, room(0).minY, room(0).maxY}),
@@ -120,11 +124,11 @@ TEST_F(DungeonPhasesTest, NumberOnePlacesFortyRooms) {
     EXPECT_EQ(room(1).orientation, 2);
     EXPECT_EQ(std::vector<int>({room(1).minX, room(1).maxX, room(1).minY, room(1).maxY}),
               std::vector<int>({20, 40, 100, 120}));
-    EXPECT_EQ(build->blockRooms[0][2][0], build->rooms[1].get());
+    EXPECT_EQ((tables->blockRooms[{0, 2}][0]), &tables->rooms[1]);
     // Room 1's cells: columns 0 to 2 of rows 0 and 1 (other rooms may share them).
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
-            EXPECT_EQ(build->grid()->get(x, y), markRoom) << x << ", " << y;
+            EXPECT_EQ(gen->grid.get(x, y), markRoom) << x << ", " << y;
         }
     }
     EXPECT_EQ(emptyBlocks(), (std::vector<std::pair<int, int>>{{2, 1},
@@ -151,13 +155,14 @@ TEST_F(DungeonPhasesTest, NumberTwoMeetsAFullBlockOnAttempt37) {
     throughPlacement(2);
     EXPECT_EQ(room(0).shape, 5u);
     EXPECT_EQ(room(0).orientation, 3);
-    EXPECT_EQ(build->blockRooms[0][7][0], build->rooms[0].get());
-    EXPECT_EQ(build->roomCount, 39);
-    EXPECT_EQ(build->blockRoomCount[4][5], 3);
+    EXPECT_EQ((tables->blockRooms[{0, 7}][0]), &tables->rooms[0]);
+    EXPECT_EQ(tables->roomCount, 39);
+    EXPECT_EQ((tables->blockRoomCount[{4, 5}]), 3);
     // The 37th attempt's block, from the sequence itself.
-    Random replay(2);
+    RandomState state;
+    Random replay(state, 2);
     for (int i = 0; i < 36 * 3; ++i) {
-        Random::rawDraw();
+        replay.rawDraw();
     }
     EXPECT_EQ(replay.scaled(6), 4);
     EXPECT_EQ(replay.scaled(8), 5);
@@ -166,7 +171,7 @@ TEST_F(DungeonPhasesTest, NumberTwoMeetsAFullBlockOnAttempt37) {
 TEST_F(DungeonPhasesTest, PlacementConsumesExactly120Draws) {
     for (std::int32_t number : {1, 2, 42, 111, 1000001, 2147483647}) {
         throughPlacement(number);
-        EXPECT_EQ(Random::drawsMade() - drawsBefore, 120u) << number;
+        EXPECT_EQ(drawsMade(), 120u) << number;
     }
 }
 
@@ -189,7 +194,7 @@ TEST_F(DungeonPhasesTest, EachPlacedRoomGetsAWhiteBoxInCreationOrder) {
 
 TEST_F(DungeonPhasesTest, OutlinesFollowAllTheBoxes) {
     throughPlacement(2);
-    build->outlineRooms();
+    outlineRooms(*gen, *tables);
     ASSERT_EQ(draw->commandCount, 2 + 2 * 39 + 8 * 39);
     for (int i = 2 + 2 * 39; i < draw->commandCount; ++i) {
         EXPECT_EQ(draw->code[i], i % 2 == 0 ? codeMove : codeLine);
@@ -233,7 +238,7 @@ TEST_F(DungeonPhasesTest, NumberOneElevenStoresASharedEndOnce) {
 
 TEST_F(DungeonPhasesTest, JunctionCellsAreMarkedAfterTheirCorridors) {
     throughBlockCorridors(1);
-    const IntArray& grid = *build->grid();
+    const IntArray& grid = gen->grid;
     for (const auto& [x, y] : junctionPoints()) {
         EXPECT_EQ(grid.get(x, y), markJunction) << x << ", " << y;
     }
@@ -243,26 +248,57 @@ TEST_F(DungeonPhasesTest, JunctionCellsAreMarkedAfterTheirCorridors) {
     }
 }
 
-TEST_F(DungeonPhasesTest, ReleaseLeavesNoDanglingState) {
-    start(1);
-    build->finish("kvDun1.gif");
-    EXPECT_EQ(curRandom, nullptr);
-    EXPECT_EQ(curGrid, nullptr);
-    EXPECT_EQ(curDraw, draw.get());
-    EXPECT_EQ(build->grid(), nullptr);
+// Each generation draws from its own sequence and marks its own grid: two
+// run phase by phase in step on one thread give the maps they give alone.
+TEST(DungeonStateTest, TwoGenerationsInStepKeepTheirOwnState) {
+    const std::int32_t numbers[] = {1, 42};
+    std::unique_ptr<kvDraw> draws[2];
+    std::unique_ptr<Generation> gens[2];
+    std::unique_ptr<DungeonTables> tables[2];
+    for (int i = 0; i < 2; ++i) {
+        draws[i] = std::make_unique<kvDraw>();
+        gens[i] = std::make_unique<Generation>(numbers[i], *draws[i]);
+        tables[i] = std::make_unique<DungeonTables>();
+    }
+    const std::vector<void (*)(Generation&, DungeonTables&)> phases = {
+        startMap,
+        placeRooms,
+        [](Generation& g, DungeonTables& t) { outlineRooms(g, t); },
+        openSharedWalls,
+        [](Generation& g, DungeonTables& t) { doorRoomsWithinBlocks(g, t); },
+        joinNeighbourBlocks,
+        connectEmptyBlocks,
+        [](Generation& g, DungeonTables&) { breakCorridorLoops(g); },
+        settleIsolatedBlocks,
+        [](Generation& g, DungeonTables& t) { numberRooms(g, t); },
+        [](Generation& g, DungeonTables&) { dotGrid(g); },
+    };
+    for (const auto phase : phases) {
+        for (int i = 0; i < 2; ++i) {
+            phase(*gens[i], *tables[i]);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = defaultMapName(numbers[i]);
+        drawSheetTexts(*gens[i], name.c_str());
+        EXPECT_EQ(dumpText(*draws[i], gens[i]->randomState.draws),
+                  dumpMap(numbers[i], name.c_str()))
+            << numbers[i];
+    }
 }
 
 // Numbers whose placement draws a column of 6 or a row of 8 (raw value 32767).
 TEST(DungeonEdgeTest, DrawsBeyondTheLayoutPlaceNothing) {
     int found = 0;
     for (std::int32_t number = 1; number < 20000 && found < 3; ++number) {
-        Random replay(number);
+        RandomState state;
+        Random replay(state, number);
         int valid = 0;
         bool outside = false;
         for (int attempt = 0; attempt < 40; ++attempt) {
-            const bool column = Random::rawDraw() == 32767;
-            const bool row = Random::rawDraw() == 32767;
-            Random::rawDraw();
+            const bool column = replay.rawDraw() == 32767;
+            const bool row = replay.rawDraw() == 32767;
+            replay.rawDraw();
             outside = outside || column || row;
             valid += column || row ? 0 : 1;
         }
@@ -271,16 +307,16 @@ TEST(DungeonEdgeTest, DrawsBeyondTheLayoutPlaceNothing) {
         }
         ++found;
         const auto draw = std::make_unique<kvDraw>();
-        DungeonBuild build(number, *draw);
-        build.placeRooms();
-        EXPECT_LE(build.roomCount, valid) << number;
+        Generation gen(number, *draw);
+        const auto tables = std::make_unique<DungeonTables>();
+        startMap(gen, *tables);
+        placeRooms(gen, *tables);
+        EXPECT_LE(tables->roomCount, valid) << number;
         int inBlocks = 0;
-        for (const auto& column : build.blockRoomCount) {
-            for (const int count : column) {
-                inBlocks += count;
-            }
+        for (const int count : tables->blockRoomCount.values) {
+            inBlocks += count;
         }
-        EXPECT_EQ(inBlocks, build.roomCount) << number;
+        EXPECT_EQ(inBlocks, tables->roomCount) << number;
         // And the rest of the map is made as for any number.
         const auto whole = std::make_unique<kvDraw>();
         makeDungeon(number, "edge", *whole);
@@ -363,23 +399,22 @@ TEST(DungeonMapTest, RoomNumbersRunWithoutGapsAndTheSheetTextsComeLast) {
 // Number 1000001 has 36 texts: 34 room numbers, so some rooms were erased.
 TEST(DungeonMapTest, ErasedRoomsAreCoveredAndGetNoNumber) {
     const auto draw = std::make_unique<kvDraw>();
-    DungeonBuild build(1000001, *draw);
-    build.placeRooms();
-    int placed = build.roomCount;
-    build.outlineRooms();
-    build.openSharedWalls();
-    build.doorRoomsWithinBlocks();
-    build.joinNeighbourBlocks();
-    build.layBlockCorridors();
-    build.walkFromJunctions();
-    build.breakCorridorLoops();
+    Generation gen(1000001, *draw);
+    const auto tables = std::make_unique<DungeonTables>();
+    startMap(gen, *tables);
+    placeRooms(gen, *tables);
+    const int placed = tables->roomCount;
+    outlineRooms(gen, *tables);
+    openSharedWalls(gen, *tables);
+    doorRoomsWithinBlocks(gen, *tables);
+    joinNeighbourBlocks(gen, *tables);
+    connectEmptyBlocks(gen, *tables);
+    breakCorridorLoops(gen);
     const int before = draw->commandCount;
-    build.settleIsolatedBlocks();
+    settleIsolatedBlocks(gen, *tables);
     int kept = 0;
-    for (const auto& column : build.blockRoomCount) {
-        for (const int count : column) {
-            kept += count;
-        }
+    for (const int count : tables->blockRoomCount.values) {
+        kept += count;
     }
     EXPECT_EQ(kept, 34);
     EXPECT_LT(kept, placed);
@@ -411,8 +446,6 @@ TEST(DungeonMapTest, AFullDrawingListFailsCleanlyAndTheNextMapIsWhole) {
         full->addPixel(0, 0, 0);
     }
     EXPECT_THROW(makeDungeon(1, "kvDun1.gif", *full), CapacityError);
-    EXPECT_EQ(curRandom, nullptr);
-    EXPECT_EQ(curGrid, nullptr);
     const auto draw = std::make_unique<kvDraw>();
     makeDungeon(1, "kvDun1.gif", *draw);
     EXPECT_EQ(draw->commandCount, 9287);

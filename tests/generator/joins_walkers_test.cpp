@@ -28,7 +28,7 @@ struct BlockOf {
 
 class JoinBlocksTest : public MapStateTest {
   protected:
-    std::int32_t join() { return joinBlocks(a.rooms, a.count, a.box, b.rooms, b.count, b.box); }
+    bool join() { return joinBlocks(*gen, {a.rooms, a.count, a.box}, {b.rooms, b.count, b.box}); }
     BlockOf a;
     BlockOf b;
 };
@@ -56,7 +56,7 @@ TEST_F(JoinBlocksTest, NothingForAnEmptyBlockOrAWrongGap) {
         for (const auto& r : row.roomsB) {
             b.add(r[0], r[1], r[2], r[3]);
         }
-        EXPECT_EQ(join(), 0) << row.name;
+        EXPECT_FALSE(join()) << row.name;
     }
     EXPECT_EQ(drawn(), "");
     EXPECT_EQ(drawsSinceStart(), 0u);
@@ -68,7 +68,7 @@ TEST_F(JoinBlocksTest, PassageThroughTheOneSharedColumn) {
     a.add(10, 0, 40, 30);
     b.add(30, 40, 60, 70);
     nextRawDraw(32766);  // scaled(1) is 0 for every raw value but 32767
-    EXPECT_EQ(join(), 1);
+    EXPECT_TRUE(join());
     EXPECT_EQ(drawsSinceStart(), 1u);
     EXPECT_EQ(drawn(), mapLine(35, 33, 35, 37, white, 17) + mapLine(31, 30, 31, 40, black, 3) +
                            mapLine(39, 30, 39, 40, black, 3));
@@ -80,7 +80,7 @@ TEST_F(JoinBlocksTest, PassageAcrossAFullOverlapPicksOneOfFourRows) {
     a.add(0, 40, 30, 80);
     b.add(40, 40, 70, 80);
     nextRawDraw(24576);  // scaled(4) = 3
-    EXPECT_EQ(join(), 1);
+    EXPECT_TRUE(join());
     EXPECT_EQ(drawn(), mapLine(33, 75, 37, 75, white, 17) + mapLine(30, 71, 40, 71, black, 3) +
                            mapLine(30, 79, 40, 79, black, 3));
     EXPECT_EQ(grid->get(3, 7), markRoom);
@@ -92,7 +92,7 @@ TEST_F(JoinBlocksTest, PassageOneCellBeyondTheOverlapWrapsAtTheMapEdge) {
     a.add(210, 0, 240, 30);
     b.add(220, 40, 240, 70);
     nextRawDraw(32767);
-    EXPECT_EQ(join(), 1);
+    EXPECT_TRUE(join());
     EXPECT_EQ(grid->get(0, 3), markRoom);
     EXPECT_NE(drawn().find(mapLine(245, 33, 245, 37, white, 17)), std::string::npos);
 }
@@ -101,7 +101,7 @@ TEST_F(JoinBlocksTest, CorridorAlongTheGapWhenTheFacingRoomsDoNotOverlap) {
     // B's room lies right of A's and below it: the first branch, no overlap.
     a.add(0, 0, 30, 30);
     b.add(40, 40, 70, 70);
-    EXPECT_EQ(join(), 1);
+    EXPECT_TRUE(join());
     EXPECT_EQ(drawsSinceStart(), 0u);
     EXPECT_EQ(drawn(), doorLeaf(24, 30, 26, 30) + mapLine(25, 35, 45, 35, white, 17) +
                            doorLeaf(44, 40, 46, 40));
@@ -116,7 +116,7 @@ TEST_F(JoinBlocksTest, CorridorDownTheGapBetweenSideBySideBlocks) {
     a.add(0, 40, 30, 50);
     a.add(0, 60, 20, 80);
     b.add(40, 60, 70, 80);
-    EXPECT_EQ(join(), 1);
+    EXPECT_TRUE(join());
     EXPECT_EQ(drawn(), doorLeaf(30, 44, 30, 46) + mapLine(35, 45, 35, 65, white, 17) +
                            doorLeaf(40, 64, 40, 66));
     for (int y = 4; y <= 6; ++y) {
@@ -131,7 +131,7 @@ TEST_F(JoinBlocksTest, OnlyTheRoomsOnTheFacingSideCount) {
     a.add(0, 0, 20, 20);
     b.add(0, 40, 30, 70);
     nextRawDraw(0);
-    EXPECT_EQ(join(), 1);
+    EXPECT_TRUE(join());
     const std::string passage = mapLine(25, 33, 25, 37, white, 17);
     EXPECT_EQ(drawn().substr(0, passage.size()), passage);
 }
@@ -139,8 +139,8 @@ TEST_F(JoinBlocksTest, OnlyTheRoomsOnTheFacingSideCount) {
 using CorridorTest = MapStateTest;
 
 TEST_F(CorridorTest, MarksOnlyTheCellsBetweenTheEnds) {
-    cutCorridor(25, 95, 55, 95, markHorizontal);
-    cutCorridor(105, 15, 105, 65, markVertical);
+    cutCorridor(*gen, 25, 95, 55, 95, markHorizontal);
+    cutCorridor(*gen, 105, 15, 105, 65, markVertical);
     EXPECT_EQ(drawn(), mapLine(25, 95, 55, 95, white, 17) + mapLine(105, 15, 105, 65, white, 17));
     EXPECT_EQ(grid->get(2, 9), markEmpty);
     EXPECT_EQ(grid->get(3, 9), markHorizontal);
@@ -155,7 +155,7 @@ TEST_F(CorridorTest, MarksOnlyTheCellsBetweenTheEnds) {
 
 TEST_F(CorridorTest, NeighbouringEndCellsBothGetTheMark) {
     grid->set(4, 9, markRoom);
-    cutCorridor(45, 95, 55, 95, markHorizontal);
+    cutCorridor(*gen, 45, 95, 55, 95, markHorizontal);
     EXPECT_EQ(grid->get(4, 9), markHorizontal);
     EXPECT_EQ(grid->get(5, 9), markHorizontal);
 }
@@ -168,18 +168,18 @@ class WalkerTest : public MapStateTest {
 TEST_F(WalkerTest, WalkLeftToARoom) {
     grid->set(2, 9, markRoom);
     nextRawDraw(26213);  // below 0.8: closed
-    walkLeft(*grid, 5, 9, links);
+    walk(*gen, 5, 9, Direction::left, links);
     EXPECT_EQ(drawn(), mapLine(25, 95, 55, 95, white, 17) + doorV(30, 95, true));
     EXPECT_EQ(grid->get(3, 9), markHorizontal);
     EXPECT_EQ(grid->get(4, 9), markHorizontal);
     EXPECT_EQ(grid->get(2, 9), markRoom);
-    EXPECT_EQ(links[0][2], 1);
+    EXPECT_EQ((links[{0, 2}]), 1);
     EXPECT_EQ(drawsSinceStart(), 1u);
 }
 
 struct WalkRow {
     const char* name;
-    void (*walk)(const IntArray&, std::int32_t, std::int32_t, BlockCounts&);
+    Direction direction;
     int stopX, stopY;  // a room cell in the way
     int rawDraw;
     std::string commands;
@@ -192,27 +192,27 @@ TEST_P(WalkDirectionTest, CorridorAndDoorOnTheStopCellsFacingEdge) {
     const WalkRow& row = GetParam();
     grid->set(row.stopX, row.stopY, markRoom);
     nextRawDraw(row.rawDraw);
-    row.walk(*grid, 9, 13, links);
+    walk(*gen, 9, 13, row.direction, links);
     EXPECT_EQ(drawn(), row.commands);
-    EXPECT_EQ(
-        links[static_cast<std::size_t>(row.stopX / 4)][static_cast<std::size_t>(row.stopY / 4)], 1);
+    EXPECT_EQ((links[{row.stopX / 4, row.stopY / 4}]), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, WalkDirectionTest,
-    ::testing::Values(WalkRow{"left", walkLeft, 6, 13, 0,
+    ::testing::Values(WalkRow{"left", Direction::left, 6, 13, 0,
                               mapLine(65, 135, 95, 135, white, 17) + doorV(70, 135, true)},
-                      WalkRow{"rightOpen", walkRight, 12, 13, 26214,
+                      WalkRow{"rightOpen", Direction::right, 12, 13, 26214,
                               mapLine(95, 135, 125, 135, white, 17) + doorV(120, 135, false)},
-                      WalkRow{"up", walkUp, 9, 10, 0,
+                      WalkRow{"up", Direction::up, 9, 10, 0,
                               mapLine(95, 105, 95, 135, white, 17) + doorH(95, 110, true)},
-                      WalkRow{"downOpen", walkDown, 9, 16, 32767,
+                      WalkRow{"downOpen", Direction::down, 9, 16, 32767,
                               mapLine(95, 135, 95, 165, white, 17) + doorH(95, 160, false)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WalkerTest, WalkOverEmptyCellsToTheEdgeDoesNothing) {
-    for (auto walk : {walkLeft, walkRight, walkUp, walkDown}) {
-        walk(*grid, 9, 13, links);
+    for (const Direction direction :
+         {Direction::left, Direction::right, Direction::up, Direction::down}) {
+        walk(*gen, 9, 13, direction, links);
     }
     EXPECT_EQ(drawn(), "");
     EXPECT_EQ(drawsSinceStart(), 0u);
@@ -222,7 +222,7 @@ TEST_F(WalkerTest, WalkOverEmptyCellsToTheEdgeDoesNothing) {
 
 TEST_F(WalkerTest, StopAtTheNextCellOverwritesBothAndCountsNoLink) {
     grid->set(8, 13, markRoom);
-    walkLeft(*grid, 9, 13, links);
+    walk(*gen, 9, 13, Direction::left, links);
     EXPECT_EQ(grid->get(8, 13), markHorizontal);
     EXPECT_EQ(grid->get(9, 13), markHorizontal);
     EXPECT_EQ(links, BlockCounts{});
@@ -231,7 +231,7 @@ TEST_F(WalkerTest, StopAtTheNextCellOverwritesBothAndCountsNoLink) {
 
 TEST_F(WalkerTest, DoorIsDrawnWhateverTheStopCellHolds) {
     grid->set(5, 13, markJunction);
-    walkLeft(*grid, 9, 13, links);
+    walk(*gen, 9, 13, Direction::left, links);
     EXPECT_EQ(draw->commandCount, 2 + 4 + (Random::fractionOf(346) < 0.8 ? 2 : 0));
     EXPECT_EQ(links, BlockCounts{});
 }
@@ -242,11 +242,11 @@ TEST_F(WalkerTest, FromCellSkipsTheWalkAlongAnExistingCorridor) {
     grid->set(12, 13, markRoom);
     grid->set(9, 16, markRoom);
     grid->set(9, 10, markRoom);
-    walkFromCell(*grid, 9, 13, links);
+    walkFromCell(*gen, 9, 13, links);
     EXPECT_EQ(drawsSinceStart(), 3u);
-    EXPECT_EQ(links[3][3], 1);  // right
-    EXPECT_EQ(links[2][4], 1);  // down
-    EXPECT_EQ(links[2][2], 1);  // up
+    EXPECT_EQ((links[{3, 3}]), 1);  // right
+    EXPECT_EQ((links[{2, 4}]), 1);  // down
+    EXPECT_EQ((links[{2, 2}]), 1);  // up
 }
 
 TEST_F(WalkerTest, AnEarlierWalkCanSkipALaterOne) {
@@ -256,7 +256,7 @@ TEST_F(WalkerTest, AnEarlierWalkCanSkipALaterOne) {
     path.add(5, 9);
     path.add(9, 9);
     grid->set(9, 9, markJunction);
-    walkFromPath(*grid, path, links);
+    walkFromPath(*gen, path, links);
     EXPECT_EQ(grid->get(8, 9), markHorizontal);
     EXPECT_EQ(drawsSinceStart(), 1u);  // every other walk runs to the edge
     EXPECT_EQ(links, BlockCounts{});
@@ -267,10 +267,10 @@ TEST_F(WalkerTest, FromPathWalksFromEveryPointInOrder) {
     path.add(5, 9);
     path.add(13, 9);
     grid->set(9, 9, markRoom);
-    walkFromPath(*grid, path, links);
+    walkFromPath(*gen, path, links);
     // (5, 9) walks right to the room; (13, 9) walks left to it.
     EXPECT_EQ(drawsSinceStart(), 2u);
-    EXPECT_EQ(links[2][2], 2);
+    EXPECT_EQ((links[{2, 2}]), 2);
     EXPECT_EQ(grid->get(6, 9), markHorizontal);
     EXPECT_EQ(grid->get(12, 9), markHorizontal);
 }

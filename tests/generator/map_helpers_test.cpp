@@ -18,72 +18,71 @@ TEST_F(MapHelpersTest, InitSheetAddsTheElevenColoursInOrder) {
               "color 0 255 255 255\ncolor 1 0 0 0\ncolor 2 255 0 0\ncolor 3 94 94 255\n"
               "color 4 170 170 0\ncolor 5 240 180 120\ncolor 6 0 255 0\ncolor 7 0 95 0\n"
               "color 8 0 128 74\ncolor 9 138 138 138\ncolor 10 192 192 192\ndraws 0\n");
-    EXPECT_EQ(colWhite, white);
-    EXPECT_EQ(colBlack, black);
-    EXPECT_EQ(colRed, red);
-    EXPECT_EQ(colGrey, grey);
-    EXPECT_EQ(colSilver, silver);
+    EXPECT_EQ(gen->colWhite, white);
+    EXPECT_EQ(gen->colBlack, black);
+    EXPECT_EQ(gen->colRed, red);
+    EXPECT_EQ(gen->colGrey, grey);
+    EXPECT_EQ(gen->colSilver, silver);
 }
 
 TEST_F(MapHelpersTest, InitSheetClearsTheOffsets) {
-    initSheet(500, 680, 2);
-    EXPECT_EQ(toSheetX(0), 0);
-    EXPECT_EQ(toSheetY(0), 0);
-    setSheetOffset(5, 10);
-    EXPECT_EQ(toSheetX(0), 10);
-    EXPECT_EQ(toSheetY(0), 20);
-    EXPECT_EQ(toSheetX(240), 490);
-    EXPECT_EQ(toSheetY(320), 660);
+    initSheet(*gen, 500, 680, 2);
+    EXPECT_EQ(toSheetX(*gen, 0), 0);
+    EXPECT_EQ(toSheetY(*gen, 0), 0);
+    setSheetOffset(*gen, 5, 10);
+    EXPECT_EQ(toSheetX(*gen, 0), 10);
+    EXPECT_EQ(toSheetY(*gen, 0), 20);
+    EXPECT_EQ(toSheetX(*gen, 240), 490);
+    EXPECT_EQ(toSheetY(*gen, 320), 660);
 }
 
 TEST_F(MapHelpersTest, TransformWrapsInsteadOfOverflowing) {
-    EXPECT_EQ(toSheetX(INT32_MAX), static_cast<std::int32_t>((2147483647u + 5u) * 2u));
-    EXPECT_EQ(toSheetY(INT32_MIN), static_cast<std::int32_t>((2147483648u + 10u) * 2u));
+    EXPECT_EQ(toSheetX(*gen, INT32_MAX), static_cast<std::int32_t>((2147483647u + 5u) * 2u));
+    EXPECT_EQ(toSheetY(*gen, INT32_MIN), static_cast<std::int32_t>((2147483648u + 10u) * 2u));
 }
 
 TEST_F(MapHelpersTest, ZeroLengthLineIsStillALine) {
-    drawMapLine(40, 10, 40, 10, colBlack, wallWidth);
+    drawMapLine(*gen, 40, 10, 40, 10, gen->colBlack, gen->wallWidth);
     EXPECT_EQ(drawn(), "move 90 40 1\nline 90 40 1 3\n");
 }
 
 TEST_F(MapHelpersTest, RoomBoxIsWiderAndShorterThanTheRoom) {
     const auto room = roomAt(0, 0, 20, 30);
-    fillRoomBox(*room, colWhite);
+    fillRoomBox(*gen, *room, gen->colWhite);
     EXPECT_EQ(drawn(), "move 9 79 0\nbox 51 21 0\n");
 }
 
 TEST_F(MapHelpersTest, MapBoxGrowsOneUnitOnEverySide) {
-    fillMapBox(0, 0, 20, 30, colSilver);
+    fillMapBox(*gen, 0, 0, 20, 30, gen->colSilver);
     EXPECT_EQ(drawn(), "move 9 19 10\nbox 51 81 10\n");
 }
 
 TEST_F(MapHelpersTest, Doors) {
     struct Row {
         const char* name;
-        void (*door)(std::int32_t, std::int32_t, std::int32_t);
-        int closed;
+        void (*door)(Generation&, std::int32_t, std::int32_t, bool);
+        bool closed;
         const char* commands;
     };
     const Row rows[] = {
-        {"openVertical", drawDoorV, 0,
+        {"openVertical", drawDoorV, false,
          "move 90 122 1\nline 90 138 1 3\nmove 90 126 0\nline 90 134 0 3\n"},
-        {"closedVertical", drawDoorV, 1,
+        {"closedVertical", drawDoorV, true,
          "move 90 122 1\nline 90 138 1 3\nmove 90 126 0\nline 90 134 0 3\n"
          "move 90 126 1\nline 90 134 1 1\n"},
-        {"closedHorizontal", drawDoorH, 7,
+        {"closedHorizontal", drawDoorH, true,
          "move 82 130 1\nline 98 130 1 3\nmove 86 130 0\nline 94 130 0 3\n"
          "move 86 130 1\nline 94 130 1 1\n"},
     };
     for (const Row& row : rows) {
-        draw = std::make_unique<kvDraw>();
-        curDraw = draw.get();
-        row.door(40, 55, row.closed);
+        restart();
+        row.door(*gen, 40, 55, row.closed);
         EXPECT_EQ(drawn(), row.commands) << row.name;
     }
 }
 
 TEST_F(MapHelpersTest, DoorLeafIsAGapThenAThinLeaf) {
-    drawDoorLeaf(3, 40, 7, 40);
+    drawDoorLeaf(*gen, 3, 40, 7, 40);
     EXPECT_EQ(drawn(), doorLeaf(3, 40, 7, 40));
     EXPECT_EQ(drawn(), "move 16 100 0\nline 24 100 0 3\nmove 16 100 1\nline 24 100 1 1\n");
 }
@@ -92,25 +91,24 @@ TEST_F(MapHelpersTest, PathOutlines) {
     struct Row {
         const char* name;
         std::vector<kvPoint> points;
-        int closed;
+        bool closed;
         int lines;
     };
     const Row rows[] = {
-        {"closedFourPoints", {{0, 0}, {0, 20}, {30, 20}, {30, 0}}, 1, 4},
-        {"openThreePoints", {{0, 0}, {0, 20}, {30, 20}}, 0, 2},
-        {"openOnePoint", {{5, 5}}, 0, 0},
-        {"closedOnePoint", {{5, 5}}, 1, 1},
-        {"closedEmpty", {}, 1, 0},
+        {"closedFourPoints", {{0, 0}, {0, 20}, {30, 20}, {30, 0}}, true, 4},
+        {"openThreePoints", {{0, 0}, {0, 20}, {30, 20}}, false, 2},
+        {"openOnePoint", {{5, 5}}, false, 0},
+        {"closedOnePoint", {{5, 5}}, true, 1},
+        {"closedEmpty", {}, true, 0},
     };
     for (const Row& row : rows) {
-        draw = std::make_unique<kvDraw>();
-        curDraw = draw.get();
+        restart();
         Path path;
         for (const kvPoint& p : row.points) {
             path.add(p);
         }
         path.closed = row.closed;
-        drawPath(path, colBlack, wallWidth);
+        drawPath(*gen, path, gen->colBlack, gen->wallWidth);
         std::string expected;
         for (int i = 1; i <= row.lines; ++i) {
             const kvPoint from = row.points[static_cast<std::size_t>(i - 1)];
@@ -130,24 +128,23 @@ TEST_F(MapHelpersTest, RoomNumberSitsInTheBlockCorner) {
     for (const Row& row : {Row{0, "text 334 264 2 0 7\n"}, Row{1, "text 334 328 2 0 7\n"},
                            Row{2, "text 396 328 2 0 7\n"}, Row{3, "text 396 264 2 0 7\n"},
                            Row{9, "text 396 264 2 0 7\n"}}) {
-        draw = std::make_unique<kvDraw>();
-        curDraw = draw.get();
+        restart();
         const auto room = roomAt(160, 120, 200, 160, row.orientation);
-        drawRoomNumber(*room, 7);
+        drawRoomNumber(*gen, *room, 7);
         EXPECT_EQ(drawn(), row.text) << "orientation " << row.orientation;
     }
 }
 
 TEST_F(MapHelpersTest, RoomNumbersAreDecimal) {
     const auto room = roomAt(0, 0, 20, 20);
-    drawRoomNumber(*room, 40);
-    drawRoomNumber(*room, -3);
+    drawRoomNumber(*gen, *room, 40);
+    drawRoomNumber(*gen, *room, -3);
     EXPECT_STREQ(draw->texts[0].get(), "40");
     EXPECT_STREQ(draw->texts[1].get(), "-3");
 }
 
 TEST_F(MapHelpersTest, SheetTextsAreTheCreditLineThenTheName) {
-    drawSheetTexts("kvDun5.gif");
+    drawSheetTexts(*gen, "kvDun5.gif");
     EXPECT_EQ(drawn(),
               std::string("text 26 1 2 0 ") + creditLine + "\ntext 360 668 2 1 kvDun5.gif\n");
     const std::string credit = creditLine;

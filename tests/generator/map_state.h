@@ -1,5 +1,5 @@
-// Test support: the generator's module state set up as the driver sets it, on
-// a drawing list of the test's own, and the commands drawn shown as text.
+// Test support: a generation set up as the driver sets it, on a drawing list of
+// the test's own, and the commands drawn shown as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "drawing/draw_list.h"
 #include "generator/cell_grid.h"
+#include "generator/generation.h"
 #include "generator/map_dump.h"
 #include "generator/map_helpers.h"
 #include "generator/path.h"
@@ -56,46 +57,38 @@ inline std::unique_ptr<Room> roomAt(int minX, int minY, int maxX, int maxY, int 
     room->add(minX, maxY);
     room->add(maxX, maxY);
     room->add(maxX, minY);
-    room->closed = 1;
+    room->closed = true;
     room->orientation = orientation;
     return room;
 }
 
-// Seeds the shared random state so that the next raw draw is k: the state
-// after the draw is k x 2^16, and the seed is the state before it.
-inline void nextRawDraw(int k) {
+// Seeds the random state so that the next raw draw is k: the state after the
+// draw is k x 2^16, and the seed is the state before it.
+inline void nextRawDraw(RandomState& state, int k) {
     std::uint32_t inverse = 22695477;  // Newton's iteration for the inverse mod 2^32
     for (int i = 0; i < 5; ++i) {
         inverse *= 2 - 22695477u * inverse;
     }
     const std::uint32_t after = static_cast<std::uint32_t>(k) << 16;
-    Random seeded(static_cast<std::int32_t>((after - 1) * inverse));
+    Random seeded(state, static_cast<std::int32_t>((after - 1) * inverse));
 }
 
+// A generation as the driver builds it, on a drawing list of the test's own,
+// before anything is drawn.
 class MapStateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    MapStateTest() { restart(); }
+
+    // A fresh list and a fresh generation on it.
+    void restart() {
+        gen.reset();
         draw = std::make_unique<kvDraw>();
-        random = std::make_unique<Random>(1);
-        grid = std::make_unique<IntArray>(24, 32);
-        grid->fill(markEmpty);
-        curDraw = draw.get();
-        curRandom = random.get();
-        curGrid = grid.get();
-        initSheet(500, 680, 2);
-        setSheetOffset(5, 10);
-        corridorWidth = 17;
-        eraseWidth = 17;
-        openingWidth = 3;
-        wallWidth = 3;
-        drawsAtStart = Random::drawsMade();
+        gen = std::make_unique<Generation>(1, *draw);
+        grid = &gen->grid;
+        drawsAtStart = gen->randomState.draws;
     }
 
-    void TearDown() override {
-        curRandom = nullptr;
-        curGrid = nullptr;
-        curDraw = nullptr;
-    }
+    void nextRawDraw(int k) { testing::nextRawDraw(gen->randomState, k); }
 
     // The commands drawn so far, one per line.
     std::string drawn() const {
@@ -106,11 +99,11 @@ class MapStateTest : public ::testing::Test {
         return text;
     }
 
-    std::uint64_t drawsSinceStart() const { return Random::drawsMade() - drawsAtStart; }
+    std::uint64_t drawsSinceStart() const { return gen->randomState.draws - drawsAtStart; }
 
     std::unique_ptr<kvDraw> draw;
-    std::unique_ptr<Random> random;
-    std::unique_ptr<IntArray> grid;
+    std::unique_ptr<Generation> gen;
+    IntArray* grid = nullptr;  // the generation's grid
     std::uint64_t drawsAtStart = 0;
 };
 

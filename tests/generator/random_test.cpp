@@ -17,18 +17,19 @@ namespace {
 using testing::nextRawDraw;
 
 TEST(RandomTest, SeedOneGivesTheKnownRawValues) {
-    Random random(1);
+    RandomState state;
+    Random random(state, 1);
     EXPECT_EQ(random.seed, 1);
-    EXPECT_EQ(Random::sharedState(), 1u);
+    EXPECT_EQ(state.word, 1u);
     std::vector<int> raw;
     for (int i = 0; i < 8; ++i) {
-        raw.push_back(Random::rawDraw());
+        raw.push_back(random.rawDraw());
         if (i == 0) {
-            EXPECT_EQ(Random::sharedState(), 0x15A4E36u);
+            EXPECT_EQ(state.word, 0x15A4E36u);
         }
     }
     EXPECT_EQ(raw, (std::vector<int>{346, 130, 10982, 1090, 11656, 7117, 17595, 6415}));
-    Random again(1);
+    Random again(state, 1);
     EXPECT_EQ(again.fraction(), 0.010559404278695029);
 }
 
@@ -43,11 +44,12 @@ class RandomLayoutTest : public ::testing::TestWithParam<LayoutDraws> {};
 
 TEST_P(RandomLayoutTest, FirstThreeDrawsOfPlacement) {
     const LayoutDraws& row = GetParam();
-    Random random(row.seed);
+    RandomState state;
+    Random random(state, row.seed);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Random::rawDraw(), row.raw[i]) << "draw " << i;
+        EXPECT_EQ(random.rawDraw(), row.raw[i]) << "draw " << i;
     }
-    Random again(row.seed);
+    Random again(state, row.seed);
     EXPECT_EQ(again.scaled(6), row.scaled[0]);
     EXPECT_EQ(again.scaled(8), row.scaled[1]);
     EXPECT_EQ(again.scaled(8), row.scaled[2]);
@@ -192,53 +194,64 @@ TEST(RandomTest, MatchesExtendedPrecisionWhereThePlatformHasIt) {
 }
 
 TEST(RandomTest, ConstructingAnotherSourceRestartsTheSharedSequence) {
-    Random first(5);
+    RandomState state;
+    Random first(state, 5);
     first.fraction();
-    Random second(7);
+    Random second(state, 7);
     const double next = first.fraction();
-    Random third(7);
-    EXPECT_EQ(next, Random::fractionOf(Random::rawDraw()));
+    Random third(state, 7);
+    EXPECT_EQ(next, Random::fractionOf(third.rawDraw()));
 }
 
 TEST(RandomTest, EachFractionOrScaledIsOneRawDraw) {
-    Random random(9);
-    const std::uint64_t before = Random::drawsMade();
+    RandomState state;
+    Random random(state, 9);
     random.fraction();
     random.scaled(8);
     random.scaled(0);
-    EXPECT_EQ(Random::drawsMade() - before, 3u);
+    EXPECT_EQ(state.draws, 3u);
 }
 
 TEST(RandomTest, SeedZeroUsesTheClock) {
     const auto before = static_cast<std::int32_t>(std::time(nullptr));
-    Random a(0);
+    RandomState state;
+    Random a(state, 0);
     const auto after = static_cast<std::int32_t>(std::time(nullptr));
     EXPECT_NE(a.seed, 0);
     EXPECT_GE(a.seed, before);
     EXPECT_LE(a.seed, after);
-    const int firstOfA = Random::rawDraw();
-    Random b(0);
+    const int firstOfA = a.rawDraw();
+    Random b(state, 0);
     if (b.seed == a.seed) {  // the same second: the same sequence
-        EXPECT_EQ(Random::rawDraw(), firstOfA);
+        EXPECT_EQ(b.rawDraw(), firstOfA);
     }
 }
 
 TEST(RandomTest, ForcedNextRawDraw) {
+    RandomState state;
+    Random random(state, 1);
     for (int k : {0, 1, 16383, 16384, 26213, 32767}) {
-        nextRawDraw(k);
-        EXPECT_EQ(Random::rawDraw(), k);
+        nextRawDraw(state, k);
+        EXPECT_EQ(random.rawDraw(), k);
     }
 }
 
-TEST(RandomTest, EachThreadHasItsOwnState) {
-    Random mine(1);
+// Sources on different states never meet, on one thread or on two.
+TEST(RandomTest, EachStateIsASequenceOfItsOwn) {
+    RandomState mineState;
+    RandomState oursState;
+    Random mine(mineState, 1);
+    Random ours(oursState, 2);
+    EXPECT_EQ(ours.rawDraw(), 692);
     int other = -1;
     std::thread([&other] {
-        Random theirs(2);
-        other = Random::rawDraw();
+        RandomState theirsState;
+        Random theirs(theirsState, 2);
+        other = theirs.rawDraw();
     }).join();
     EXPECT_EQ(other, 692);
-    EXPECT_EQ(Random::rawDraw(), 346);
+    EXPECT_EQ(mine.rawDraw(), 346);
+    EXPECT_EQ(ours.rawDraw(), 32682);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct OpeningRow {
     Bounds a;
     Bounds b;
     int rawDraw;  // the next raw draw, for the one case that draws
-    int result;
+    bool drew;
     std::string commands;
     unsigned draws;
 };
@@ -60,8 +60,8 @@ TEST_P(OpenSharedWallTest, DrawsTheOpeningForTheCommonLength) {
     const auto a = roomAt(row.a.minX, row.a.minY, row.a.maxX, row.a.maxY);
     const auto b = roomAt(row.b.minX, row.b.minY, row.b.maxX, row.b.maxY);
     nextRawDraw(row.rawDraw);
-    drawsAtStart = Random::drawsMade();
-    EXPECT_EQ(openSharedWall(*a, *b), row.result);
+    drawsAtStart = gen->randomState.draws;
+    EXPECT_EQ(openSharedWall(*gen, *a, *b), row.drew);
     EXPECT_EQ(drawn(), row.commands);
     EXPECT_EQ(drawsSinceStart(), row.draws);
 }
@@ -73,42 +73,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 40, 20},
                    {40, 17, 60, 40},
                    0,
-                   1,
+                   true,
                    doorV(40, 18, true),
                    0},
         OpeningRow{"tenUnitsDoorAtTheMiddle",
                    {0, 0, 30, 40},
                    {20, 40, 50, 60},
                    0,
-                   1,
+                   true,
                    doorH(25, 40, true),
                    0},
         OpeningRow{"twentyUnitsAboveHalf",
                    {0, 0, 40, 20},
                    {40, 0, 60, 30},
                    16384,
-                   1,
+                   true,
                    mapLine(40, 0, 40, 0, black, 3) + doorV(40, 5, true),
                    1},
         OpeningRow{"twentyUnitsAtMostHalf",
                    {0, 0, 40, 20},
                    {40, 0, 60, 30},
                    16383,
-                   1,
+                   true,
                    mapLine(40, 0, 40, 20, black, 3) + doorV(40, 15, true),
                    1},
         OpeningRow{"twentyUnitsHorizontalAtMostHalf",
                    {0, 0, 20, 40},
                    {0, 40, 30, 60},
                    0,
-                   1,
+                   true,
                    mapLine(0, 40, 0, 40, black, 3) + doorH(15, 40, true),
                    1},
         OpeningRow{"thirtyUnitsWideOpening",
                    {0, 0, 40, 30},
                    {40, 0, 60, 40},
                    0,
-                   1,
+                   true,
                    mapLine(40, 2, 40, 28, white, 3) + mapLine(40, 0, 40, 1, black, 3) +
                        mapLine(40, 30, 40, 29, black, 3),
                    0},
@@ -116,13 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 40, 40},
                    {0, 40, 40, 80},
                    0,
-                   1,
+                   true,
                    mapLine(2, 40, 38, 40, white, 3) + mapLine(10, 40, 10, 40, black, 3) +
                        mapLine(20, 40, 20, 40, black, 3) + mapLine(30, 40, 30, 40, black, 3),
                    0},
-        OpeningRow{"cornerOnly", {0, 0, 40, 40}, {40, 40, 60, 60}, 0, 0, "", 0},
-        OpeningRow{"apart", {0, 0, 30, 40}, {40, 0, 60, 40}, 0, 0, "", 0},
-        OpeningRow{"otherOrder", {40, 0, 60, 40}, {0, 0, 40, 40}, 0, 0, "", 0}),
+        OpeningRow{"cornerOnly", {0, 0, 40, 40}, {40, 40, 60, 60}, 0, false, "", 0},
+        OpeningRow{"apart", {0, 0, 30, 40}, {40, 0, 60, 40}, 0, false, "", 0},
+        OpeningRow{"otherOrder", {40, 0, 60, 40}, {0, 0, 40, 40}, 0, false, "", 0}),
     [](const auto& info) { return info.param.name; });
 
 struct NeighbourRow {
@@ -142,8 +142,8 @@ TEST_P(DoorToNeighbourTest, DoorInTheWallFacingTheNeighbour) {
     const auto room =
         roomAt(row.room.minX, row.room.minY, row.room.maxX, row.room.maxY, row.orientation);
     nextRawDraw(row.rawDraw);
-    drawsAtStart = Random::drawsMade();
-    doorToNeighbour(*room, row.step);
+    drawsAtStart = gen->randomState.draws;
+    doorToNeighbour(*gen, *room, row.step);
     EXPECT_EQ(drawn(), row.commands);
     EXPECT_EQ(drawsSinceStart(), row.commands.empty() ? 0u : 1u);
 }
@@ -176,7 +176,7 @@ TEST_F(WallsDoorsTest, ThirdStretchLiesBeyondAShortWall) {
     // r = 2 (raw value 32767): 23 units from the corner, past a 20-unit wall.
     const auto room = roomAt(40, 40, 60, 60, 0);
     nextRawDraw(32767);
-    doorToNeighbour(*room, 1);
+    doorToNeighbour(*gen, *room, 1);
     EXPECT_EQ(drawn(), doorLeaf(63, 60, 67, 60));
 }
 
@@ -184,7 +184,7 @@ struct CorridorDoorRow {
     const char* name;
     Bounds room;
     int markX, markY, mark;
-    int result;
+    bool drew;
     std::string commands;
 };
 
@@ -195,7 +195,7 @@ TEST_P(DoorToCorridorTest, DoorOntoTheCorridorBeside) {
     const CorridorDoorRow& row = GetParam();
     const auto room = roomAt(row.room.minX, row.room.minY, row.room.maxX, row.room.maxY);
     grid->set(row.markX, row.markY, row.mark);
-    EXPECT_EQ(doorToCorridor(*room, *grid), row.result);
+    EXPECT_EQ(doorToCorridor(*gen, *room), row.drew);
     EXPECT_EQ(drawn(), row.commands);
     EXPECT_EQ(drawsSinceStart(), 0u);
 }
@@ -205,23 +205,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Room x 50 to 80, y 40 to 70: cell (4, 7) is left of it, below its last row.
         CorridorDoorRow{
-            "verticalLeftBelow", {50, 40, 80, 70}, 4, 7, markVertical, 1, doorV(50, 65, true)},
+            "verticalLeftBelow", {50, 40, 80, 70}, 4, 7, markVertical, true, doorV(50, 65, true)},
         CorridorDoorRow{
-            "verticalInTheDoorRowIsNotSeen", {50, 40, 80, 70}, 4, 6, markVertical, 0, ""},
-        CorridorDoorRow{"horizontalLeftIsNotSeen", {50, 40, 80, 70}, 4, 7, markHorizontal, 0, ""},
+            "verticalInTheDoorRowIsNotSeen", {50, 40, 80, 70}, 4, 6, markVertical, false, ""},
+        CorridorDoorRow{
+            "horizontalLeftIsNotSeen", {50, 40, 80, 70}, 4, 7, markHorizontal, false, ""},
         // Cell (7, 3) is above the room's last column.
         CorridorDoorRow{
-            "horizontalAbove", {50, 40, 80, 70}, 7, 3, markHorizontal, 1, doorH(75, 40, true)},
-        CorridorDoorRow{"verticalAboveIsNotSeen", {50, 40, 80, 70}, 7, 3, markVertical, 0, ""},
-        CorridorDoorRow{"leftEdgeSkipsTheFirstTest", {10, 40, 40, 70}, 0, 7, markVertical, 0, ""},
-        CorridorDoorRow{"topEdgeSkipsTheSecondTest", {50, 10, 80, 40}, 7, 0, markHorizontal, 0, ""},
+            "horizontalAbove", {50, 40, 80, 70}, 7, 3, markHorizontal, true, doorH(75, 40, true)},
+        CorridorDoorRow{"verticalAboveIsNotSeen", {50, 40, 80, 70}, 7, 3, markVertical, false, ""},
+        CorridorDoorRow{
+            "leftEdgeSkipsTheFirstTest", {10, 40, 40, 70}, 0, 7, markVertical, false, ""},
+        CorridorDoorRow{
+            "topEdgeSkipsTheSecondTest", {50, 10, 80, 40}, 7, 0, markHorizontal, false, ""},
         // maxY 320 reads row 32, which is row 0 again.
         CorridorDoorRow{"bottomEdgeReadsRowZero",
                         {50, 290, 80, 320},
                         4,
                         0,
                         markVertical,
-                        1,
+                        true,
                         doorV(50, 315, true)}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,0 +1,19 @@
+#include "generator/generation.h"
+
+#include "generator/blocks.h"
+#include "generator/map_helpers.h"
+
+namespace torvane {
+
+Generation::Generation(std::int32_t number, kvDraw& list)
+    : draw(list), random(randomState, number), grid(gridColumns, gridRows) {
+    grid.fill(markEmpty);
+    initSheet(*this, 500, 680, 2);
+    setSheetOffset(*this, 5, 10);
+    corridorWidth = 17;
+    eraseWidth = 17;
+    openingWidth = 3;
+    wallWidth = 3;
+}
+
+}  // namespace torvane

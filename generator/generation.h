@@ -1,0 +1,64 @@
+// Generation: the working state of one map's generation, handed by reference
+// to every phase and helper that draws, draws from the random source or reads
+// and marks the grid. It holds the drawing list being written, the random
+// source, the cell grid, the pen widths, the colour slots and the map-to-sheet
+// transform. Nothing outlives it but the drawing list, which belongs to the
+// caller, so generations on different threads never meet.
+#pragma once
+
+#include <cstdint>
+
+#include "drawing/draw_list.h"
+#include "generator/cell_grid.h"
+#include "generator/random.h"
+
+namespace torvane {
+
+class Generation {
+  public:
+    // The state as the driver sets it up for `number`: the random source seeded
+    // with the number, a 24 by 32 grid of empty cells, the sheet (zero offsets,
+    // scale 2, the eleven colours added to `draw`), the offsets 5 and 10, and
+    // the four pen widths. Nothing is drawn and nothing is drawn from.
+    Generation(std::int32_t number, kvDraw& draw);
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
+
+    // The drawing list every helper appends to; it belongs to the caller.
+    kvDraw& draw;
+
+    // The one random sequence of this map: the driver's draws and those of
+    // the connecting operations advance the same state, in call order.
+    RandomState randomState;
+    Random random;
+
+    // The cell grid, 24 columns by 32 rows; it steers corridors and openings.
+    IntArray grid;
+
+    // Pen widths in sheet units.
+    std::int32_t corridorWidth = 17;  // white corridor and passage strokes
+    std::int32_t eraseWidth = 17;     // background strokes that remove corridors
+    std::int32_t openingWidth = 3;    // white strokes that cut a gap into a wall
+    std::int32_t wallWidth = 3;       // black walls, jambs, corridor side walls
+
+    // The eleven colour slots that initSheet adds to the list; six are made but
+    // never drawn with.
+    std::int32_t colWhite = 0;  // floors, corridors, openings
+    std::int32_t colBlack = 0;  // walls, jambs, door leaves, pillars
+    std::int32_t colRed = 0;    // texts
+    std::int32_t colBlue = 0;
+    std::int32_t colOlive = 0;
+    std::int32_t colTan = 0;
+    std::int32_t colGreen = 0;
+    std::int32_t colDarkGreen = 0;
+    std::int32_t colSeaGreen = 0;
+    std::int32_t colGrey = 0;    // the dotted cell grid
+    std::int32_t colSilver = 0;  // the sheet background and all erasing
+
+    // The map-to-sheet transform: sheet = (map + offset) x scale.
+    std::int32_t sheetOffsetX = 0;
+    std::int32_t sheetOffsetY = 0;
+    std::int32_t sheetScale = 2;
+};
+
+}  // namespace torvane

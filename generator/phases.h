@@ -1,0 +1,67 @@
+// The twelve phases of a generation, in the order makeDungeon runs them, and
+// the driver's tables that carry what one phase leaves to the next. Every
+// random decision comes from the one sequence of the generation, consumed in
+// call order, so the phases must run in this order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "generator/blocks.h"
+#include "generator/generation.h"
+#include "generator/joins_walkers.h"
+#include "generator/path.h"
+
+namespace torvane {
+
+// The driver's tables, for one generation.
+struct DungeonTables {
+    std::array<Room, maxRooms> rooms;  // the first roomCount, in creation order
+    std::int32_t roomCount = 0;
+    BlockTable<BlockRoomList> blockRooms;  // each block's rooms in placement order
+    BlockCounts blockRoomCount;            // 0 to 3; 0 once a block's rooms are erased
+    BlockCounts nextOrientation;           // the corner the block's next room goes to
+    BlockTable<BlockBox> blockBoxes;       // the bounds of each block's rooms
+    BlockCounts links;                     // connections that reach each block
+    BlockCounts adjoinCount;               // adjoining room pairs that involve each block
+    Path junctions;  // junction cells of the corridors between empty blocks
+
+    DungeonTables() = default;
+    DungeonTables(const DungeonTables&) = delete;
+    DungeonTables& operator=(const DungeonTables&) = delete;
+
+    BlockRooms roomsOf(Block b) const { return {blockRooms[b], blockRoomCount[b], blockBoxes[b]}; }
+    const Room& room(Block b, std::int32_t i) const {
+        return *blockRooms[b][static_cast<std::size_t>(i)];
+    }
+};
+
+// 1: the sheet's background, and each block's first corner. (The generation
+// itself, built before, holds the seeded source, the empty grid and the sheet.)
+void startMap(Generation& gen, DungeonTables& tables);
+// 2: 40 attempts, three draws each, to place a room into a corner of a block.
+void placeRooms(Generation& gen, DungeonTables& tables);
+// 3: every room's four walls, after all the floors.
+void outlineRooms(Generation& gen, const DungeonTables& tables);
+// 4: the walls that rooms of neighbouring blocks share, and the adjoining pairs.
+void openSharedWalls(Generation& gen, DungeonTables& tables);
+// 5: doors between the rooms of one block.
+void doorRoomsWithinBlocks(Generation& gen, const DungeonTables& tables);
+// 6: passages across narrow gaps between neighbouring blocks.
+void joinNeighbourBlocks(Generation& gen, DungeonTables& tables);
+// 7: corridors through the empty blocks (layBlockCorridors), then out from
+// their junction cells to whatever they meet.
+void connectEmptyBlocks(Generation& gen, DungeonTables& tables);
+void layBlockCorridors(Generation& gen, DungeonTables& tables);
+// 8: small closed squares of corridors cut open on one side.
+void breakCorridorLoops(Generation& gen);
+// 9: blocks nothing reaches get a door onto a corridor, or are erased.
+void settleIsolatedBlocks(Generation& gen, DungeonTables& tables);
+// 10: the rooms still on the map numbered from 1; returns how many.
+std::int32_t numberRooms(Generation& gen, const DungeonTables& tables);
+// 11: the dotted cell grid over the whole map.
+void dotGrid(Generation& gen);
+// 12 is drawSheetTexts (map_helpers.h): the credit line and the map name, on
+// top of everything; the working state is released as the generation ends.
+
+}  // namespace torvane

@@ -1,0 +1,61 @@
+// Phases 1 to 3: the sheet's background, room placement and room outlines.
+#include "generator/map_helpers.h"
+#include "generator/phases.h"
+
+namespace torvane {
+
+void startMap(Generation& gen, DungeonTables& tables) {
+    gen.draw.addBox(0, 0, 499, 679, gen.colSilver);  // the sheet's background, in sheet units
+    for (std::int32_t c = 0; c < blockColumns; ++c) {
+        for (std::int32_t r = 0; r < blockRows; ++r) {
+            // Side-by-side and stacked blocks start in different corners.
+            tables.nextOrientation[{c, r}] = (c + r) % 4;
+        }
+    }
+}
+
+namespace {
+
+void placeRoom(Generation& gen, DungeonTables& tables, Block block, std::uint32_t shape) {
+    const std::int32_t k = tables.blockRoomCount[block];
+    Room& room = tables.rooms[static_cast<std::size_t>(tables.roomCount)];
+    room.setShape(shape);
+    tables.blockRooms[block][static_cast<std::size_t>(k)] = &room;
+    room.setOrientation(tables.nextOrientation[block]);
+    room.move(blockSize * block.c, blockSize * block.r);
+    tables.blockRoomCount[block] = k + 1;
+    tables.nextOrientation[block] = (tables.nextOrientation[block] + 1) % 4;
+    fillRoomBox(gen, room, gen.colWhite);
+    tables.blockBoxes[block].grow(room);
+    // The room's cells (the half-open box of its bounds) are floor.
+    gen.grid.fillRect(room.minX / 10, room.minY / 10, room.maxX / 10, room.maxY / 10, markRoom);
+    ++tables.roomCount;
+}
+
+}  // namespace
+
+void placeRooms(Generation& gen, DungeonTables& tables) {
+    for (int attempt = 0; attempt < maxRooms; ++attempt) {
+        // Every attempt makes its three draws, placed or not.
+        const std::int32_t c = gen.random.scaled(6);
+        const std::int32_t r = gen.random.scaled(8);
+        const std::int32_t s = gen.random.scaled(8);
+        // A draw of 6 or 8 (raw value 32767) names no block: like a full block,
+        // the attempt places nothing.
+        if (c >= blockColumns || r >= blockRows) {
+            continue;
+        }
+        if (tables.blockRoomCount[{c, r}] >= maxRoomsPerBlock) {
+            continue;
+        }
+        placeRoom(gen, tables, {c, r}, static_cast<std::uint32_t>(s));
+    }
+}
+
+void outlineRooms(Generation& gen, const DungeonTables& tables) {
+    for (std::int32_t i = 0; i < tables.roomCount; ++i) {
+        drawPath(gen, tables.rooms[static_cast<std::size_t>(i)], gen.colBlack, gen.wallWidth);
+    }
+}
+
+}  // namespace torvane
