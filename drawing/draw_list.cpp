@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace torvane {
@@ -11,32 +10,6 @@ namespace torvane {
 // black. The command arrays are left as they are: every append writes all
 // five fields of its command, and nothing reads past commandCount.
 kvDraw::kvDraw() : red{}, green{}, blue{} {}
-
-namespace {
-
-// The block of the last list this thread released, kept for the next list.
-struct SpareBlock {
-    void* block = nullptr;
-    ~SpareBlock() { ::operator delete(block); }
-};
-thread_local SpareBlock spare;
-
-}  // namespace
-
-void* kvDraw::operator new(std::size_t size) {
-    if (size == sizeof(kvDraw) && spare.block != nullptr) {
-        return std::exchange(spare.block, nullptr);
-    }
-    return ::operator new(size);
-}
-
-void kvDraw::operator delete(void* block, std::size_t size) noexcept {
-    if (size == sizeof(kvDraw) && spare.block == nullptr) {
-        spare.block = block;
-        return;
-    }
-    ::operator delete(block);
-}
 
 int kvDraw::addColor(int r, int g, int b) {
     if (colorCount >= maxColors) {
@@ -53,17 +26,28 @@ void kvDraw::refuseCommands(const char* operation) {
                         ": the list holds at most 32000 commands");
 }
 
-void kvDraw::addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, int colorSlot) {
+void kvDraw::addPixelRun(int px, int py, int dx, int dy, int n, int colorSlot) {
     if (n <= 0) {
         return;
     }
-    requireCommands(n, "addPixels");
+    requireCommands(n, "addPixelRun");
     const auto count = static_cast<std::size_t>(n);
-    std::fill_n(code + commandCount, count, static_cast<std::int16_t>(codePixel));
-    std::memcpy(x + commandCount, xs, count * sizeof(std::int16_t));
-    std::memcpy(y + commandCount, ys, count * sizeof(std::int16_t));
-    std::fill_n(color + commandCount, count, static_cast<std::int16_t>(colorSlot));
-    std::fill_n(width + commandCount, count, std::int16_t{0});
+    const int at = commandCount;
+    std::fill_n(code + at, count, static_cast<std::int16_t>(codePixel));
+    std::fill_n(color + at, count, static_cast<std::int16_t>(colorSlot));
+    std::fill_n(width + at, count, std::int16_t{0});
+    // The coordinates keep their low 16 bits, as addPixel stores them, so the
+    // sequences are worked out in 16-bit unsigned arithmetic, which wraps.
+    const auto sequence = [n](std::int16_t* to, int from, int step) {
+        const auto step16 = static_cast<std::uint16_t>(step);
+        auto value = static_cast<std::uint16_t>(from);
+        for (int i = 0; i < n; ++i) {
+            to[i] = static_cast<std::int16_t>(value);
+            value = static_cast<std::uint16_t>(value + step16);
+        }
+    };
+    sequence(x + at, px, dx);
+    sequence(y + at, py, dy);
     commandCount += n;
 }
 

@@ -132,12 +132,12 @@ void breakCorridorLoops(Generation& gen) {
             const bool a = junctionAt(left, top);
             const bool b = junctionAt(right, top);
             if (a && b && junctionAt(left, bottom) && corridorAt(right, bottom)) {
-                drawMapLine(gen, 40 * c + 15, 40 * r + 24, 40 * c + 15, 40 * r + 46,
-                            gen.colSilver, gen.eraseWidth);
+                drawMapLine(gen, 40 * c + 15, 40 * r + 24, 40 * c + 15, 40 * r + 46, gen.colSilver,
+                            gen.eraseWidth);
                 gen.grid.line(left, 4 * r + 2, left, 4 * r + 4, markEmpty);
             } else if (a && b && junctionAt(right, bottom) && corridorAt(left, bottom)) {
-                drawMapLine(gen, 40 * c + 55, 40 * r + 24, 40 * c + 55, 40 * r + 46,
-                            gen.colSilver, gen.eraseWidth);
+                drawMapLine(gen, 40 * c + 55, 40 * r + 24, 40 * c + 55, 40 * r + 46, gen.colSilver,
+                            gen.eraseWidth);
                 gen.grid.line(right, 4 * r + 2, right, 4 * r + 4, markEmpty);
             }
         }

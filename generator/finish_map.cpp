@@ -21,19 +21,23 @@ std::int32_t numberRooms(Generation& gen, const DungeonTables& tables) {
 
 namespace {
 
-// The dots along one cell line, from `from` up to but not including `to`: at
-// odd coordinates on a dense line, at multiples of 5 on the others; in
-// increasing order.
-template <typename Dot>
-void dotLine(std::int32_t from, std::int32_t to, bool dense, Dot dot) {
-    const auto dotted = [dense](std::int64_t v) { return dense ? v % 2 != 0 : v % 5 == 0; };
-    std::int64_t v = from;
-    while (v < to && !dotted(v)) {
-        ++v;
+// The dots along one cell line from `from` up to but not including `to`, at
+// odd coordinates on a dense line and at multiples of 5 on the others: the
+// first of them and how many.
+struct DotRun {
+    std::int32_t first;
+    std::int32_t count;
+    std::int32_t step;
+};
+
+DotRun dotsAlong(std::int32_t from, std::int32_t to, bool dense) {
+    const std::int32_t step = dense ? 2 : 5;
+    std::int64_t first = from;
+    while (first < to && (dense ? first % 2 == 0 : first % 5 != 0)) {
+        ++first;
     }
-    for (; v < to; v += dense ? 2 : 5) {
-        dot(static_cast<std::int32_t>(v));
-    }
+    const std::int64_t count = first < to ? (to - first + step - 1) / step : 0;
+    return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(count), step};
 }
 
 }  // namespace
@@ -49,12 +53,12 @@ void dotGrid(Generation& gen) {
     // edges is dense; the rows include the bottom line but stop before the
     // right-hand one, the columns the other way round.
     for (std::int32_t y = top; step > 0 && y <= bottom; y += step) {
-        dotLine(left, right, (y - top) % 50 == 0,
-                [&](std::int32_t x) { draw.addPixel(x, y, gen.colGrey); });
+        const DotRun run = dotsAlong(left, right, (y - top) % 50 == 0);
+        draw.addPixelRun(run.first, y, run.step, 0, run.count, gen.colGrey);
     }
     for (std::int32_t x = left; step > 0 && x <= right; x += step) {
-        dotLine(top, bottom, (x - left) % 50 == 0,
-                [&](std::int32_t y) { draw.addPixel(x, y, gen.colGrey); });
+        const DotRun run = dotsAlong(top, bottom, (x - left) % 50 == 0);
+        draw.addPixelRun(x, run.first, 0, run.step, run.count, gen.colGrey);
     }
 }
 

@@ -24,7 +24,7 @@ struct DungeonTables {
     BlockTable<BlockBox> blockBoxes;       // the bounds of each block's rooms
     BlockCounts links;                     // connections that reach each block
     BlockCounts adjoinCount;               // adjoining room pairs that involve each block
-    Path junctions;  // junction cells of the corridors between empty blocks
+    Path junctions;                        // junction cells of the corridors between empty blocks
 
     DungeonTables() = default;
     DungeonTables(const DungeonTables&) = delete;
