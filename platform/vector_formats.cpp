@@ -4,30 +4,11 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cmath>
 
 #include "platform/painter_canvas.h"
 
 namespace torvane::platform {
-
-QByteArray encodeSvg(const Picture& picture, int width, int height, const QString& title) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
-    generator.setResolution(96);
-    generator.setTitle(title);
-    generator.setDescription(QString::fromStdString(picture.description));
-    {
-        PainterCanvas canvas(generator);
-        picture.play(canvas);
-    }
-    return bytes;
-}
 
 std::vector<Tile> planTiles(int width, int height, const QSizeF& pageMillimetres,
                             const PageOptions& options) {

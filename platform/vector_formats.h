@@ -1,6 +1,6 @@
-// The vector picture formats: SVG through Qt's SVG generator, and paged output
-// (PDF files and printers) laid out either to fit one page or at true scale,
-// tiled over as many pages as needed.
+// The paged picture formats: PDF files and printers, laid out either to fit
+// one page or at true scale, tiled over as many pages as needed; and, from
+// svg_writer.h, SVG drawings.
 #pragma once
 
 #include <QByteArray>
@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/svg_writer.h"
 
 namespace torvane::platform {
-
-// The picture as an SVG document of width by height canvas units: one element
-// per stroke, fill or pixel, the texts as text.
-QByteArray encodeSvg(const Picture& picture, int width, int height, const QString& title);
 
 struct PageOptions {
     enum class Mode { FitToPage, TrueScale };

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <memory>
+
+#include "drawing/draw_list.h"
+#include "generator/dungeon.h"
+#include "platform/painter_canvas.h"
+#include "platform/raster_canvas.h"
 
 namespace torvane::platform {
 namespace {
@@ -35,6 +46,11 @@ Picture samplePicture() {
     return picture;
 }
 
+// Qt's renderer ends the doors' short pen strokes a pixel off the raster's
+// here and there: 729 to 987 pixels of the sheet's 340000 on the maps below
+// (the same pixels as an SVG from Qt's own generator gave).
+constexpr int maxDiffering = 1500;
+
 int countOf(const QString& text, const QString& pattern) {
     return static_cast<int>(text.count(QRegularExpression(pattern)));
 }
@@ -55,6 +71,103 @@ TEST(Svg, OneElementPerOperationAndTextsAsText) {
     QSvgRenderer renderer(svg);
     EXPECT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 500, 680));
+}
+
+// Consecutive elements in one pen, fill colour or font share one group that
+// carries those attributes; the elements hold only their geometry.
+TEST(Svg, RunsInOnePenOrColourShareAGroup) {
+    const QString text =
+        QString::fromUtf8(encodeSvg(samplePicture(), 500, 680, QStringLiteral("kvDun7")));
+    const QStringList groups = {
+        QStringLiteral(
+            "<g fill=\"#c0c0c0\" stroke=\"none\">\n<rect x=\"0\" y=\"0\" width=\"500\" "
+            "height=\"680\"/>\n<rect x=\"9\" y=\"21\" width=\"42\" height=\"58\"/>\n</g>"),
+        QStringLiteral("<g fill=\"#8a8a8a\" stroke=\"none\">\n<rect x=\"11\" y=\"20\" width=\"1\" "
+                       "height=\"1\"/>\n</g>"),
+        QStringLiteral("<g fill=\"none\" stroke=\"#000000\" stroke-width=\"3\" "
+                       "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n<polyline "
+                       "points=\"10.5,20.5 10.5,80.5\"/>\n</g>"),
+        QStringLiteral("<g fill=\"#000000\" stroke=\"none\">\n<circle cx=\"10.5\" cy=\"80.5\" "
+                       "r=\"1.5\"/>\n</g>"),
+    };
+    for (const QString& group : groups) {
+        EXPECT_TRUE(text.contains(group)) << group.toStdString() << "\nin\n" << text.toStdString();
+    }
+    EXPECT_EQ(countOf(text, QStringLiteral("<g ")), 5);
+    EXPECT_EQ(countOf(text, QStringLiteral("</g>")), 5);
+}
+
+// Titles and texts are bytes (Latin-1): they come out as UTF-8, with the
+// control characters XML cannot hold replaced, so the document stays
+// well-formed whatever a map is named.
+TEST(Svg, AnyTextKeepsTheDocumentWellFormed) {
+    Picture picture;
+    picture.description = std::string("caf\xE9 \x01<&>\"", 10);
+    RecordingCanvas c(picture);
+    c.setBrushStyle(BrushStyle::Clear);
+    c.setFontHeight(14);
+    c.textOut(5, 5, std::string("a\x02\tb\n\xFF", 6));
+    const QByteArray svg = encodeSvg(picture, 50, 60, QStringLiteral("t\u00e9\u0003"));
+    QXmlStreamReader reader(svg);
+    QStringList texts;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            (reader.name() == QLatin1String("text") || reader.name() == QLatin1String("desc"))) {
+            texts << reader.readElementText();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("caf\u00e9 \ufffd<&>\""),
+                                  QStringLiteral("a\ufffd\tb\n\u00ff")}));
+}
+
+// Played by Qt's SVG renderer, a map's drawing has the very pixels of its
+// raster, except where the renderer places glyphs and pen ends in its own
+// way: inside the texts' boxes and at the round ends of the door strokes.
+TEST(Svg, MapsAreDrawnLikeTheirRaster) {
+    for (const std::int32_t number : {1, 42, 1000001}) {
+        SCOPED_TRACE(number);
+        auto draw = std::make_unique<kvDraw>();
+        makeDungeon(number, "kvDun", *draw);
+        Picture picture;
+        RecordingCanvas recorder(picture);
+        draw->render(recorder);
+
+        QImage raster(500, 680, QImage::Format_RGB32);
+        raster.fill(Qt::white);
+        {
+            RasterCanvas canvas(raster);
+            picture.play(canvas);
+        }
+        QImage drawn(500, 680, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QSvgRenderer renderer(encodeSvg(picture, 500, 680, QStringLiteral("kvDun")));
+        ASSERT_TRUE(renderer.isValid());
+        {
+            QPainter painter(&drawn);
+            renderer.render(&painter);
+        }
+        // The boxes of the texts, a few pixels wider for the glyphs' overhang.
+        QRegion texts;
+        const QFontMetrics metrics(PainterCanvas::fontForHeight(14));
+        for (const Picture::Record& r : picture.records()) {
+            if (r.op == Picture::Op::TextOut) {
+                const QString s =
+                    QString::fromStdString(picture.texts()[static_cast<std::size_t>(r.c)]);
+                texts +=
+                    QRect(r.a - 3, r.b - 3, metrics.horizontalAdvance(s) + 6, metrics.height() + 6);
+            }
+        }
+        int differing = 0;
+        for (int y = 0; y < 680; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                if (raster.pixel(x, y) != drawn.pixel(x, y) && !texts.contains(QPoint(x, y))) {
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_LE(differing, maxDiffering) << "pixels differ outside the texts";
+    }
 }
 
 TEST(Tiles, FitToPageIsOnePageWithTheWholeSheet) {
