@@ -370,6 +370,10 @@ void Tbrixen::saveMap() {
     {
         const WaitCursor wait;
         const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
+        // The tabletop file, the room key and the map data are read from the
+        // map's own drawing list.
+        options.map = exported.draw.get();
+        options.number = n;
         error = writePicture(*exported.picture, format, target, options);
     }
     if (error) {

@@ -11,27 +11,11 @@
 namespace torvane::app {
 
 PictureFormat formatOfFilter(int filterIndex) {
-    switch (filterIndex) {
-        case metafileFilter:
-            return PictureFormat::Metafile;
-        case pngFilter:
-            return PictureFormat::Png;
-        case svgFilter:
-            return PictureFormat::Svg;
-        case pdfFilter:
-            return PictureFormat::Pdf;
-        default:
-            return PictureFormat::Bitmap;
-    }
+    return formatOfDialogEntry(filterIndex);
 }
 
 QStringList saveFilters() {
-    // Qt reads the masks from the last parentheses; both letter cases match.
-    return {QStringLiteral("Windows Bitmap(.bmp) (*.BMP *.bmp)"),
-            QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)"),
-            QStringLiteral("PNG Image(*.png) (*.PNG *.png)"),
-            QStringLiteral("SVG Drawing(*.svg) (*.SVG *.svg)"),
-            QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)")};
+    return saveDialogEntries();
 }
 
 SaveOptionsRow::SaveOptionsRow(const SaveRequest& request, QWidget* parent) : QWidget(parent) {

@@ -28,11 +28,16 @@ constexpr int metafileFilter = 1;
 constexpr int pngFilter = 2;
 constexpr int svgFilter = 3;
 constexpr int pdfFilter = 4;
+// Then the files written from the map model.
+constexpr int universalVttFilter = 5;
+constexpr int roomKeyFilter = 6;
+constexpr int mapDataFilter = 7;
 
 // The format that a save dialog entry writes; any other index writes a bitmap.
 PictureFormat formatOfFilter(int filterIndex);
 
-// The save dialog's entries, exactly as the dialog shows them.
+// The save dialog's entries, exactly as the dialog shows them: those of the
+// export library's format table.
 QStringList saveFilters();
 
 // What the save dialog is opened with, and what the user chose in it: the

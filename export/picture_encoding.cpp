@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "export/model_files.h"
 #include "export/sheet_image.h"
 #include "platform/png_writer.h"
 #include "platform/wmf_writer.h"
@@ -82,6 +83,10 @@ void encodePictureInto(QIODevice& device, const platform::Picture& picture, Pict
                        const ExportOptions& options) {
     if (isRaster(format)) {
         encodeRaster(device, picture, format, options.scale);
+        return;
+    }
+    if (isFromModel(format)) {
+        device.write(encodeFromModel(picture, format, options));
         return;
     }
     const QByteArray bytes = encodeVector(picture, format, options);

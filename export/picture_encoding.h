@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <cstdint>
+
+#include "drawing/draw_list.h"
 
 #include "export/picture_formats.h"
 #include "platform/picture.h"
@@ -19,10 +22,20 @@ struct ExportOptions {
     // The pages are labelled with the title, or the picture's description
     // when the title is empty.
     platform::PageOptions pages;
+    // Universal VTT files: pixels per grid cell of the embedded picture,
+    // minPixelsPerCell to maxPixelsPerCell.
+    int pixelsPerCell = 100;
+    // The formats written from the map model: the drawing list the picture
+    // was recorded from (the map of `number`, with or without room numbers
+    // and grid dots), which the caller keeps.
+    const kvDraw* map = nullptr;
+    std::int32_t number = 0;
 };
 
 // The bytes of the file: a 24-bit Windows bitmap of the sheet, a placeable
-// Windows metafile, a PNG image, an SVG drawing or a PDF document. Bitmaps and
+// Windows metafile, a PNG image, an SVG drawing or a PDF document; or from
+// the map model (options.map), a Universal VTT file, the room key or the
+// map data. Bitmaps and
 // PNG images of the same picture at the same scale hold the same pixels.
 QByteArray encodePicture(const platform::Picture& picture, PictureFormat format,
                          const ExportOptions& options = {});

@@ -43,16 +43,32 @@ QString withExtension(const QString& fileName, PictureFormat format) {
 QString saveDialogEntry(PictureFormat format) {
     const FormatRow& row = rowOf(format);
     const QString extension = latin1(row.extension);
-    return QStringLiteral("%1 (*%2 *%3)")
-        .arg(latin1(row.dialogText), extension.toUpper(), extension);
+    // The formats written from the map model show their mask in their
+    // entry's text as well: "Universal VTT (*.dd2vtt)".
+    const QString text = row.fromModel
+                             ? QStringLiteral("%1 (*%2)").arg(latin1(row.dialogText), extension)
+                             : latin1(row.dialogText);
+    return QStringLiteral("%1 (*%2 *%3)").arg(text, extension.toUpper(), extension);
 }
 
 QStringList saveDialogEntries() {
     QStringList entries;
     for (const FormatRow& row : formatTable) {
-        entries << saveDialogEntry(row.format);
+        if (row.inDialog) {
+            entries << saveDialogEntry(row.format);
+        }
     }
     return entries;
+}
+
+PictureFormat formatOfDialogEntry(int index) {
+    int entry = 0;
+    for (const FormatRow& row : formatTable) {
+        if (row.inDialog && entry++ == index) {
+            return row.format;
+        }
+    }
+    return PictureFormat::Bitmap;
 }
 
 QString extensionList() {

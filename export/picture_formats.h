@@ -1,5 +1,7 @@
-// The picture formats a map is saved in, in one table: each format's
-// extension, its entry in the save dialog, and whether it is made of pixels.
+// The formats a map is saved in, in one table: each format's extension, its
+// entry in the save dialog, whether it is made of pixels, and whether it is
+// written from the map model (walls, doors and rooms) rather than only from
+// the picture.
 // A new format is a new row here (and its encoder in picture_encoding.cpp).
 #pragma once
 
@@ -13,8 +15,19 @@
 
 namespace torvane::exporting {
 
-// Bitmap and Metafile are the original two; the others follow them.
-enum class PictureFormat { Bitmap, Metafile, Png, Svg, Pdf };
+// Bitmap and Metafile are the original two; the others follow them. A
+// Universal VTT file is written under either of its two extensions.
+enum class PictureFormat {
+    Bitmap,
+    Metafile,
+    Png,
+    Svg,
+    Pdf,
+    UniversalVtt,
+    Uvtt,
+    RoomKey,
+    MapData
+};
 
 struct FormatRow {
     PictureFormat format;
@@ -25,6 +38,10 @@ struct FormatRow {
     std::string_view dialogText;
     // Bitmaps and PNG images are made of pixels; they alone take a scale.
     bool raster;
+    // Written from the map model: Universal VTT, the room key, the map data.
+    bool fromModel = false;
+    // Offered by the save dialog.
+    bool inDialog = true;
 };
 
 // In the order of the save dialog's entries, the bitmap first.
@@ -34,6 +51,10 @@ inline constexpr FormatRow formatTable[] = {
     {PictureFormat::Png, ".png", "PNG Image(*.png)", true},
     {PictureFormat::Svg, ".svg", "SVG Drawing(*.svg)", false},
     {PictureFormat::Pdf, ".pdf", "PDF Document(*.pdf)", false},
+    {PictureFormat::UniversalVtt, ".dd2vtt", "Universal VTT", false, true},
+    {PictureFormat::RoomKey, ".md", "Room key", false, true},
+    {PictureFormat::MapData, ".json", "Map data", false, true},
+    {PictureFormat::Uvtt, ".uvtt", "Universal VTT", false, true, false},
 };
 
 // Every format, in the table's order.
@@ -59,6 +80,14 @@ constexpr bool isRaster(PictureFormat format) {
     return rowOf(format).raster;
 }
 
+constexpr bool isFromModel(PictureFormat format) {
+    return rowOf(format).fromModel;
+}
+
+constexpr bool isUniversalVtt(PictureFormat format) {
+    return format == PictureFormat::UniversalVtt || format == PictureFormat::Uvtt;
+}
+
 // The extension of the format with its dot: ".bmp", ".wmf", ".png", ".svg", ".pdf".
 QString extensionOf(PictureFormat format);
 // The format that a file name's extension names, in any letter case; none for
@@ -74,10 +103,13 @@ QString withExtension(const QString& fileName, PictureFormat format);
 // The save dialog's entry of a format, its masks in both letter cases last
 // (Qt reads them from the last parentheses): "Windows Bitmap(.bmp) (*.BMP *.bmp)".
 QString saveDialogEntry(PictureFormat format);
-// The entries of every format, in the table's order.
+// The entries of every format the dialog offers, in the table's order.
 QStringList saveDialogEntries();
+// The format of the dialog's entry `index` (counted as saveDialogEntries
+// counts), the bitmap for any other index.
+PictureFormat formatOfDialogEntry(int index);
 
-// The extensions as a list for a message: ".bmp, .wmf, .png, .svg or .pdf".
+// The extensions as a list for a message: ".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or .uvtt".
 QString extensionList();
 
 }  // namespace torvane::exporting

@@ -315,8 +315,11 @@ class SaveTest : public WindowTest {
     }
     static QByteArray expectedFile(std::int32_t number, PictureFormat format,
                                    const ExportOptions& options = {}, LeaveOut leaveOut = {}) {
-        return encodePicture(*makeMap(number, exportName(number), leaveOut).picture, format,
-                             options);
+        const MadeMap made = makeMap(number, exportName(number), leaveOut);
+        ExportOptions withMap = options;
+        withMap.map = made.draw.get();
+        withMap.number = number;
+        return encodePicture(*made.picture, format, withMap);
     }
 
     QTemporaryDir dir_;
@@ -513,7 +516,12 @@ const FormatCase formatCases[] = {
     {"Pdf", pdfFilter, "map", "map.pdf", PictureFormat::Pdf, "%PDF-"},
     {"PngNamedInCapitals", pngFilter, "MAP.PNG", "MAP.PNG", PictureFormat::Png, "\x89PNG"},
     {"PdfAfterAnotherExtension", pdfFilter, "map.svg", "map.svg.pdf", PictureFormat::Pdf, "%PDF-"},
-    {"AnUnknownEntryWritesABitmap", 7, "map", "map.bmp", PictureFormat::Bitmap, "BM"},
+    {"UniversalVtt", universalVttFilter, "map", "map.dd2vtt", PictureFormat::UniversalVtt,
+     "{\n  \"format\": 0.3,"},
+    {"RoomKey", roomKeyFilter, "map", "map.md", PictureFormat::RoomKey, "# kvDun12\n"},
+    {"MapData", mapDataFilter, "map.JSON", "map.JSON", PictureFormat::MapData,
+     "{\n  \"format\": \"torvane-map\","},
+    {"AnUnknownEntryWritesABitmap", 42, "map", "map.bmp", PictureFormat::Bitmap, "BM"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveFormatTest, ::testing::ValuesIn(formatCases),
@@ -675,7 +683,8 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     EXPECT_EQ(filters, saveFilters());
     EXPECT_EQ(shownEntries,
               (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)", "PNG Image(*.png)",
-                           "SVG Drawing(*.svg)", "PDF Document(*.pdf)"}));
+                           "SVG Drawing(*.svg)", "PDF Document(*.pdf)", "Universal VTT (*.dd2vtt)",
+                           "Room key (*.md)", "Map data (*.json)"}));
     EXPECT_EQ(selectedFilter.toStdString(), "Windows Bitmap(.bmp)") << "bitmap first";
     EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12");
     EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";

@@ -426,7 +426,7 @@ const Mistake mistakes[] = {
      {"12", "@a.gif"},
      nullptr,
      2,
-     "must end in .bmp, .wmf, .png, .svg or .pdf"},
+     "must end in .bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or .uvtt"},
     {"NoExtension", {"12", "@kvDun12"}, nullptr, 2, "or give --format"},
     {"UnknownOption", {"--colour", "12", "@a.bmp"}, nullptr, 2, "colour"},
     {"MissingFolder", {"12", "@missing/a.bmp"}, nullptr, 1, "missing/a.bmp"},

@@ -109,20 +109,24 @@ const ExtensionCase extensionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Save, WithExtensionTest, ::testing::ValuesIn(extensionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FormatOfFileName, KnowsTheFiveExtensionsInAnyCase) {
+TEST(FormatOfFileName, KnowsEveryExtensionInAnyCase) {
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.bmp")), PictureFormat::Bitmap);
     EXPECT_EQ(formatOfFileName(QStringLiteral("A.BMP")), PictureFormat::Bitmap);
     EXPECT_EQ(formatOfFileName(QStringLiteral("dir/a.WmF")), PictureFormat::Metafile);
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.png")), PictureFormat::Png);
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.Svg")), PictureFormat::Svg);
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.bmp.PDF")), PictureFormat::Pdf);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.DD2VTT")), PictureFormat::UniversalVtt);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.uvtt")), PictureFormat::Uvtt);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.md")), PictureFormat::RoomKey);
+    EXPECT_EQ(formatOfFileName(QStringLiteral("a.Json")), PictureFormat::MapData);
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.gif")), std::nullopt);
     EXPECT_EQ(formatOfFileName(QStringLiteral("abmp")), std::nullopt);
     EXPECT_EQ(formatOfFileName(QStringLiteral("a.pdf/")), std::nullopt);
     EXPECT_EQ(formatOfFileName(QString()), std::nullopt);
 }
 
-TEST(FormatNamed, KnowsTheFiveNamesInAnyCase) {
+TEST(FormatNamed, KnowsEveryNameInAnyCase) {
     for (PictureFormat format : allFormats) {
         const QString name = extensionOf(format).mid(1);
         EXPECT_EQ(formatNamed(name), format) << name.toStdString();
@@ -139,8 +143,17 @@ TEST(FormatTable, GivesTheSaveDialogItsEntriesWithBothLetterCasesOfTheMask) {
                            QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)"),
                            QStringLiteral("PNG Image(*.png) (*.PNG *.png)"),
                            QStringLiteral("SVG Drawing(*.svg) (*.SVG *.svg)"),
-                           QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)")}));
-    EXPECT_EQ(extensionList(), QStringLiteral(".bmp, .wmf, .png, .svg or .pdf"));
+                           QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)"),
+                           QStringLiteral("Universal VTT (*.dd2vtt) (*.DD2VTT *.dd2vtt)"),
+                           QStringLiteral("Room key (*.md) (*.MD *.md)"),
+                           QStringLiteral("Map data (*.json) (*.JSON *.json)")}));
+    EXPECT_EQ(extensionList(),
+              QStringLiteral(".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or .uvtt"));
+    for (int i = 0; i < saveDialogEntries().size(); ++i) {
+        EXPECT_TRUE(saveDialogEntries()[i].startsWith(saveDialogEntry(formatOfDialogEntry(i))));
+    }
+    EXPECT_EQ(formatOfDialogEntry(5), PictureFormat::UniversalVtt);
+    EXPECT_EQ(formatOfDialogEntry(8), PictureFormat::Bitmap);
     for (std::size_t i = 0; i < std::size(formatTable); ++i) {
         EXPECT_EQ(allFormats[i], formatTable[i].format);
         EXPECT_EQ(isRaster(allFormats[i]),

@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QString>
+#include <QPointF>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "export/made_map.h"
+#include "export/model_files.h"
+#include "export/picture_encoding.h"
 #include "export/map_names.h"
 #include "export/sheet_image.h"
 #include "generator/dungeon.h"
@@ -223,6 +228,167 @@ TEST_P(MapFilesTest, RoomKeyHasEveryRoomInOrderWithExitsBothWays) {
                 << " but not back";
         }
     }
+}
+
+// A point of the Universal VTT file: both coordinates numbers, finite and
+// inside the map's 24 by 32 cells.
+QPointF tabletopPoint(const QJsonValue& value) {
+    const QJsonObject p = value.toObject();
+    EXPECT_TRUE(p["x"].isDouble() && p["y"].isDouble());
+    const double x = p["x"].toDouble();
+    const double y = p["y"].toDouble();
+    EXPECT_TRUE(std::isfinite(x) && std::isfinite(y) && x >= 0 && x <= 24 && y >= 0 && y <= 32)
+        << x << ", " << y;
+    return {x, y};
+}
+
+SheetSegment sheetSegment(QPointF a, QPointF b) {
+    return {test_support::sheetOfCellX(a.x()), test_support::sheetOfCellY(a.y()),
+            test_support::sheetOfCellX(b.x()), test_support::sheetOfCellY(b.y())};
+}
+
+// The file as the importers read it: every field they need, of its type.
+TabletopGeometry readTabletopFile(const QJsonObject& file, int pixelsPerCell) {
+    EXPECT_EQ(file["format"].toDouble(), 0.3);
+    const QJsonObject resolution = file["resolution"].toObject();
+    EXPECT_EQ(resolution["map_origin"].toObject()["x"].toDouble(-1), 0);
+    EXPECT_EQ(resolution["map_origin"].toObject()["y"].toDouble(-1), 0);
+    EXPECT_EQ(resolution["map_size"].toObject()["x"].toInt(), 24);
+    EXPECT_EQ(resolution["map_size"].toObject()["y"].toInt(), 32);
+    EXPECT_EQ(resolution["pixels_per_grid"].toInt(), pixelsPerCell);
+    EXPECT_TRUE(file["lights"].isArray() && file["lights"].toArray().isEmpty());
+    const QJsonObject environment = file["environment"].toObject();
+    EXPECT_EQ(environment["baked_lighting"], QJsonValue(true));
+    EXPECT_EQ(environment["ambient_light"].toString(), "ffffffff");
+    EXPECT_TRUE(file["image"].isString());
+    EXPECT_FALSE(file["image"].toString().startsWith("data:"));
+
+    TabletopGeometry geometry;
+    EXPECT_TRUE(file["line_of_sight"].isArray());
+    for (const auto& line : file["line_of_sight"].toArray()) {
+        const QJsonArray points = line.toArray();
+        EXPECT_EQ(points.size(), 2) << "a wall is one segment";
+        if (points.size() == 2) {
+            geometry.walls.push_back(sheetSegment(tabletopPoint(points[0]), tabletopPoint(points[1])));
+        }
+    }
+    EXPECT_TRUE(file["objects_line_of_sight"].isArray());
+    for (const auto& object : file["objects_line_of_sight"].toArray()) {
+        const QJsonArray points = object.toArray();
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+            geometry.objects.push_back(
+                sheetSegment(tabletopPoint(points[i]), tabletopPoint(points[i + 1])));
+        }
+    }
+    EXPECT_TRUE(file["portals"].isArray());
+    for (const auto& portal : file["portals"].toArray()) {
+        const QJsonObject p = portal.toObject();
+        const QJsonArray bounds = p["bounds"].toArray();
+        EXPECT_EQ(bounds.size(), 2);
+        EXPECT_TRUE(p["rotation"].isDouble() && std::isfinite(p["rotation"].toDouble()));
+        EXPECT_TRUE(p["closed"].isBool());
+        EXPECT_EQ(p["freestanding"], QJsonValue(false));
+        if (bounds.size() != 2) {
+            continue;
+        }
+        const QPointF a = tabletopPoint(bounds[0]);
+        const QPointF b = tabletopPoint(bounds[1]);
+        const QPointF middle = tabletopPoint(p["position"]);
+        EXPECT_NEAR(middle.x(), (a.x() + b.x()) / 2, 1e-6);
+        EXPECT_NEAR(middle.y(), (a.y() + b.y()) / 2, 1e-6);
+        (p["closed"].toBool() ? geometry.closedDoors : geometry.openDoors)
+            .push_back(sheetSegment(a, b));
+    }
+    return geometry;
+}
+
+QImage embeddedImage(const QJsonObject& file) {
+    const QByteArray png = QByteArray::fromBase64(file["image"].toString().toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    EXPECT_FALSE(png.isEmpty());
+    return QImage::fromData(png, "PNG");
+}
+
+TEST_P(MapFilesTest, UniversalVttAgreesWithThePicture) {
+    const exporting::MadeMap made = exporting::makeMap(number_, exporting::exportName(number_));
+    exporting::ExportOptions options;
+    options.map = made.draw.get();
+    options.number = number_;
+    options.pixelsPerCell = 20;
+    const QByteArray file =
+        exporting::encodePicture(*made.picture, exporting::PictureFormat::UniversalVtt, options);
+    const QJsonObject vtt = parseStrictly(file.toStdString());
+    const TabletopGeometry geometry = readTabletopFile(vtt, 20);
+    EXPECT_EQ(embeddedImage(vtt).size(), QSize(480, 640));
+    expectNoFailures(test_support::wallsAcrossFloor(*picture_, geometry), "walls");
+    expectNoFailures(test_support::uncoveredStrokes(*picture_, geometry), "strokes");
+    expectNoFailures(test_support::doorsAgainstLeaves(*picture_, geometry), "doors");
+}
+
+// The embedded image holds exactly the map's cells of the PNG image at the
+// same pixels per cell, the players' copy included.
+TEST(UniversalVttImage, IsTheMapsCellsOfThePngImage) {
+    const struct {
+        std::int32_t number;
+        int pixelsPerCell;
+        exporting::LeaveOut leaveOut;
+    } rows[] = {{42, 100, {}}, {703, 70, {true, true}}, {1, 10, {true, false}}, {12, 33, {}}};
+    for (const auto& row : rows) {
+        const exporting::MadeMap made =
+            exporting::makeMap(row.number, exporting::exportName(row.number), row.leaveOut);
+        exporting::ExportOptions options;
+        options.map = made.draw.get();
+        options.number = row.number;
+        options.pixelsPerCell = row.pixelsPerCell;
+        const QJsonObject vtt = parseStrictly(
+            exporting::encodePicture(*made.picture, exporting::PictureFormat::Uvtt, options)
+                .toStdString());
+        const QImage image = embeddedImage(vtt).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(24 * row.pixelsPerCell, 32 * row.pixelsPerCell));
+        exporting::ExportOptions png;
+        png.scale = row.pixelsPerCell / 20.0;
+        const QImage sheet =
+            QImage::fromData(exporting::encodePicture(*made.picture, exporting::PictureFormat::Png, png),
+                             "PNG")
+                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(image, sheet.copy(row.pixelsPerCell / 2, row.pixelsPerCell, image.width(),
+                                    image.height()))
+            << "map " << row.number << " at " << row.pixelsPerCell;
+    }
+}
+
+TEST(UniversalVttImage, PixelsPerCellOutOfRangeOrNoMapAreRefused) {
+    const exporting::MadeMap made = exporting::makeMap(1, "kvDun1");
+    exporting::ExportOptions options;
+    options.number = 1;
+    EXPECT_THROW(exporting::encodePicture(*made.picture, exporting::PictureFormat::RoomKey, options),
+                 std::invalid_argument);
+    options.map = made.draw.get();
+    for (const int px : {9, 401, 0, -100}) {
+        options.pixelsPerCell = px;
+        EXPECT_THROW(
+            exporting::encodePicture(*made.picture, exporting::PictureFormat::UniversalVtt, options),
+            std::invalid_argument)
+            << px;
+    }
+}
+
+// A players' copy has no room numbers; its rooms are numbered as the map
+// prints them all the same.
+TEST_P(MapFilesTest, RoomsOfACopyWithoutNumbersHaveTheirNumbers) {
+    const auto copy = exporting::copyWithout(*draw_, exporting::LeaveOut{true, true});
+    model::MapModel fromCopy = model::buildMapModel(*copy, number_, "copy");
+    ASSERT_EQ(fromCopy.rooms.size(), model_.rooms.size());
+    for (std::size_t i = 0; i < model_.rooms.size(); ++i) {
+        EXPECT_EQ(fromCopy.rooms[i].number, model_.rooms[i].number);
+        EXPECT_EQ(fromCopy.rooms[i].x, model_.rooms[i].x);
+        EXPECT_EQ(fromCopy.rooms[i].y, model_.rooms[i].y);
+    }
+    fromCopy.name = model_.name;
+    const std::string a = model::mapJson(fromCopy);
+    const std::string b = model::mapJson(model_);
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_EQ(a, b) << "first difference at: " << std::string(differ.first, a.end()).substr(0, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapFilesTest, ::testing::ValuesIn(mapNumbers),
