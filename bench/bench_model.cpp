@@ -1,13 +1,19 @@
 // The map model's speed: reading a finished drawing list into rooms, walls
 // and doors (BM_MapModel, to set beside BM_MakeDungeon of bench_generator),
-// and writing the map data and the room key from it. Items are maps.
+// writing the map data and the room key from it, and a whole Universal VTT
+// file at 100 pixels a cell. Items are maps.
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "export/made_map.h"
+#include "export/map_names.h"
+#include "export/picture_encoding.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
@@ -58,6 +64,37 @@ void BM_MapJsonAndRoomKey(benchmark::State& state) {
 }
 BENCHMARK(BM_MapJsonAndRoomKey);
 
+// The file as torvane-cli writes it, from the number: the map, its picture
+// played at scale 5, the model, the PNG image and the JSON around it.
+void BM_UniversalVttFile(benchmark::State& state) {
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const auto made =
+            torvane::exporting::makeMap(number, torvane::exporting::exportName(number));
+        torvane::exporting::ExportOptions options;
+        options.map = made.draw.get();
+        options.number = number;
+        options.pixelsPerCell = 100;
+        const QByteArray file = torvane::exporting::encodePicture(
+            *made.picture, torvane::exporting::PictureFormat::UniversalVtt, options);
+        benchmark::DoNotOptimize(file.data());
+        number = number % 100 + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UniversalVttFile)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Painting text needs a QGuiApplication, on the offscreen platform unless
+// another is asked for.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

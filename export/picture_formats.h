@@ -17,17 +17,7 @@ namespace torvane::exporting {
 
 // Bitmap and Metafile are the original two; the others follow them. A
 // Universal VTT file is written under either of its two extensions.
-enum class PictureFormat {
-    Bitmap,
-    Metafile,
-    Png,
-    Svg,
-    Pdf,
-    UniversalVtt,
-    Uvtt,
-    RoomKey,
-    MapData
-};
+enum class PictureFormat { Bitmap, Metafile, Png, Svg, Pdf, UniversalVtt, Uvtt, RoomKey, MapData };
 
 struct FormatRow {
     PictureFormat format;
@@ -109,7 +99,8 @@ QStringList saveDialogEntries();
 // counts), the bitmap for any other index.
 PictureFormat formatOfDialogEntry(int index);
 
-// The extensions as a list for a message: ".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or .uvtt".
+// The extensions as a list for a message: ".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or
+// .uvtt".
 QString extensionList();
 
 }  // namespace torvane::exporting

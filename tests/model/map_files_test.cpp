@@ -9,9 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QString>
-#include <QPointF>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,9 +19,9 @@
 #include <string>
 
 #include "export/made_map.h"
+#include "export/map_names.h"
 #include "export/model_files.h"
 #include "export/picture_encoding.h"
-#include "export/map_names.h"
 #include "export/sheet_image.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
@@ -269,7 +269,8 @@ TabletopGeometry readTabletopFile(const QJsonObject& file, int pixelsPerCell) {
         const QJsonArray points = line.toArray();
         EXPECT_EQ(points.size(), 2) << "a wall is one segment";
         if (points.size() == 2) {
-            geometry.walls.push_back(sheetSegment(tabletopPoint(points[0]), tabletopPoint(points[1])));
+            geometry.walls.push_back(
+                sheetSegment(tabletopPoint(points[0]), tabletopPoint(points[1])));
         }
     }
     EXPECT_TRUE(file["objects_line_of_sight"].isArray());
@@ -348,8 +349,8 @@ TEST(UniversalVttImage, IsTheMapsCellsOfThePngImage) {
         exporting::ExportOptions png;
         png.scale = row.pixelsPerCell / 20.0;
         const QImage sheet =
-            QImage::fromData(exporting::encodePicture(*made.picture, exporting::PictureFormat::Png, png),
-                             "PNG")
+            QImage::fromData(
+                exporting::encodePicture(*made.picture, exporting::PictureFormat::Png, png), "PNG")
                 .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(image, sheet.copy(row.pixelsPerCell / 2, row.pixelsPerCell, image.width(),
                                     image.height()))
@@ -361,14 +362,15 @@ TEST(UniversalVttImage, PixelsPerCellOutOfRangeOrNoMapAreRefused) {
     const exporting::MadeMap made = exporting::makeMap(1, "kvDun1");
     exporting::ExportOptions options;
     options.number = 1;
-    EXPECT_THROW(exporting::encodePicture(*made.picture, exporting::PictureFormat::RoomKey, options),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        exporting::encodePicture(*made.picture, exporting::PictureFormat::RoomKey, options),
+        std::invalid_argument);
     options.map = made.draw.get();
     for (const int px : {9, 401, 0, -100}) {
         options.pixelsPerCell = px;
-        EXPECT_THROW(
-            exporting::encodePicture(*made.picture, exporting::PictureFormat::UniversalVtt, options),
-            std::invalid_argument)
+        EXPECT_THROW(exporting::encodePicture(*made.picture, exporting::PictureFormat::UniversalVtt,
+                                              options),
+                     std::invalid_argument)
             << px;
     }
 }
