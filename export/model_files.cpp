@@ -1,8 +1,5 @@
 #include "export/model_files.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-#include <QList>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +7,7 @@
 #include "export/sheet_image.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
+#include "platform/png_writer.h"
 
 namespace torvane::exporting {
 
@@ -38,58 +36,6 @@ QImage cellsOf(const QImage& sheet, int pixelsPerCell) {
                   sheet.bytesPerLine(), sheet.format());
 }
 
-// The image with a colour table when it has at most 256 colours (a map has
-// five): the same pixels in a quarter of the bytes, which the PNG writer
-// encodes several times faster. Otherwise the image as it is.
-QImage paletted(const QImage& image) {
-    QImage indexed(image.size(), QImage::Format_Indexed8);
-    if (indexed.isNull()) {
-        return image;
-    }
-    QList<QRgb> table;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* out = indexed.scanLine(y);
-        QRgb last = 0;
-        uchar lastIndex = 0;
-        bool known = false;
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = in[x] | 0xFF000000u;
-            if (!known || c != last) {
-                qsizetype i = table.indexOf(c);
-                if (i < 0) {
-                    if (table.size() == 256) {
-                        return image;
-                    }
-                    table.push_back(c);
-                    i = table.size() - 1;
-                }
-                last = c;
-                lastIndex = static_cast<uchar>(i);
-                known = true;
-            }
-            out[x] = lastIndex;
-        }
-    }
-    indexed.setColorTable(table);
-    return indexed;
-}
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Light compression: half the default's time for a file about twice as
-    // large (some 200 KB at 100 pixels a cell).
-    writer.setQuality(80);
-    if (!writer.write(image)) {
-        throw std::runtime_error("the PNG image could not be encoded: " +
-                                 writer.errorString().toStdString());
-    }
-    return bytes;
-}
-
 }  // namespace
 
 QImage mapCells(const platform::Picture& picture, int pixelsPerCell) {
@@ -108,7 +54,7 @@ QByteArray encodeFromModel(const platform::Picture& picture, PictureFormat forma
     std::string text;
     if (isUniversalVtt(format)) {
         const QImage sheet = sheetAt(picture, options.pixelsPerCell);
-        const QByteArray png = pngOf(paletted(cellsOf(sheet, options.pixelsPerCell)));
+        const QByteArray png = platform::encodePng(cellsOf(sheet, options.pixelsPerCell));
         text = model::universalVtt(model, std::string_view(png.constData(), png.size()),
                                    options.pixelsPerCell);
     } else if (format == PictureFormat::RoomKey) {
