@@ -208,25 +208,8 @@ std::int32_t nextNumber(std::int32_t number) {
     return number % 100000 + 1;
 }
 
-// The image is kept from map to map, as an export keeps one per thread.
+// A fresh image for every map, as an export makes it.
 void BM_NumberToPixels(benchmark::State& state) {
-    QImage image(500, 680, QImage::Format_RGB32);
-    std::int32_t number = 1;
-    for (auto _ : state) {
-        const Picture picture = numberToPicture(number);
-        image.fill(Qt::white);
-        RasterCanvas canvas(image);
-        picture.play(canvas);
-        benchmark::DoNotOptimize(image.constBits());
-        number = nextNumber(number);
-    }
-    reportMaps(state);
-    state.SetBytesProcessed(state.iterations() * imageBytes);
-}
-BENCHMARK(BM_NumberToPixels);
-
-// The same with a fresh image for every map: what keeping one saves.
-void BM_NumberToPixelsFreshImage(benchmark::State& state) {
     std::int32_t number = 1;
     for (auto _ : state) {
         const Picture picture = numberToPicture(number);
@@ -240,14 +223,32 @@ void BM_NumberToPixelsFreshImage(benchmark::State& state) {
     reportMaps(state);
     state.SetBytesProcessed(state.iterations() * imageBytes);
 }
-BENCHMARK(BM_NumberToPixelsFreshImage);
+BENCHMARK(BM_NumberToPixels);
+
+// The same with one image kept from map to map: what keeping an image per
+// thread would save.
+void BM_NumberToPixelsKeptImage(benchmark::State& state) {
+    QImage image(500, 680, QImage::Format_RGB32);
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const Picture picture = numberToPicture(number);
+        image.fill(Qt::white);
+        RasterCanvas canvas(image);
+        picture.play(canvas);
+        benchmark::DoNotOptimize(image.constBits());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_NumberToPixelsKeptImage);
 
 void BM_NumberToPng(benchmark::State& state) {
-    QImage image(500, 680, QImage::Format_RGB32);
     std::int32_t number = 1;
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const Picture picture = numberToPicture(number);
+        QImage image(500, 680, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             RasterCanvas canvas(image);

@@ -16,34 +16,23 @@ namespace torvane::exporting {
 
 namespace {
 
-// Encodes a bitmap or PNG image of the picture into `device`. The image is
-// kept per thread between pictures of one size, up to 32 MB: a batch writes
-// thousands of them, and a fresh image each time costs the system more than
-// the painting.
+// Encodes a bitmap or PNG image of the picture into `device`, on a fresh
+// image each time: keeping one per thread saved nothing measurable, as the C
+// library hands a freed image's memory to the next one (BM_NumberToPixels
+// 0.98 ms a map against 1.03 ms for BM_NumberToPixelsKeptImage on one
+// thread, 0.35 to 0.45 against 0.43 to 0.50 ms on eight, on a busy machine).
 void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFormat format,
                   double scale) {
     requireScale(scale);
-    constexpr qsizetype keptBytes = 32 << 20;
-    thread_local QImage kept;
-    const QSize size = sheetSizeAt(scale);
-    QImage fresh;
-    QImage* image = &kept;
-    if (qsizetype{size.width()} * size.height() * 4 > keptBytes) {
-        fresh = whiteSheet(size);
-        image = &fresh;
-    } else if (kept.size() != size) {
-        kept = whiteSheet(size);
-    } else {
-        kept.fill(Qt::white);
-    }
-    playOnto(picture, *image, scale);
+    QImage image = whiteSheet(sheetSizeAt(scale));
+    playOnto(picture, image, scale);
     if (format == PictureFormat::Png) {
         // A failed write is left for the caller to report, as below.
-        device.write(platform::encodePng(*image));
+        device.write(platform::encodePng(image));
         return;
     }
     QImageWriter writer(&device, "bmp");
-    if (!writer.write(*image)) {
+    if (!writer.write(image)) {
         // A file that fails to write is the file's to report (the checked
         // file's device never tells the encoder).
         const auto* file = qobject_cast<const QFileDevice*>(&device);

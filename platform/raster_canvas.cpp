@@ -10,7 +10,10 @@
 #include <QPainter>
 
 // Rows are filled with wmemset, the C library's vectorised fill of 32-bit
-// units (wchar_t is 32 bits wide on the platforms Torvane builds for).
+// units (wchar_t is 32 bits wide on the platforms Torvane builds for). The
+// compiler leaves std::fill_n of 32-bit pixels unvectorised at our -O2:
+// BM_PlayOntoRasterDirect took 540 to 830 us a map with it against 380 to
+// 510 us with wmemset (medians of 5, three runs each, on a busy machine).
 static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
 
 namespace torvane::platform {
@@ -91,7 +94,10 @@ namespace {
 // painter draws it. Text is drawn without antialiasing, so each pixel is
 // either the font colour or untouched, and at whole-pixel positions a text's
 // pixels are the same wherever it stands: a map's texts (room numbers 1 to 40,
-// the credit line) are drawn once per thread and afterwards stamped.
+// the credit line) are drawn once per thread and afterwards stamped. Drawing
+// each through QPainter instead took BM_PlayOntoRasterDirect from 730 to 810
+// us a map up to 990 to 1130 us (medians of 5, three runs each, on a busy
+// machine).
 struct TextStamp {
     bool usable = false;
     std::vector<QPoint> pixels;
