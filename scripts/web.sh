@@ -35,17 +35,20 @@ mkdir -p "$out"
 objects=$(mktemp -d)
 trap 'rm -rf "$objects"' EXIT
 
-# The generator and the drawing list, exactly the desktop build's sources.
-sources=(generator/*.cpp drawing/*.cpp web/torvane_web.cpp)
-flags=(-std=c++20 -Os -fexceptions -Wall -Wextra -Wpedantic -I"$root")
+# The generator, the drawing list and the map model with its files, exactly
+# the desktop build's sources (the page replays the list itself, so the
+# renderer stays out).
+sources=(generator/*.cpp drawing/draw_list.cpp model/*.cpp web/torvane_web.cpp)
+# The smallest code (-Oz, link-time optimised): the folder stays well under 200 KB.
+flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root")
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'em++ "$@" -c "{}" -o "'"$objects"'/$(echo "{}" | tr / _).o"' _ "${flags[@]}"
 
 # One script with the WebAssembly inside it: a page opened from file:// may
 # not fetch a separate .wasm file.
-em++ -Os -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
+em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
-  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS=_torvaneMake \
+  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS=_torvaneMake,_torvaneInput,_torvaneFile,_torvaneFileSize \
   -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1
 
 cp "$objects/torvane.js" web/index.html web/style.css web/map_list.js web/replay.js web/page.js "$out/"

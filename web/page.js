@@ -10,7 +10,7 @@
   const field = $("number");
   const canvas = $("map");
   const status = $("status");
-  const buttons = ["make", "prev", "next", "png", "svg"].map($);
+  const buttons = ["make", "prev", "next", "png", "svg", "key", "vtt"].map($);
 
   let module = null; // the WebAssembly generator, once loaded
   let shown = null; // { number, list } of the map on show
@@ -98,6 +98,17 @@
     };
   }
 
+  // The same for work that goes on after a handler returned.
+  function guardedAsync(action) {
+    return async (...values) => {
+      try {
+        await action(...values);
+      } catch (error) {
+        say("Sorry: " + (error && error.message ? error.message : String(error)) + ".");
+      }
+    };
+  }
+
   const make = guarded(() => show(L.mapNumberOf(field.value), "push"));
   const previous = guarded(() => {
     field.value = String(L.previousNumber(field.value));
@@ -160,6 +171,58 @@
     }, "image/png");
   });
 
+  // A file of the map model, made in the module: kind 0 the room key,
+  // 1 the Universal VTT file around `png` at `cell` pixels per cell.
+  function modelFile(kind, n, png, cell) {
+    if (module._torvaneMake(n) === 0) {
+      throw new Error("map " + n + " could not be made");
+    }
+    if (png) {
+      const at = module._torvaneInput(png.length);
+      if (at === 0) {
+        throw new Error("no room for the picture");
+      }
+      module.HEAPU8.set(png, at);
+    }
+    const at = module._torvaneFile(kind, cell);
+    if (at === 0) {
+      throw new Error("the file could not be made");
+    }
+    return module.HEAPU8.slice(at, at + module._torvaneFileSize());
+  }
+
+  const saveKey = guarded(() => {
+    const text = modelFile(0, shown.number, null, 0);
+    download(new Blob([text], { type: "text/markdown" }), exportName() + "-key.md");
+  });
+
+  // The picture of the map's 24 by 32 cells (the sheet from its grid's
+  // corner at 10, 20), with the walls and doors in cells.
+  const saveVtt = guarded(() => {
+    const cell = Number($("cell").value);
+    if (!Number.isInteger(cell) || cell < 10 || cell > 400) {
+      say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
+      return;
+    }
+    const { number, list } = shown;
+    const name = exportName() + ".dd2vtt";
+    const picture = document.createElement("canvas");
+    picture.width = 24 * cell;
+    picture.height = 32 * cell;
+    R.paint(picture.getContext("2d"), list, cell / 20, leaveOut(), { x: 10, y: 20 });
+    picture.toBlob(
+      guardedAsync(async (blob) => {
+        if (!blob) {
+          throw new Error("the browser could not make a picture that large");
+        }
+        const png = new Uint8Array(await blob.arrayBuffer());
+        const file = modelFile(1, number, png, cell);
+        download(new Blob([file], { type: "application/json" }), name);
+      }),
+      "image/png",
+    );
+  });
+
   const saveSvg = guarded(() => {
     const text = R.svgText(shown.list, leaveOut(), L.mapName(shown.number));
     download(new Blob([text], { type: "image/svg+xml" }), exportName() + ".svg");
@@ -195,6 +258,8 @@
   $("next").addEventListener("click", next);
   $("png").addEventListener("click", savePng);
   $("svg").addEventListener("click", saveSvg);
+  $("key").addEventListener("click", saveKey);
+  $("vtt").addEventListener("click", saveVtt);
   $("no-numbers").addEventListener("change", redraw);
   $("no-grid").addEventListener("change", redraw);
   $("controls").addEventListener("submit", (event) => {

@@ -99,30 +99,32 @@ var TorvaneReplay = (function () {
   }
 
   // Paints the sheet on a white ground, one sheet unit `scale` device pixels
-  // wide. Box edges are rounded to whole device pixels, so the map stays sharp
-  // at any scale.
-  function paint(ctx, list, scale, leaveOut) {
+  // wide, the sheet point `origin` (default 0, 0) at the canvas's top left.
+  // Box edges are rounded to whole device pixels, so the map stays sharp at
+  // any scale.
+  function paint(ctx, list, scale, leaveOut, origin = { x: 0, y: 0 }) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     const width = ctx.canvas.width, height = ctx.canvas.height;
     let slanted = false;
     walk(list, leaveOut, { box() {}, stroke() { slanted = true; }, text() {} });
     if (slanted || width * height > 1 << 23) {
-      paintThroughContext(ctx, list, scale, leaveOut);
+      paintThroughContext(ctx, list, scale, leaveOut, origin);
     } else {
-      paintPixels(ctx, list, scale, leaveOut);
+      paintPixels(ctx, list, scale, leaveOut, origin);
     }
   }
 
   // Every primitive through the context: pen strokes need its line drawing,
   // and a huge picture is not worth a copy of its pixels.
-  function paintThroughContext(ctx, list, scale, leaveOut) {
+  function paintThroughContext(ctx, list, scale, leaveOut, origin) {
     ctx.fillStyle = "#ffffff";
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-    const at = (v) => Math.round(v * scale);
+    const atX = (v) => Math.round((v - origin.x) * scale);
+    const atY = (v) => Math.round((v - origin.y) * scale);
     walk(list, leaveOut, {
       box(x0, y0, x1, y1, colour) {
-        const X0 = at(x0), Y0 = at(y0), X1 = at(x1), Y1 = at(y1);
+        const X0 = atX(x0), Y0 = atY(y0), X1 = atX(x1), Y1 = atY(y1);
         if (X1 > X0 && Y1 > Y0) {
           ctx.fillStyle = colour;
           ctx.fillRect(X0, Y0, X1 - X0, Y1 - Y0);
@@ -133,12 +135,12 @@ var TorvaneReplay = (function () {
         ctx.strokeStyle = colour;
         ctx.lineWidth = pen * scale;
         ctx.lineCap = pen > 1 ? "round" : "square";
-        ctx.moveTo((x0 + 0.5) * scale, (y0 + 0.5) * scale);
-        ctx.lineTo((x1 + 0.5) * scale, (y1 + 0.5) * scale);
+        ctx.moveTo((x0 - origin.x + 0.5) * scale, (y0 - origin.y + 0.5) * scale);
+        ctx.lineTo((x1 - origin.x + 0.5) * scale, (y1 - origin.y + 0.5) * scale);
         ctx.stroke();
       },
       text(x, y, text, colour) {
-        drawText(ctx, scale, x, y, text, colour);
+        drawText(ctx, scale, x - origin.x, y - origin.y, text, colour);
       },
     });
   }
@@ -186,7 +188,7 @@ var TorvaneReplay = (function () {
 
   // Every primitive straight into a copy of the pixels, in painting order,
   // the texts blended in from their coverage; then one copy onto the canvas.
-  function paintPixels(ctx, list, scale, leaveOut) {
+  function paintPixels(ctx, list, scale, leaveOut, origin) {
     const width = ctx.canvas.width, height = ctx.canvas.height;
     let image = images.get(ctx);
     if (!image || image.width !== width || image.height !== height) {
@@ -205,8 +207,10 @@ var TorvaneReplay = (function () {
     const valueOf = (slot) => abgr[slot >= 0 && slot < list.colorCount ? slot : list.colorCount];
     walk(list, leaveOut, {
       box(bx0, by0, bx1, by1, colour, slot) {
-        const x0 = Math.max(Math.round(bx0 * scale), 0), x1 = Math.min(Math.round(bx1 * scale), width);
-        const y0 = Math.max(Math.round(by0 * scale), 0), y1 = Math.min(Math.round(by1 * scale), height);
+        const x0 = Math.max(Math.round((bx0 - origin.x) * scale), 0);
+        const x1 = Math.min(Math.round((bx1 - origin.x) * scale), width);
+        const y0 = Math.max(Math.round((by0 - origin.y) * scale), 0);
+        const y1 = Math.min(Math.round((by1 - origin.y) * scale), height);
         if (x0 >= x1 || y0 >= y1) return;
         const value = valueOf(slot);
         for (let y = y0; y < y1; ++y) {
@@ -223,7 +227,8 @@ var TorvaneReplay = (function () {
         const mask = textMask(text, scale);
         const value = valueOf(slot);
         const r = value & 0xff, g = (value >>> 8) & 0xff, b = (value >>> 16) & 0xff;
-        const left = Math.round(x * scale) - mask.pad, top = Math.round(y * scale) - mask.pad;
+        const left = Math.round((x - origin.x) * scale) - mask.pad;
+        const top = Math.round((y - origin.y) * scale) - mask.pad;
         for (let my = 0; my < mask.height; ++my) {
           const py = top + my;
           if (py < 0 || py >= height) continue;

@@ -11,6 +11,8 @@
 #include "drawing/draw_list.h"
 #include "generator/dungeon.h"
 #include "generator/map_dump.h"
+#include "model/map_files.h"
+#include "model/map_model.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ struct ListView {
 static_assert(sizeof(void*) == 4, "the page reads the view as 32-bit words");
 
 std::unique_ptr<torvane::kvDraw> current;
+std::int32_t currentNumber = 0;
+// The last file made for the page, and the bytes the page hands in.
+std::string file;
+std::string input;
 const char* textTable[torvane::kvDraw::maxTexts];
 ListView view;
 
@@ -53,6 +59,7 @@ EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number) {
         const std::string name = torvane::defaultMapName(number);
         torvane::makeDungeonWithStats(number, name.c_str(), *draw, stats);
         current = std::move(draw);
+        currentNumber = number;
         view.drawsLow = static_cast<std::uint32_t>(stats.draws);
         view.drawsHigh = static_cast<std::uint32_t>(stats.draws >> 32);
     } catch (const std::exception&) {
@@ -75,6 +82,47 @@ EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number) {
     view.textCount = d.textCount;
     view.texts = textTable;
     return &view;
+}
+
+// A buffer of `size` bytes for the page to fill (the PNG of a Universal VTT
+// file), or 0 when there is no room.
+EMSCRIPTEN_KEEPALIVE char* torvaneInput(std::int32_t size) {
+    try {
+        input.assign(static_cast<std::size_t>(size < 0 ? 0 : size), '\0');
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return input.data();
+}
+
+// The file `kind` of the last map made: 0 the room key (Markdown), 1 the
+// Universal VTT file with the input buffer as its picture at `pixelsPerCell`.
+// Returns the file's bytes (torvaneFileSize of them), or 0 when it could not
+// be made.
+EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pixelsPerCell) {
+    file.clear();
+    if (!current) {
+        return nullptr;
+    }
+    try {
+        const torvane::model::MapModel model = torvane::model::buildMapModel(
+            *current, currentNumber, "kvDun" + std::to_string(currentNumber));
+        if (kind == 0) {
+            file = torvane::model::roomKey(model);
+        } else if (kind == 1) {
+            file = torvane::model::universalVtt(model, input, pixelsPerCell);
+        } else {
+            return nullptr;
+        }
+    } catch (const std::exception&) {
+        file.clear();
+        return nullptr;
+    }
+    return file.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneFileSize() {
+    return static_cast<std::int32_t>(file.size());
 }
 
 }  // extern "C"

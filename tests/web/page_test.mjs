@@ -367,6 +367,57 @@ await check("the SVG download shows the map that torvane-cli exports", async () 
   await expectAgreement(page, Buffer.from(picture, "base64"), cliPng(42), 42, 1, 0.1);
 });
 
+await check("the room key lists every numbered room of the map", async () => {
+  await make(page, "42");
+  await shown(page, 42);
+  const key = await downloaded(page, "#key");
+  expect(key.name === "kvDun42-key.md", `name ${key.name}`);
+  const text = key.data.toString("latin1");
+  const rooms = cli("dump", "42").split("\n").filter((line) => line.startsWith("text ")).length - 2;
+  const sections = text.match(/^## Room \d+$/gm) || [];
+  expect(text.startsWith("# kvDun42\n\nDungeon number 42, " + rooms + " rooms."), text.slice(0, 80));
+  expect(sections.length === rooms && sections[rooms - 1] === `## Room ${rooms}`, `${sections.length} sections`);
+});
+
+await check("the .dd2vtt file holds the map's cells as torvane-cli draws them, with walls and doors", async () => {
+  await make(page, "1000001");
+  await shown(page, 1000001);
+  await page.fill("#cell", "50");
+  const vtt = await downloaded(page, "#vtt");
+  expect(vtt.name === "kvDun1000001.dd2vtt", `name ${vtt.name}`);
+  const file = JSON.parse(vtt.data.toString("utf8"));
+  expect(file.format === 0.3 && file.resolution.pixels_per_grid === 50, JSON.stringify(file.resolution));
+  expect(file.resolution.map_size.x === 24 && file.resolution.map_size.y === 32, "map size");
+  expect(file.line_of_sight.length > 0 && file.portals.length > 0, "walls and doors");
+  // The sheet at 50 px per cell from the grid's corner (10, 20): 1200 by 1600.
+  const cells = await page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + base64;
+    await image.decode();
+    return [image.width, image.height];
+  }, file.image);
+  expect(cells[0] === 1200 && cells[1] === 1600, `picture ${cells}`);
+  const sheet = cliPng(1000001, "--cell", "50");
+  const cropped = await page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + base64;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = 1200;
+    c.height = 1600;
+    c.getContext("2d").drawImage(image, -25, -50);
+    return c.toDataURL("image/png").split(",")[1];
+  }, sheet.toString("base64"));
+  const boxes = textBoxes(1000001).map(([x0, y0, x1, y1]) => [x0 - 10, y0 - 20, x1 - 10, y1 - 20]);
+  const result = await agreement(page, Buffer.from(file.image, "base64"), Buffer.from(cropped, "base64"), boxes, 2.5);
+  expect(result.share >= 0.99, `only ${(100 * result.share).toFixed(2)} % equal (${result.why})`);
+  await page.fill("#cell", "5");
+  await page.click("#vtt");
+  const status = await page.textContent("#status");
+  expect(status.includes("10 to 400"), `a bad cell size says ${status}`);
+  await page.fill("#cell", "20");
+});
+
 await check("at a device pixel ratio of 2 the map is drawn at twice the pixels", async () => {
   const sharp = await newPage({ viewport: { width: 560, height: 900 }, deviceScaleFactor: 2 });
   await open(sharp, pageUrl + "#42");
