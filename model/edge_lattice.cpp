@@ -1,6 +1,7 @@
 #include "model/edge_lattice.h"
 
 #include <array>
+#include <cstddef>
 
 namespace torvane::model {
 
@@ -59,19 +60,21 @@ EdgeLattice::EdgeLattice(const SheetRaster& raster) {
     // middle, and shares its ends with the pieces beside it.
     std::array<LinePixel, 2 * mapHeight + 1> pixels{};
     for (const GridLine line : allGridLines()) {
+        // Every pixel read lies on the sheet: the lines run from sheet 10 to
+        // 490 and 20 to 660, and nothing is read farther than three units
+        // to either side.
         const int across = line.across();
         const int start = line.alongStart();
         const int count = 2 * line.length() + 1;
-        for (int k = 0; k < count; ++k) {
-            const int along = start + k;
-            auto at = [&](int offset) {
-                return line.vertical ? raster.at(across + offset, along)
-                                     : raster.at(along, across + offset);
-            };
-            const Ink ink = at(0);
+        const std::ptrdiff_t step = line.vertical ? SheetRaster::width : 1;
+        const std::ptrdiff_t side = line.vertical ? 1 : SheetRaster::width;
+        const Ink* p = line.vertical ? raster.data() + start * step + across
+                                     : raster.data() + across * side + start;
+        for (int k = 0; k < count; ++k, p += step) {
+            const Ink ink = *p;
             pixels[static_cast<std::size_t>(k)] =
-                LinePixel{ink, ink == Ink::Black && at(-1) == Ink::Floor && at(1) == Ink::Floor,
-                          at(-sideReach) == Ink::Floor, at(sideReach) == Ink::Floor};
+                LinePixel{ink, ink == Ink::Black && p[-side] == Ink::Floor && p[side] == Ink::Floor,
+                          p[-sideReach * side] == Ink::Floor, p[sideReach * side] == Ink::Floor};
         }
         for (int t = 0; t < line.length(); ++t) {
             const auto k = static_cast<std::size_t>(2 * t);

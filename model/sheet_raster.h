@@ -36,6 +36,8 @@ class SheetRaster {
         }
         return pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
     }
+    // The pixels, row by row, `width` to a row.
+    const Ink* data() const { return pixels_.data(); }
     // Fills the half-open box [x0, x1) x [y0, y1), clipped to the sheet.
     void fill(int x0, int y0, int x1, int y1, Ink ink);
 
