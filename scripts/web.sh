@@ -31,6 +31,15 @@ if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
   export EM_CACHE="$root/build/emscripten-cache"
 fi
 
+# Nothing to do when the folder was built from these very sources.
+stamp=$(find generator drawing model web scripts/web.sh -type f -print0 | sort -z |
+  xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
+if [ -f "$out/.built-from" ] && [ "$(cat "$out/.built-from")" = "$stamp" ] &&
+  [ -f "$out/torvane.js" ] && [ -f "$out/index.html" ]; then
+  echo "web page: $out/index.html is up to date"
+  exit 0
+fi
+
 mkdir -p "$out"
 objects=$(mktemp -d)
 trap 'rm -rf "$objects"' EXIT
@@ -52,4 +61,5 @@ em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
   -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1
 
 cp "$objects/torvane.js" web/index.html web/style.css web/map_list.js web/replay.js web/page.js "$out/"
-echo "web page: $out/index.html ($(du -sk "$out" | cut -f1) KB)"
+echo "$stamp" > "$out/.built-from"
+echo "web page: $out/index.html ($(cat "$out"/* | wc -c) bytes)"
