@@ -9,46 +9,6 @@ void Picture::appendText(int x, int y, std::string_view text) {
     texts_.emplace_back(text);
 }
 
-void Picture::play(Canvas& canvas) const {
-    for (const Record& r : records_) {
-        switch (r.op) {
-            case Op::MoveTo:
-                canvas.moveTo(r.a, r.b);
-                break;
-            case Op::LineTo:
-                canvas.lineTo(r.a, r.b);
-                break;
-            case Op::FillRect:
-                canvas.fillRect(Rect{r.a, r.b, r.c, r.d});
-                break;
-            case Op::SetPixel:
-                canvas.setPixel(r.a, r.b, static_cast<ColorRef>(r.c));
-                break;
-            case Op::TextOut:
-                canvas.textOut(r.a, r.b, texts_[static_cast<std::size_t>(r.c)]);
-                break;
-            case Op::PenWidth:
-                canvas.setPenWidth(r.a);
-                break;
-            case Op::PenColor:
-                canvas.setPenColor(static_cast<ColorRef>(r.a));
-                break;
-            case Op::BrushColor:
-                canvas.setBrushColor(static_cast<ColorRef>(r.a));
-                break;
-            case Op::BrushStyle:
-                canvas.setBrushStyle(r.a == 0 ? BrushStyle::Solid : BrushStyle::Clear);
-                break;
-            case Op::FontHeight:
-                canvas.setFontHeight(r.a);
-                break;
-            case Op::FontColor:
-                canvas.setFontColor(static_cast<ColorRef>(r.a));
-                break;
-        }
-    }
-}
-
 std::string Picture::toText() const {
     std::ostringstream out;
     for (const Record& r : records_) {

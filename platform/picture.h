@@ -3,8 +3,10 @@
 // screen, a bitmap, a metafile, a vector file) without being made again.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -61,7 +63,17 @@ class Picture {
     void reserve(std::size_t records) { records_.reserve(records); }
 
     // Replays every operation, in order, onto the canvas.
-    void play(Canvas& canvas) const;
+    void play(Canvas& canvas) const { playOnto(canvas); }
+    // The same onto a canvas of a final class (the raster canvas): its calls
+    // are bound at compile time and its small operations inlined, which a
+    // map's twelve thousand records feel: BM_PlayOntoRasterDirect 377 to 468
+    // us a map against 510 to 540 us through the virtual calls (medians of 5,
+    // three runs each, on a busy machine).
+    template <typename FinalCanvas>
+        requires(std::derived_from<FinalCanvas, Canvas> && std::is_final_v<FinalCanvas>)
+    void play(FinalCanvas& canvas) const {
+        playOnto(canvas);
+    }
 
     // One line per operation ("lineTo 10 20", "fillRect 0 0 500 680", ...), so a
     // test failure shows the picture and not just a mismatch.
@@ -70,9 +82,53 @@ class Picture {
     friend bool operator==(const Picture&, const Picture&) = default;
 
   private:
+    template <typename AnyCanvas>
+    void playOnto(AnyCanvas& canvas) const;
+
     std::vector<Record> records_;
     std::vector<std::string> texts_;
 };
+
+template <typename AnyCanvas>
+void Picture::playOnto(AnyCanvas& canvas) const {
+    for (const Record& r : records_) {
+        switch (r.op) {
+            case Op::MoveTo:
+                canvas.moveTo(r.a, r.b);
+                break;
+            case Op::LineTo:
+                canvas.lineTo(r.a, r.b);
+                break;
+            case Op::FillRect:
+                canvas.fillRect(Rect{r.a, r.b, r.c, r.d});
+                break;
+            case Op::SetPixel:
+                canvas.setPixel(r.a, r.b, static_cast<ColorRef>(r.c));
+                break;
+            case Op::TextOut:
+                canvas.textOut(r.a, r.b, texts_[static_cast<std::size_t>(r.c)]);
+                break;
+            case Op::PenWidth:
+                canvas.setPenWidth(r.a);
+                break;
+            case Op::PenColor:
+                canvas.setPenColor(static_cast<ColorRef>(r.a));
+                break;
+            case Op::BrushColor:
+                canvas.setBrushColor(static_cast<ColorRef>(r.a));
+                break;
+            case Op::BrushStyle:
+                canvas.setBrushStyle(r.a == 0 ? BrushStyle::Solid : BrushStyle::Clear);
+                break;
+            case Op::FontHeight:
+                canvas.setFontHeight(r.a);
+                break;
+            case Op::FontColor:
+                canvas.setFontColor(static_cast<ColorRef>(r.a));
+                break;
+        }
+    }
+}
 
 // A canvas that records every operation into a picture.
 class RecordingCanvas final : public Canvas {

@@ -73,17 +73,6 @@ void RasterCanvas::lineTo(int x, int y) {
     setPosition(QPoint(x, y));
 }
 
-void RasterCanvas::setPixel(int x, int y, ColorRef color) {
-    if (bits_ == nullptr) {
-        PainterCanvas::setPixel(x, y, color);
-        return;
-    }
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-        return;
-    }
-    bits_[y * stride_ + x] = toArgb(color);
-}
-
 }  // namespace torvane::platform
 
 namespace torvane::platform {

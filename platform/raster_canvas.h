@@ -28,7 +28,13 @@ class RasterCanvas final : public PainterCanvas {
 
     void lineTo(int x, int y) override;
     void fillRect(const Rect& rect) override;
-    void setPixel(int x, int y, ColorRef color) override;
+    void setPixel(int x, int y, ColorRef color) override {
+        if (bits_ == nullptr) {
+            PainterCanvas::setPixel(x, y, color);
+        } else if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+            bits_[y * stride_ + x] = toArgb(color);
+        }
+    }
     void textOut(int x, int y, std::string_view text) override;
 
   private:
