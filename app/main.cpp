@@ -1,5 +1,6 @@
 // Torvane: start-up of the desktop program.
 #include <QApplication>
+#include <QSettings>
 #include <csignal>
 
 #include "app/about_box.h"
@@ -15,8 +16,10 @@ int main(int argc, char** argv) {
     // The application's title, which the system shows for the program as a whole.
     QApplication::setApplicationName(QStringLiteral("Arkwend (TM) Skelmar"));
 
-    torvane::app::Tbrixen brixen;      // FormCreate runs while it is made
-    torvane::app::TAboutBox aboutBox;  // hidden until Help, About
+    // What the window remembers between runs: ~/.config/Torvane/Torvane.conf.
+    QSettings settings(QStringLiteral("Torvane"), QStringLiteral("Torvane"));
+    torvane::app::Tbrixen brixen(&settings);  // FormCreate runs while it is made
+    torvane::app::TAboutBox aboutBox;         // hidden until Help, About
     brixen.setAboutBox(&aboutBox);
     brixen.show();
     return application.exec();

@@ -5,59 +5,39 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "app/about_box.h"
+#include "app/save_dialog.h"
+#include "app/window_placement.h"
 #include "generator/dungeon.h"
 
 namespace torvane::app {
 
 namespace {
 
-// The window's content: the panel of 38 pixels on top of the 500 by 680 paint box.
-constexpr int clientWidth = 500;
-constexpr int panelHeight = 38;
-constexpr int clientHeight = panelHeight + sheetHeight;
 // Next never writes a number above this one.
 constexpr std::int64_t highestStep = 1000001;
+// Where the window's frame opens when the screen has room for it there.
+constexpr QPoint describedPosition(433, 7);
 
-// The forms were laid out in the platform's bold "System" raster font, which
-// Linux does not have: a bold sans-serif stands in, at the em height in pixels
-// that the layout's negative font heights give.
-QFont systemFont(int emPixels) {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(emPixels);
-    font.setBold(true);
-    return font;
-}
-
-// A hint "tip|long hint": the part before the bar is the tool tip, the part
-// after it goes to the application's hint handler as the status tip.
-void setHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-    widget->setStatusTip(hint.section(QLatin1Char('|'), 1));
-}
-
-QIcon glyph(const QString& normal, const QString& disabled) {
-    QIcon icon;
-    icon.addFile(normal, QSize(20, 20), QIcon::Normal);
-    icon.addFile(disabled, QSize(20, 20), QIcon::Disabled);
-    return icon;
+// "&Save map 12..." as a dialog's title: "Save map 12".
+QString titleOf(const QAction* action) {
+    return action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
 }
 
 // The wait cursor for as long as the guard lives, restored however the scope ends.
@@ -69,9 +49,17 @@ class WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The names under which the settings are kept.
+constexpr char lastMapKey[] = "map/last";
+constexpr char saveFolderKey[] = "save/folder";
+constexpr char saveEntryKey[] = "save/entry";
+constexpr char saveScaleKey[] = "save/scale";
+constexpr char printFileKey[] = "print/outputFile";
+constexpr char zoomKey[] = "view/zoom";
+
 }  // namespace
 
-Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
+Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
     generate = [](std::int32_t number, const char* name, kvDraw& draw) {
         makeDungeon(number, name, draw);
     };
@@ -86,168 +74,70 @@ Tbrixen::Tbrixen(QWidget* parent) : QMainWindow(parent) {
         QMessageBox::critical(this, windowTitle(), message);
     };
     choosePrinter = [this](QPrinter& printer, const PrintChoice& last) {
-        return runPrintDialog(this, printer, last);
+        return runPrintDialog(this, printer, last, titleOf(printAction_));
     };
 
     setObjectName(QStringLiteral("brixen"));
     setWindowTitle(QStringLiteral("Torvane"));
     setWindowIcon(QIcon(QStringLiteral(":/torvane/torvane.xpm")));
-    setFont(systemFont(16));
+    createActions();
     createControls();
-    createMenu();
-    createShortcuts();
+    createMenus();
     setTabOrderOfControls();
-
-    // The window is placed and sized so that the whole sheet shows; when it is
-    // made smaller, the content scrolls.
-    move(433, 7);
-    resize(clientWidth, menuBar()->sizeHint().height() + clientHeight);
+    readSettings();
+    showCommandTitles();
+    placeOnScreen();
 
     FormCreate();
 }
 
 Tbrixen::~Tbrixen() = default;
 
-void Tbrixen::createControls() {
-    scroller_ = new QScrollArea(this);
-    scroller_->setFrameShape(QFrame::NoFrame);
-    scroller_->setFocusPolicy(Qt::NoFocus);
-    scroller_->setWidgetResizable(false);
-    scroller_->setBackgroundRole(QPalette::Base);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    scroller_->setPalette(white);
-
-    content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("brixenClient"));
-    content_->setFixedSize(clientWidth, clientHeight);
-    content_->setAutoFillBackground(true);
-    content_->setPalette(white);
-
-    buttonRow_ = new QFrame(content_);
-    buttonRow_->setObjectName(QStringLiteral("SpeedPanel"));
-    buttonRow_->setGeometry(0, 0, clientWidth, panelHeight);
-    buttonRow_->setFrameShape(QFrame::Panel);
-    buttonRow_->setFrameShadow(QFrame::Raised);
-    buttonRow_->setAutoFillBackground(true);
-    buttonRow_->setPalette(QWidget::palette());
-
-    // Speed buttons never take the focus.
-    saveButton_ = new QToolButton(buttonRow_);
-    saveButton_->setObjectName(QStringLiteral("SaveBtn"));
-    saveButton_->setGeometry(13, 3, 31, 31);
-    saveButton_->setFocusPolicy(Qt::NoFocus);
-    saveButton_->setIcon(
-        glyph(QStringLiteral(":/torvane/save.xpm"), QStringLiteral(":/torvane/save_disabled.xpm")));
-    saveButton_->setIconSize(QSize(20, 20));
-    setHint(saveButton_, QStringLiteral("Save|"));
-
-    exitButton_ = new QToolButton(buttonRow_);
-    exitButton_->setObjectName(QStringLiteral("ExitBtn"));
-    exitButton_->setGeometry(54, 3, 31, 31);
-    exitButton_->setFocusPolicy(Qt::NoFocus);
-    exitButton_->setIcon(
-        glyph(QStringLiteral(":/torvane/exit.xpm"), QStringLiteral(":/torvane/exit_disabled.xpm")));
-    exitButton_->setIconSize(QSize(20, 20));
-    setHint(exitButton_, QStringLiteral("Exit|"));
-
-    const QFont controlFont = systemFont(17);
-    QPalette black = buttonRow_->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    black.setColor(QPalette::ButtonText, Qt::black);
-    black.setColor(QPalette::Text, Qt::black);
-
-    numberLabel_ = new QLabel(QStringLiteral("Dungeon:"), buttonRow_);
-    numberLabel_->setObjectName(QStringLiteral("Label1"));
-    numberLabel_->setGeometry(92, 8, 93, 20);
-    numberLabel_->setFont(controlFont);
-    numberLabel_->setPalette(black);
-
-    auto makeButton = [&](const char* name, const QString& caption, QRect geometry) {
-        auto* button = new QPushButton(caption, buttonRow_);
-        button->setObjectName(QLatin1String(name));
-        button->setGeometry(geometry);
-        button->setFont(controlFont);
-        button->setPalette(black);
-        // No button is a default button: Enter in the number field makes no map.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    };
-    makeButton_ = makeButton("MakeButton", QStringLiteral("Make"), QRect(264, 8, 81, 23));
-    previousButton_ = makeButton("PrevButton", QStringLiteral("<-"), QRect(356, 8, 61, 23));
-    nextButton_ = makeButton("NextButton", QStringLiteral("->"), QRect(424, 8, 54, 23));
-
-    // The field lies on the form itself, over the panel.
-    numberField_ = new QLineEdit(QStringLiteral("1"), content_);
-    numberField_->setObjectName(QStringLiteral("dungeonNo"));
-    numberField_->setGeometry(192, 3, 63, 28);
-    numberField_->setFont(controlFont);
-    numberField_->setPalette(black);
-    numberField_->raise();
-
-    mapView_ = new MapView(content_);
-    mapView_->setObjectName(QStringLiteral("PaintBox1"));
-    mapView_->setGeometry(0, panelHeight, sheetWidth, sheetHeight);
-
-    scroller_->setWidget(content_);
-    setCentralWidget(scroller_);
-
-    connect(saveButton_, &QToolButton::clicked, this, &Tbrixen::SaveItemClick);
-    connect(exitButton_, &QToolButton::clicked, this, &Tbrixen::ExitItemClick);
-    connect(makeButton_, &QPushButton::clicked, this, &Tbrixen::doDungeon);
-    connect(previousButton_, &QPushButton::clicked, this, &Tbrixen::PrevButtonClick);
-    connect(nextButton_, &QPushButton::clicked, this, &Tbrixen::NextButtonClick);
+void Tbrixen::readSettings() {
+    double zoom = 1.0;
+    if (settings_ != nullptr) {
+        // A value that makes no sense, left by hand or by another version,
+        // counts as none.
+        auto number = [this](const char* key, double lowest, double highest, double fallback) {
+            bool ok = false;
+            const double value = settings_->value(QLatin1String(key)).toDouble(&ok);
+            return ok && value >= lowest && value <= highest ? value : fallback;
+        };
+        const double last = number(lastMapKey, 1, 2147483647.0, 1);
+        numberField_->setText(QString::number(static_cast<std::int32_t>(last)));
+        saveFolder_ = settings_->value(QLatin1String(saveFolderKey)).toString();
+        const double lastEntry = static_cast<double>(std::size(formatTable)) - 1;
+        saveFilterIndex_ = static_cast<int>(number(saveEntryKey, 0, lastEntry, bitmapFilter));
+        saveScale_ = number(saveScaleKey, 0.1, maxScale, 1.0);
+        printOutputFile_ = settings_->value(QLatin1String(printFileKey)).toString();
+        zoom = number(zoomKey, std::begin(zoomLevels)[0], std::end(zoomLevels)[-1], 1.0);
+    }
+    setZoom(zoom);
 }
 
-void Tbrixen::createMenu() {
-    menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu_->setObjectName(QStringLiteral("File1"));
-    printAction_ = fileMenu_->addAction(QStringLiteral("Print..."));
-    printAction_->setObjectName(QStringLiteral("Print1"));
-    printAction_->setShortcut(QKeySequence::Print);
-    connect(printAction_, &QAction::triggered, this, &Tbrixen::PrintItemClick);
-    helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
-    helpMenu_->setObjectName(QStringLiteral("Help1"));
-    aboutAction_ = helpMenu_->addAction(QStringLiteral("&About..."));
-    aboutAction_->setObjectName(QStringLiteral("About1"));
-    connect(aboutAction_, &QAction::triggered, this, &Tbrixen::About1Click);
+void Tbrixen::remember(const char* key, const QVariant& value) {
+    if (settings_ != nullptr) {
+        settings_->setValue(QLatin1String(key), value);
+    }
 }
 
-void Tbrixen::createShortcuts() {
-    // Keys of the whole window, in no menu. The number field keeps its own:
-    // while it has the focus, Ctrl+C copies its text, not the map.
-    auto addShortcut = [this](const char* name, const QList<QKeySequence>& keys,
-                              void (Tbrixen::*handler)()) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, handler);
-        addAction(action);
-    };
-    addShortcut("PrevMap", {QKeySequence(Qt::Key_PageUp)}, &Tbrixen::PrevButtonClick);
-    addShortcut("NextMap", {QKeySequence(Qt::Key_PageDown)}, &Tbrixen::NextButtonClick);
-    addShortcut("CopyMap", {QKeySequence::Copy}, &Tbrixen::CopyItemClick);
-    // Ctrl+plus, with or without the shift that plus takes on many keyboards.
-    addShortcut("ZoomIn",
-                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                &Tbrixen::ZoomInClick);
-    addShortcut("ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &Tbrixen::ZoomOutClick);
-    addShortcut("ZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, &Tbrixen::ZoomResetClick);
-}
-
-void Tbrixen::setTabOrderOfControls() {
-    // The panel first, with its buttons in this order, then the field. The
-    // panel holds the focus at start but Tab passes over it.
-    buttonRow_->setFocusPolicy(Qt::ClickFocus);
-    QWidget::setTabOrder(buttonRow_, previousButton_);
-    QWidget::setTabOrder(previousButton_, nextButton_);
-    QWidget::setTabOrder(nextButton_, makeButton_);
-    QWidget::setTabOrder(makeButton_, numberField_);
-    buttonRow_->setFocus();
+void Tbrixen::placeOnScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // The whole sheet and the bars around it, when the screen has room.
+    const QSize wanted(std::max(sheetWidth, buttonRow_->sizeHint().width()),
+                       menuBar()->sizeHint().height() + rowHeight + sheetHeight +
+                           statusBar()->sizeHint().height());
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const WindowPlacement place =
+        placeWindow(wanted, frame, screen->availableGeometry(), describedPosition);
+    resize(place.size);
+    move(place.framePosition);
 }
 
 bool Tbrixen::event(QEvent* event) {
@@ -272,8 +162,14 @@ void Tbrixen::showEvent(QShowEvent* event) {
     // own after the events of showing: a paint only replays what is stored.
     if (!firstMapQueued_) {
         firstMapQueued_ = true;
-        QMetaObject::invokeMethod(this, &Tbrixen::doDungeon, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Tbrixen::makeFirstMap, Qt::QueuedConnection);
     }
+}
+
+void Tbrixen::makeFirstMap() {
+    // Now that the frame is known, the window is placed again should it not fit.
+    placeOnScreen();
+    doDungeon();
 }
 
 template <typename Handler>
@@ -296,6 +192,10 @@ void Tbrixen::makeShownMap() {
     mapView_->setPicture(made.picture.get());
     mapDraw_ = std::move(made.draw);
     mapPicture_ = std::move(made.picture);
+    shownNumber_ = n;
+    setWindowTitle(QStringLiteral("Torvane - %1").arg(QString::fromStdString(exportName(n))));
+    showCommandTitles();
+    remember(lastMapKey, n);
 }
 
 void Tbrixen::doDungeon() {
@@ -324,23 +224,27 @@ void Tbrixen::NextButtonClick() {
     guarded([this] { stepNumber(+1); });
 }
 
-void Tbrixen::SaveItemClick() {
-    guarded([this] { saveMap(); });
-}
-
 std::int32_t Tbrixen::fieldNumber() const {
     const std::int32_t n = readDungeonNumber(numberField_->text());
     return n < 1 ? 1 : n;
 }
 
+void Tbrixen::SaveItemClick() {
+    guarded([this] { saveMap(); });
+}
+
 void Tbrixen::saveMap() {
     const std::int32_t n = fieldNumber();
     const std::string name = exportName(n);
-    const QString proposed = QString::fromStdString(name);
+    // The options start from their defaults each time; the entry, the scale
+    // and the folder are those of the last save.
+    const QString proposed = proposedFileName(n, {}, formatOfFilter(saveFilterIndex_));
     SaveRequest request{saveFolder_.isEmpty() ? proposed : QDir(saveFolder_).filePath(proposed),
-                        saveFilterIndex_, saveScale_, saveLeaveOut_};
-    QString target;
+                        saveFilterIndex_, saveScale_};
+    request.number = n;
+    request.title = titleOf(saveAction_);
     std::optional<SaveChoice> choice;
+    SaveTarget target{QString(), PictureFormat::Bitmap};
     for (;;) {
         choice = chooseSaveFile(request);
         if (!choice || choice->fileName.isEmpty()) {
@@ -349,21 +253,27 @@ void Tbrixen::saveMap() {
         saveFolder_ = QFileInfo(choice->fileName).absolutePath();
         saveFilterIndex_ = choice->filterIndex;
         saveScale_ = choice->scale;
-        saveLeaveOut_ = choice->leaveOut;
-        target = withExtension(choice->fileName, formatOfFilter(choice->filterIndex));
-        if (!QFileInfo::exists(target) || confirmOverwrite(target)) {
+        remember(saveFolderKey, saveFolder_);
+        remember(saveEntryKey, saveFilterIndex_);
+        remember(saveScaleKey, saveScale_);
+        target = saveTarget(choice->fileName, choice->filterIndex);
+        // The dialog stays open on a name that cannot be saved under; should
+        // the name have become one since, no question about replacing it.
+        if (const QString problem = targetProblem(target.fileName); !problem.isEmpty()) {
+            showError(problem);
+            return;
+        }
+        if (!QFileInfo::exists(target.fileName) || confirmOverwrite(target.fileName)) {
             break;
         }
-        // Not replacing: back to the dialog with the name as chosen.
-        request =
-            SaveRequest{choice->fileName, choice->filterIndex, choice->scale, choice->leaveOut};
+        // Not replacing: back to the dialog with the name and options as chosen.
+        static_cast<SaveChoice&>(request) = *choice;
     }
     if (mapPicture_ == nullptr) {
         return;
     }
-    const PictureFormat format = formatOfFilter(choice->filterIndex);
     ExportOptions options;
-    if (isRaster(format)) {
+    if (isRaster(target.format)) {
         options.scale = choice->scale;
     }
     std::optional<QString> error;
@@ -374,7 +284,7 @@ void Tbrixen::saveMap() {
         // map's own drawing list.
         options.map = exported.draw.get();
         options.number = n;
-        error = writePicture(*exported.picture, format, target, options);
+        error = writePicture(*exported.picture, target.format, target.fileName, options);
     }
     if (error) {
         showError(*error);
@@ -385,6 +295,24 @@ void Tbrixen::PrintItemClick() {
     guarded([this] { printMap(); });
 }
 
+namespace {
+
+// At true scale the sheet is tiled over as many pages as it needs: the
+// orientation that needs fewer of them is taken, portrait when even.
+QPageLayout::Orientation fewestPages(const platform::PageOptions& pages) {
+    auto count = [&pages](QSizeF page) {
+        const double margins = 2 * pages.marginMillimetres;
+        const QSizeF printable(page.width() - margins,
+                               page.height() - margins - platform::labelMillimetres);
+        return platform::planTiles(sheetWidth, sheetHeight, printable, pages).size();
+    };
+    const QSizeF portrait = pages.pageSize.size(QPageSize::Millimeter);
+    return count(portrait.transposed()) < count(portrait) ? QPageLayout::Landscape
+                                                          : QPageLayout::Portrait;
+}
+
+}  // namespace
+
 void Tbrixen::printMap() {
     // Printed as saved: the map of the number in the field, under its export name.
     const std::int32_t n = fieldNumber();
@@ -392,11 +320,18 @@ void Tbrixen::printMap() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(name));
     printer.setCreator(QLatin1String(creatorText));
+    if (!printOutputFile_.isEmpty()) {
+        printer.setOutputFileName(printOutputFile_);
+    }
     const std::optional<PrintChoice> choice = choosePrinter(printer, lastPrint_);
     if (!choice) {
         return;
     }
     lastPrint_ = *choice;
+    // A file is remembered for the next print; a printer leaves none.
+    printOutputFile_ =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    remember(printFileKey, printOutputFile_);
     bool printed = false;
     {
         const WaitCursor wait;
@@ -408,6 +343,9 @@ void Tbrixen::printMap() {
         pages.unitsPerCell = sheetUnitsPerCell;
         pages.pageSize = printer.pageLayout().pageSize();
         pages.title = QString::fromStdString(name);
+        if (choice->trueScale) {
+            printer.setPageOrientation(fewestPages(pages));
+        }
         printed = platform::paintPages(printer, *made.picture, sheetWidth, sheetHeight, pages);
     }
     if (!printed) {
@@ -418,22 +356,30 @@ void Tbrixen::printMap() {
 }
 
 void Tbrixen::CopyItemClick() {
-    guarded([this] {
-        if (mapPicture_ != nullptr) {
-            QGuiApplication::clipboard()->setImage(renderSheet(*mapPicture_));
-        }
-    });
+    guarded([this] { copyMap(); });
+}
+
+void Tbrixen::copyMap() {
+    const std::int32_t n = fieldNumber();
+    if (shownNumber_ == n && mapPicture_ != nullptr) {
+        QGuiApplication::clipboard()->setImage(renderSheet(*mapPicture_));
+        return;
+    }
+    const WaitCursor wait;
+    const MadeMap made = makeMap(n, mapName(n), generate);
+    QGuiApplication::clipboard()->setImage(renderSheet(*made.picture));
 }
 
 void Tbrixen::setZoom(double zoom) {
+    zoom = std::clamp(zoom, std::begin(zoomLevels)[0], std::end(zoomLevels)[-1]);
     mapView_->setZoom(zoom);
-    content_->setFixedSize(std::max(clientWidth, mapView_->width()),
-                           panelHeight + mapView_->height());
+    zoomLabel_->setText(tr("Zoom %1 %").arg(std::lround(zoom * 100)));
+    remember(zoomKey, zoom);
 }
 
 void Tbrixen::ZoomInClick() {
     for (double level : zoomLevels) {
-        if (level > mapView_->zoom()) {
+        if (level > mapView_->zoom() + 1e-9) {
             setZoom(level);
             return;
         }
@@ -442,7 +388,7 @@ void Tbrixen::ZoomInClick() {
 
 void Tbrixen::ZoomOutClick() {
     for (auto level = std::rbegin(zoomLevels); level != std::rend(zoomLevels); ++level) {
-        if (*level < mapView_->zoom()) {
+        if (*level < mapView_->zoom() - 1e-9) {
             setZoom(*level);
             return;
         }
@@ -451,6 +397,12 @@ void Tbrixen::ZoomOutClick() {
 
 void Tbrixen::ZoomResetClick() {
     setZoom(1.0);
+}
+
+void Tbrixen::FitToWindowClick() {
+    // The room the map has without scroll bars.
+    const QSize room = mapScroller_->maximumViewportSize();
+    setZoom(std::min(double(room.width()) / sheetWidth, double(room.height()) / sheetHeight));
 }
 
 void Tbrixen::ExitItemClick() {

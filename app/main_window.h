@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 
 class QAction;
 class QFrame;
+class QSettings;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -41,7 +43,10 @@ inline constexpr double zoomLevels[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0
 class Tbrixen : public QMainWindow {
     Q_OBJECT
   public:
-    explicit Tbrixen(QWidget* parent = nullptr);
+    // With settings, the window remembers the last map made, the save folder,
+    // entry and scale, the print output file and the zoom, and starts with
+    // them; without, it starts afresh at map 1 and remembers nothing.
+    explicit Tbrixen(QSettings* settings = nullptr, QWidget* parent = nullptr);
     ~Tbrixen() override;
 
     // The about box that About1Click shows; created separately at start-up.
@@ -57,12 +62,15 @@ class Tbrixen : public QMainWindow {
     void ExitItemClick();
     void About1Click();
     void ShowHint(const QString& hint);
-    // Ctrl+C: the map on show onto the clipboard, as an image at natural size.
+    // Ctrl+C: the map of the number in the field onto the clipboard, as an
+    // image at natural size.
     void CopyItemClick();
-    // Ctrl+plus, Ctrl+minus, Ctrl+0: the next zoom level up or down, natural size.
+    // Ctrl+plus, Ctrl+minus, Ctrl+0: the next zoom level up or down, natural
+    // size; and the zoom at which the whole sheet fits the window.
     void ZoomInClick();
     void ZoomOutClick();
     void ZoomResetClick();
+    void FitToWindowClick();
 
     // The map on show: its drawing list and the picture recorded from it, both
     // null until the first map is made.
@@ -84,15 +92,25 @@ class Tbrixen : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The row of buttons above the 500 by 680 sheet.
+    static constexpr int rowHeight = 38;
+
     void createControls();
-    void createMenu();
-    void createShortcuts();
+    void createActions();
+    void createMenus();
     void setTabOrderOfControls();
+    void readSettings();
+    void remember(const char* key, const QVariant& value);
+    void placeOnScreen();
+    void makeFirstMap();
     void makeShownMap();
     void stepNumber(std::int64_t step);
     void saveMap();
     void printMap();
+    void copyMap();
     void setZoom(double zoom);
+    // Save, Print and Copy name the map they make when it is not the one on show.
+    void showCommandTitles();
     // The number in the field as Make and Save read it: 1 or more.
     std::int32_t fieldNumber() const;
     // Runs one handler; an exception becomes an error box and the window goes on.
@@ -101,20 +119,22 @@ class Tbrixen : public QMainWindow {
 
     std::unique_ptr<kvDraw> mapDraw_;
     std::unique_ptr<platform::Picture> mapPicture_;
+    // The number of the map on show, once there is one.
+    std::optional<std::int32_t> shownNumber_;
     bool firstMapQueued_ = false;
     std::function<void(const QString&)> hintHandler_;
+    QSettings* settings_;
 
     // What the save and print dialogs remember between uses.
     QString saveFolder_;
     int saveFilterIndex_ = bitmapFilter;
     double saveScale_ = 1.0;
-    LeaveOut saveLeaveOut_;
     PrintChoice lastPrint_;
+    QString printOutputFile_;
 
     TAboutBox* aboutBox_ = nullptr;
 
-    QScrollArea* scroller_ = nullptr;
-    QWidget* content_ = nullptr;
+    QScrollArea* mapScroller_ = nullptr;
     QFrame* buttonRow_ = nullptr;
     QToolButton* saveButton_ = nullptr;
     QToolButton* exitButton_ = nullptr;
@@ -124,9 +144,15 @@ class Tbrixen : public QMainWindow {
     QPushButton* previousButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     MapView* mapView_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QAction* saveAction_ = nullptr;
     QAction* printAction_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* zoomInAction_ = nullptr;
+    QAction* zoomOutAction_ = nullptr;
+    QAction* actualSizeAction_ = nullptr;
+    QAction* fitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 };
 

@@ -55,9 +55,10 @@ PrintChoice PrintOptionsTab::choice() const {
 }
 
 std::optional<PrintChoice> runPrintDialog(QWidget* parent, QPrinter& printer,
-                                          const PrintChoice& last) {
+                                          const PrintChoice& last, const QString& title) {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setWindowTitle(title);
     auto* tab = new PrintOptionsTab(last);
     dialog.setOptionTabs({tab});
     if (dialog.exec() != QDialog::Accepted) {

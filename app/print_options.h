@@ -41,8 +41,8 @@ class PrintOptionsTab : public QWidget {
 };
 
 // Runs Qt's print dialog on the printer, with the map tab opened at the last
-// choice; none when cancelled.
+// choice and the title given; none when cancelled.
 std::optional<PrintChoice> runPrintDialog(QWidget* parent, QPrinter& printer,
-                                          const PrintChoice& last);
+                                          const PrintChoice& last, const QString& title);
 
 }  // namespace torvane::app

@@ -1,12 +1,12 @@
 #include "app/save_options.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace torvane::app {
 
@@ -18,10 +18,48 @@ QStringList saveFilters() {
     return saveDialogEntries();
 }
 
+QString proposedFileName(std::int32_t number, LeaveOut leaveOut, PictureFormat format) {
+    QString name = QString::fromStdString(exportName(number));
+    if (leaveOut.roomNumbers) {
+        name += QStringLiteral("-players");
+    }
+    if (leaveOut.gridDots) {
+        name += QStringLiteral("-no-grid");
+    }
+    return name + extensionOf(format);
+}
+
+SaveTarget saveTarget(const QString& chosen, int filterIndex) {
+    if (const std::optional<PictureFormat> named = formatOfFileName(chosen)) {
+        return {chosen, *named};
+    }
+    const PictureFormat format = formatOfFilter(filterIndex);
+    return {chosen + extensionOf(format), format};
+}
+
+QString targetProblem(const QString& target) {
+    const QFileInfo info(target);
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir()) {
+        return QObject::tr("Cannot write %1: it is a folder").arg(file);
+    }
+    const QFileInfo folder(info.absolutePath());
+    const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (!folder.exists()) {
+        return QObject::tr("Cannot write %1: the folder %2 does not exist").arg(file, folderName);
+    }
+    if (!folder.isDir()) {
+        return QObject::tr("Cannot write %1: %2 is not a folder").arg(file, folderName);
+    }
+    return {};
+}
+
 SaveOptionsRow::SaveOptionsRow(const SaveRequest& request, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SaveOptions"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     auto* label = new QLabel(tr("Scale:"), this);
     scale_ = new QDoubleSpinBox(this);
     scale_->setObjectName(QStringLiteral("SaveScale"));
@@ -45,8 +83,24 @@ SaveOptionsRow::SaveOptionsRow(const SaveRequest& request, QWidget* parent) : QW
     row->addStretch(1);
     row->addWidget(noNumbers_);
     row->addWidget(noGrid_);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("SaveProblem"));
+    QPalette red = problem_->palette();
+    red.setColor(QPalette::WindowText, Qt::darkRed);
+    problem_->setPalette(red);
+    problem_->setWordWrap(true);
+    problem_->hide();
+    column->addWidget(problem_);
     connect(scale_, &QDoubleSpinBox::valueChanged, this, &SaveOptionsRow::showCell);
     showCell(scale_->value());
+    for (QCheckBox* box : {noNumbers_, noGrid_}) {
+        connect(box, &QCheckBox::toggled, this, [this] { emit leaveOutChanged(leaveOut()); });
+    }
+}
+
+void SaveOptionsRow::showProblem(const QString& problem) {
+    problem_->setText(problem);
+    problem_->setVisible(!problem.isEmpty());
 }
 
 void SaveOptionsRow::formatChosen(PictureFormat format) {
@@ -63,54 +117,6 @@ LeaveOut SaveOptionsRow::leaveOut() const {
 
 void SaveOptionsRow::showCell(double scale) {
     cellPixels_->setText(tr("(%1 px a grid cell)").arg(scale * sheetUnitsPerCell, 0, 'g', 4));
-}
-
-std::optional<SaveChoice> runSaveDialog(QWidget* parent, const SaveRequest& request) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The overwrite question is asked after the extension has been added, for
-    // the name that will really be written. Entries show their descriptions.
-    // Qt's own dialog, for the options row below the entries.
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
-                      QFileDialog::DontUseNativeDialog);
-    const QStringList filters = saveFilters();
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.value(request.filterIndex, filters.first()));
-    const QFileInfo proposed(request.fileName);
-    if (proposed.isAbsolute()) {
-        dialog.setDirectory(proposed.absolutePath());
-    }
-    dialog.selectFile(proposed.fileName());
-
-    // With the details hidden the dialog names the entry by its description.
-    auto indexOf = [&filters](const QString& selected) {
-        int index = bitmapFilter;
-        for (int i = 0; i < filters.size(); ++i) {
-            if (selected == filters[i] ||
-                selected == filters[i].left(filters[i].lastIndexOf(QLatin1String(" (")))) {
-                index = i;
-            }
-        }
-        return index;
-    };
-    auto* options = new SaveOptionsRow(request);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        grid->addWidget(options, grid->rowCount(), 0, 1, grid->columnCount());
-    } else {
-        dialog.layout()->addWidget(options);
-    }
-    options->formatChosen(formatOfFilter(request.filterIndex));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, options, [&](const QString& filter) {
-        options->formatChosen(formatOfFilter(indexOf(filter)));
-    });
-
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return SaveChoice{dialog.selectedFiles().first(), indexOf(dialog.selectedNameFilter()),
-                      options->scale(), options->leaveOut()};
 }
 
 }  // namespace torvane::app

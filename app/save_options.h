@@ -6,10 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <optional>
+#include <cstdint>
 #include <utility>
 
 #include "export/made_map.h"
+#include "export/map_names.h"
 #include "export/picture_formats.h"
 #include "export/sheet_image.h"
 
@@ -22,7 +23,8 @@ namespace torvane::app {
 // The window names the export library's maps, formats and files as its own.
 using namespace exporting;
 
-// The save dialog's entries: the original two, bitmap first, then the others.
+// The save dialog's entries, one for each row of the format table: the
+// original two, bitmap first, then the others.
 constexpr int bitmapFilter = 0;
 constexpr int metafileFilter = 1;
 constexpr int pngFilter = 2;
@@ -55,8 +57,33 @@ struct SaveChoice {
     double scale;  // bitmaps and PNG images
     LeaveOut leaveOut;
 };
-// The proposed name is in the folder of the last save.
-using SaveRequest = SaveChoice;
+// The dialog is opened with the proposed name in the folder of the last
+// save, the last entry and scale, and the options at their defaults; its
+// title says which map is saved.
+struct SaveRequest : SaveChoice {
+    using SaveChoice::SaveChoice;
+    std::int32_t number = 1;
+    QString title;
+};
+
+// The name that a save proposes for map `number`: "kvDun12.bmp", with
+// "-players" when the room numbers are left out and "-no-grid" when the grid
+// dots are ("kvDun12-players.png").
+QString proposedFileName(std::int32_t number, LeaveOut leaveOut, PictureFormat format);
+
+// What a name chosen with an entry writes: a name that ends in a known
+// extension, in any letter case, writes that format under that name,
+// whatever the entry; any other name gets the entry's extension added.
+struct SaveTarget {
+    QString fileName;
+    PictureFormat format;
+};
+SaveTarget saveTarget(const QString& chosen, int filterIndex);
+
+// Why nothing can be saved under `target`, in the words of a failed write
+// ("Cannot write <file>: <reason>"): its folder does not exist or is a file,
+// or it is a folder itself. Empty when the write can be tried.
+QString targetProblem(const QString& target);
 
 // The options row below the save dialog's entries: the scale of bitmaps and
 // PNG images, and what a players' copy leaves out.
@@ -69,6 +96,11 @@ class SaveOptionsRow : public QWidget {
     void formatChosen(PictureFormat format);
     double scale() const;
     LeaveOut leaveOut() const;
+    // What stops the dialog from closing, in words; empty clears it.
+    void showProblem(const QString& problem);
+
+  signals:
+    void leaveOutChanged(LeaveOut leaveOut);
 
   private:
     void showCell(double scale);
@@ -77,10 +109,7 @@ class SaveOptionsRow : public QWidget {
     QLabel* cellPixels_;
     QCheckBox* noNumbers_;
     QCheckBox* noGrid_;
+    QLabel* problem_;
 };
-
-// Runs Qt's own save dialog with the options row below its entries; none
-// when cancelled.
-std::optional<SaveChoice> runSaveDialog(QWidget* parent, const SaveRequest& request);
 
 }  // namespace torvane::app

@@ -1,7 +1,6 @@
 // The real main window on the offscreen platform: start-up, the number field
 // with Make, Previous and Next, repaints, Enter, the wait cursor, the layout,
-// the menus, and saving in every format with the file dialog replaced, and
-// with the real dialog and its options row.
+// the menus, the titles and the place on the screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -21,6 +20,12 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +37,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/window_placement.h"
 #include "generator/dungeon.h"
 #include "window_fixture.h"
 
@@ -191,38 +197,105 @@ TEST_F(WindowTest, AFailedFirstMakeIsReportedOnceAndNotRetriedOnEveryPaint) {
     EXPECT_EQ(shownName(), "kvDun1.gif");
 }
 
-struct Placement {
-    const char* name;
-    QRect geometry;
-};
-
-TEST_F(WindowTest, ControlsSitWhereTheLayoutPutsThem) {
-    const Placement placements[] = {
-        {"SpeedPanel", {0, 0, 500, 38}},  {"SaveBtn", {13, 3, 31, 31}},
-        {"ExitBtn", {54, 3, 31, 31}},     {"Label1", {92, 8, 93, 20}},
-        {"dungeonNo", {192, 3, 63, 28}},  {"MakeButton", {264, 8, 81, 23}},
-        {"PrevButton", {356, 8, 61, 23}}, {"NextButton", {424, 8, 54, 23}},
-        {"PaintBox1", {0, 38, 500, 680}},
-    };
-    for (const Placement& p : placements) {
-        EXPECT_EQ(child(p.name)->geometry(), p.geometry) << p.name;
+TEST_F(WindowTest, TheButtonRowFitsItsControlsAndTheFieldATenDigitNumber) {
+    showWindow();
+    QWidget* row = child("SpeedPanel");
+    const char* order[] = {"SaveBtn",    "ExitBtn",    "Label1",    "dungeonNo",
+                           "MakeButton", "PrevButton", "NextButton"};
+    int right = 0;
+    for (const char* name : order) {
+        QWidget* control = child(name);
+        EXPECT_EQ(control->parentWidget(), row) << name;
+        EXPECT_GE(control->x(), right) << name << " overlaps the control before it";
+        EXPECT_TRUE(row->rect().contains(control->geometry())) << name << " sticks out";
+        right = control->geometry().right() + 1;
     }
-    // The field lies on the form over the panel, not inside it.
-    EXPECT_EQ(child("dungeonNo")->parentWidget(), child("PaintBox1")->parentWidget());
-    EXPECT_EQ(child("SaveBtn")->parentWidget(), child("SpeedPanel"));
-    EXPECT_EQ(window_->objectName(), "brixen");
-    EXPECT_EQ(window_->windowTitle(), "Torvane");
-    EXPECT_EQ(window_->pos(), QPoint(433, 7));
+    EXPECT_EQ(row->height(), 38);
+    EXPECT_EQ(child("SaveBtn")->size(), QSize(31, 31));
+    EXPECT_EQ(child("ExitBtn")->size(), QSize(31, 31));
+
+    // The text area of the field holds the widest numbers, sign and all.
+    auto* number = field();
+    QStyleOptionFrame option;
+    option.initFrom(number);
+    option.lineWidth = number->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, number);
+    const QRect text = number->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, number)
+                           .marginsRemoved(number->textMargins());
+    for (const char* widest : {"1000001", "2147483647", "-2147483648"}) {
+        EXPECT_LE(number->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 4, text.width())
+            << widest;
+    }
 }
 
-TEST_F(WindowTest, TheWholeSheetShowsAndASmallerWindowScrolls) {
+TEST_F(WindowTest, TheRowStaysAboveTheViewAsWideAsTheWindowAndOnlyTheMapScrolls) {
     showWindow();
-    QWidget* box = child("PaintBox1");
-    EXPECT_EQ(box->visibleRegion().boundingRect(), QRect(0, 0, 500, 680));
-    window_->resize(400, 300);
-    settle();
-    EXPECT_LT(box->visibleRegion().boundingRect().height(), 680);
-    EXPECT_EQ(box->size(), QSize(500, 680)) << "the paint box keeps its size and scrolls";
+    QWidget* row = child("SpeedPanel");
+    QWidget* view = child("PaintBox1");
+    auto* scroller = window_->findChild<QScrollArea*>("MapScroller");
+    ASSERT_NE(scroller, nullptr);
+    for (const QSize size : {QSize(1300, 740), QSize(560, 400)}) {
+        SCOPED_TRACE(size.width());
+        window_->resize(size);
+        settle();
+        EXPECT_EQ(row->width(), window_->centralWidget()->width());
+        EXPECT_EQ(window_->centralWidget()->width(), window_->width());
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+        settle();
+        EXPECT_EQ(row->mapTo(window_.get(), QPoint(0, 0)), QPoint(0, window_->menuBar()->height()))
+            << "the row moved";
+        EXPECT_EQ(view->size(), QSize(500, 680)) << "the view keeps its size and scrolls";
+    }
+    // Narrow and short, the map is scrolled: only a part of it shows.
+    EXPECT_LT(view->visibleRegion().boundingRect().height(), 680);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+}
+
+// The screen's available area, the size the window wants, and where it opens.
+struct PlacementCase {
+    const char* name;
+    QRect available;
+    QSize wanted;
+    QMargins frame;
+    QPoint framePosition;
+    QSize size;
+};
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, AtTheDescribedPlaceWhenItFitsElseCentredAndNeverLargerThanTheScreen) {
+    const PlacementCase& c = GetParam();
+    const WindowPlacement place = placeWindow(c.wanted, c.frame, c.available, QPoint(433, 7));
+    EXPECT_EQ(place.framePosition, c.framePosition);
+    EXPECT_EQ(place.size, c.size);
+    const QRect outer(place.framePosition, place.size + QSize(c.frame.left() + c.frame.right(),
+                                                              c.frame.top() + c.frame.bottom()));
+    EXPECT_TRUE(c.available.contains(outer)) << "the frame sticks out of the screen";
+}
+
+const PlacementCase placementCases[] = {
+    {"LargeScreen", {0, 0, 1920, 1080}, {500, 770}, {}, {433, 7}, {500, 770}},
+    {"LargeScreenWithFrame", {0, 0, 1920, 1080}, {500, 770}, {2, 30, 2, 2}, {433, 7}, {500, 770}},
+    {"LaptopShrinksAndCentres", {0, 0, 1366, 768}, {500, 770}, {}, {433, 0}, {500, 768}},
+    {"LaptopWithAPanel", {0, 32, 1366, 736}, {500, 770}, {2, 30, 2, 2}, {431, 32}, {500, 704}},
+    {"NarrowScreenCentres", {0, 0, 800, 900}, {500, 770}, {}, {150, 65}, {500, 770}},
+    {"TinyScreen", {0, 0, 683, 384}, {500, 770}, {}, {92, 0}, {500, 384}},
+    {"SecondScreenToTheRight", {1920, 0, 1280, 1024}, {500, 770}, {}, {2310, 127}, {500, 770}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest, ::testing::ValuesIn(placementCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, OnALaptopScreenTheWholeWindowFits) {
+    showWindow();
+    const QRect screen = window_->screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768)) << "the tests' screen";
+    EXPECT_TRUE(screen.contains(window_->frameGeometry()));
+    EXPECT_GE(window_->width(), 500);
 }
 
 TEST_F(WindowTest, CaptionsFontsAndHints) {
@@ -235,8 +308,11 @@ TEST_F(WindowTest, CaptionsFontsAndHints) {
         EXPECT_EQ(font.pixelSize(), 17) << name;
         EXPECT_TRUE(font.bold()) << name;
     }
-    EXPECT_EQ(child("SaveBtn")->toolTip(), "Save");
-    EXPECT_EQ(child("ExitBtn")->toolTip(), "Exit");
+    // The tool tips name the keys.
+    EXPECT_EQ(child("SaveBtn")->toolTip(), "Save (Ctrl+S)");
+    EXPECT_EQ(child("ExitBtn")->toolTip(), "Exit (Ctrl+Q)");
+    EXPECT_EQ(child("PrevButton")->toolTip(), "Previous map (PgUp)");
+    EXPECT_EQ(child("NextButton")->toolTip(), "Next map (PgDown)");
     EXPECT_EQ(child("SaveBtn")->statusTip(), "");
     for (const char* name : {"SaveBtn", "ExitBtn"}) {
         auto* button = child<QToolButton>(name);
@@ -249,21 +325,78 @@ TEST_F(WindowTest, CaptionsFontsAndHints) {
     EXPECT_FALSE(window_->windowIcon().isNull());
 }
 
-TEST_F(WindowTest, TheFileMenuWithPrintComesBeforeTheHelpMenuWithAbout) {
+TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsMnemonicAndKey) {
+    struct Item {
+        const char* text;
+        QKeySequence key;
+    };
+    struct Menu {
+        const char* title;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        {"&File",
+         {{"&Save...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+          {"&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+          {"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+          {"E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
+        {"&View",
+         {{"Zoom &in", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+          {"Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+          {"&Actual size", QKeySequence(Qt::CTRL | Qt::Key_0)},
+          {"&Fit to window", QKeySequence(Qt::CTRL | Qt::Key_9)}}},
+        {"&Help", {{"&About...", QKeySequence()}}},
+    };
     const QList<QAction*> top = window_->menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), "&File");
-    EXPECT_EQ(top[1]->text(), "&Help");
-    ASSERT_NE(top[0]->menu(), nullptr);
-    ASSERT_NE(top[1]->menu(), nullptr);
-    const QList<QAction*> file = top[0]->menu()->actions();
-    ASSERT_EQ(file.size(), 1);
-    EXPECT_EQ(file[0]->text(), "Print...");
-    EXPECT_EQ(file[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    const QList<QAction*> help = top[1]->menu()->actions();
-    ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->text(), "&About...");
-    EXPECT_EQ(help[0]->objectName(), "About1");
+    ASSERT_EQ(top.size(), std::size(menus));
+    for (std::size_t m = 0; m < std::size(menus); ++m) {
+        SCOPED_TRACE(menus[m].title);
+        EXPECT_EQ(top[m]->text(), menus[m].title);
+        ASSERT_NE(top[m]->menu(), nullptr);
+        QList<QAction*> items = top[m]->menu()->actions();
+        items.removeIf([](QAction* a) { return a->isSeparator(); });
+        ASSERT_EQ(items.size(), menus[m].items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i]->text(), menus[m].items[i].text);
+            EXPECT_EQ(items[i]->shortcut(), menus[m].items[i].key) << menus[m].items[i].text;
+        }
+    }
+    EXPECT_EQ(window_->findChild<QAction*>("About1")->text(), "&About...");
+}
+
+TEST_F(WindowTest, TheTitleShowsTheMapOnShowAndTheCommandsNameTheMapTheyMake) {
+    EXPECT_EQ(window_->windowTitle(), "Torvane");
+    showWindow();
+    EXPECT_EQ(window_->windowTitle(), "Torvane - kvDun1");
+    field()->setText("42");
+    click("MakeButton");
+    EXPECT_EQ(window_->windowTitle(), "Torvane - kvDun42");
+    auto text = [this](const char* action) {
+        return window_->findChild<QAction*>(QLatin1String(action))->text().toStdString();
+    };
+    EXPECT_EQ(text("Save1"), "&Save...");
+    EXPECT_EQ(text("Print1"), "&Print...");
+    EXPECT_EQ(text("CopyMap"), "&Copy");
+    // Typed, not made: the commands say which map they will make.
+    field()->setText("12");
+    EXPECT_EQ(window_->windowTitle(), "Torvane - kvDun42");
+    EXPECT_EQ(text("Save1"), "&Save map 12...");
+    EXPECT_EQ(text("Print1"), "&Print map 12...");
+    EXPECT_EQ(text("CopyMap"), "&Copy map 12");
+    EXPECT_EQ(child("SaveBtn")->toolTip(), "Save map 12 (Ctrl+S)");
+    // The same number written another way is the map on show.
+    field()->setText(" +42x");
+    EXPECT_EQ(text("Save1"), "&Save...");
+}
+
+TEST_F(WindowTest, TheZoomShowsInTheStatusBar) {
+    showWindow();
+    auto* zoom = window_->statusBar()->findChild<QLabel*>("ZoomLabel");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_EQ(zoom->text(), "Zoom 100 %");
+    window_->ZoomInClick();
+    EXPECT_EQ(zoom->text(), "Zoom 125 %");
 }
 
 TEST_F(WindowTest, FocusStartsOnThePanelAndTabFollowsTheButtonsThenTheField) {
@@ -284,414 +417,6 @@ TEST_F(WindowTest, ExitClosesTheWindow) {
     showWindow();
     click("ExitBtn");
     EXPECT_FALSE(window_->isVisible());
-}
-
-// Saving, with the dialog answered by the test.
-class SaveTest : public WindowTest {
-  protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
-        showWindow();
-    }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QStringList entries() const {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-    // Saves under `name` in the test's folder with the dialog entry `filter`.
-    void saveAs(const QString& name, int filter) {
-        answers_.push_back(SaveChoice{path(name), filter});
-        click("SaveBtn");
-    }
-    // The proposed name, as the user would accept it, in the test's folder.
-    void saveProposed(int filter) {
-        answers_.clear();
-        window_->chooseSaveFile = [this, filter](const SaveRequest& request) {
-            requests_.push_back(request);
-            return std::optional<SaveChoice>(
-                SaveChoice{path(QFileInfo(request.fileName).fileName()), filter});
-        };
-        click("SaveBtn");
-    }
-    static QByteArray expectedFile(std::int32_t number, PictureFormat format,
-                                   const ExportOptions& options = {}, LeaveOut leaveOut = {}) {
-        const MadeMap made = makeMap(number, exportName(number), leaveOut);
-        ExportOptions withMap = options;
-        withMap.map = made.draw.get();
-        withMap.number = number;
-        return encodePicture(*made.picture, format, withMap);
-    }
-
-    QTemporaryDir dir_;
-};
-
-TEST_F(SaveTest, SavingMap12AsBitmapWritesKvDun12Bmp) {
-    field()->setText("12");
-    saveProposed(bitmapFilter);
-    ASSERT_EQ(requests_.size(), 1u);
-    EXPECT_EQ(requests_[0].fileName, "kvDun12");
-    EXPECT_EQ(requests_[0].filterIndex, bitmapFilter);
-    EXPECT_EQ(entries(), QStringList{"kvDun12.bmp"});
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-
-    const QByteArray bytes = readAll(path("kvDun12.bmp"));
-    ASSERT_GT(bytes.size(), 54);
-    EXPECT_EQ(bytes[28], 24) << "24 bits a pixel";
-    const QImage image = QImage::fromData(bytes, "BMP");
-    EXPECT_EQ(image.size(), QSize(500, 680));
-    EXPECT_EQ(bytes, expectedFile(12, PictureFormat::Bitmap));
-    // The export made map 12 under its export name; the window's map is untouched.
-    EXPECT_EQ(made_.back(), 12);
-    EXPECT_EQ(names_.back(), "kvDun12");
-    EXPECT_EQ(shownName(), "kvDun1.gif");
-}
-
-TEST_F(SaveTest, TheCommandLineWritesTheSameBitmap) {
-    field()->setText("12");
-    saveProposed(bitmapFilter);
-    QProcess cli;
-    cli.start(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"),
-              {"export", "12", path("cli.bmp")});
-    ASSERT_TRUE(cli.waitForFinished(60000));
-    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    EXPECT_EQ(readAll(path("cli.bmp")), readAll(path("kvDun12.bmp")));
-}
-
-TEST_F(SaveTest, SavingAsMetafileWritesAPlaceableMetafile) {
-    field()->setText("12");
-    saveProposed(metafileFilter);
-    EXPECT_EQ(entries(), QStringList{"kvDun12.wmf"});
-    const QByteArray bytes = readAll(path("kvDun12.wmf"));
-    EXPECT_EQ(bytes.left(4).toHex(), "d7cdc69a");
-    EXPECT_EQ(bytes, expectedFile(12, PictureFormat::Metafile));
-}
-
-TEST_F(SaveTest, TwoSavesInARowWriteIdenticalFiles) {
-    field()->setText("12");
-    saveAs("first", bitmapFilter);
-    saveAs("second", bitmapFilter);
-    EXPECT_EQ(entries(), (QStringList{"first.bmp", "second.bmp"}));
-    EXPECT_EQ(readAll(path("first.bmp")), readAll(path("second.bmp")));
-}
-
-TEST_F(SaveTest, CancelWritesNothingAndMakesNothing) {
-    field()->setText("12");
-    made_.clear();
-    click("SaveBtn");  // no answer queued: the dialog is cancelled
-    EXPECT_EQ(requests_.size(), 1u);
-    EXPECT_TRUE(entries().isEmpty());
-    EXPECT_TRUE(made_.empty());
-    EXPECT_EQ(shownName(), "kvDun1.gif");
-}
-
-TEST_F(SaveTest, TypingANumberAfterMakingExportsItWhileTheMadeMapStaysOnShow) {
-    field()->setText("3");
-    click("MakeButton");
-    const platform::Picture* shown = window_->mapPicture();
-    field()->selectAll();
-    QTest::keyClicks(field(), "9");
-    saveProposed(bitmapFilter);
-    EXPECT_EQ(readAll(path("kvDun9.bmp")), expectedFile(9, PictureFormat::Bitmap));
-    EXPECT_EQ(shownName(), "kvDun3.gif");
-    EXPECT_EQ(window_->mapPicture(), shown);
-    EXPECT_EQ(made_, (std::vector<std::int32_t>{1, 3, 9}));
-}
-
-TEST_F(SaveTest, TheDialogRemembersTheFolderAndTheEntry) {
-    field()->setText("4");
-    saveAs("kvDun4", metafileFilter);
-    field()->setText("5");
-    click("SaveBtn");  // cancelled
-    ASSERT_EQ(requests_.size(), 2u);
-    EXPECT_EQ(requests_[1].fileName, path("kvDun5"));
-    EXPECT_EQ(requests_[1].filterIndex, metafileFilter);
-}
-
-// The name chosen in the dialog, the entry, and the name really written.
-struct NameCase {
-    const char* name;
-    const char* chosen;
-    int filter;
-    const char* written;
-};
-void PrintTo(const NameCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SaveNameTest : public SaveTest, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(SaveNameTest, TheExtensionIsAddedOnlyWhenMissingAndTheRealNameIsAskedAbout) {
-    const NameCase& c = GetParam();
-    QFile old(path(c.written));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
-    saveAs(c.chosen, c.filter);
-    EXPECT_EQ(overwriteAsked_, QStringList{path(c.written)});
-    EXPECT_EQ(entries(), QStringList{c.written});
-    EXPECT_NE(readAll(path(c.written)), "old");
-}
-
-const NameCase nameCases[] = {
-    {"ExistingBitmap", "old.bmp", bitmapFilter, "old.bmp"},
-    {"UpperCaseBitmap", "OLD.BMP", bitmapFilter, "OLD.BMP"},
-    {"BareNameGetsTheExtension", "old", bitmapFilter, "old.bmp"},
-    {"ExistingMetafile", "Map.Wmf", metafileFilter, "Map.Wmf"},
-    {"BitmapNameSavedAsMetafile", "old.bmp", metafileFilter, "old.bmp.wmf"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest, ::testing::ValuesIn(nameCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SaveTest, DecliningToReplaceGoesBackToTheDialogAndKeepsTheFile) {
-    QFile old(path("old.bmp"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
-    replaceExisting_ = false;
-    saveAs("old", bitmapFilter);  // then the dialog is cancelled
-    EXPECT_EQ(overwriteAsked_, QStringList{path("old.bmp")});
-    ASSERT_EQ(requests_.size(), 2u);
-    EXPECT_EQ(requests_[1].fileName, path("old"));
-    EXPECT_EQ(readAll(path("old.bmp")), "old");
-}
-
-TEST_F(SaveTest, AFailedWriteShowsTheFileAndTheReasonAndTheWindowGoesOn) {
-    QDir(dir_.path()).mkpath("kvDun2.bmp/keep");
-    field()->setText("2");
-    saveAs("kvDun2", bitmapFilter);
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QDir::toNativeSeparators(path("kvDun2.bmp"))))
-        << errors_[0].toStdString();
-    EXPECT_TRUE(QDir(path("kvDun2.bmp/keep")).exists());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-
-    QFile plain(path("plain"));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    saveAs("plain/kvDun2", metafileFilter);
-    ASSERT_EQ(errors_.size(), 2);
-    EXPECT_TRUE(errors_[1].contains(QDir::toNativeSeparators(path("plain/kvDun2.wmf"))))
-        << errors_[1].toStdString();
-
-    saveAs("kvDun2", metafileFilter);
-    EXPECT_EQ(errors_.size(), 2);
-    EXPECT_TRUE(QFile::exists(path("kvDun2.wmf")));
-}
-
-// The entries after the original two: the format each writes, under which name.
-struct FormatCase {
-    const char* name;
-    int filter;
-    const char* chosen;
-    const char* written;
-    PictureFormat format;
-    const char* magic;  // how the file starts
-};
-void PrintTo(const FormatCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SaveFormatTest : public SaveTest, public ::testing::WithParamInterface<FormatCase> {};
-
-TEST_P(SaveFormatTest, TheEntryWritesItsFormatUnderItsExtension) {
-    const FormatCase& c = GetParam();
-    field()->setText("12");
-    saveAs(c.chosen, c.filter);
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_EQ(entries(), QStringList{c.written});
-    const QByteArray bytes = readAll(path(c.written));
-    EXPECT_TRUE(bytes.startsWith(c.magic)) << bytes.left(16).toStdString();
-    if (c.format == PictureFormat::Pdf) {
-        // A PDF carries the time it was made; its pages are what must agree.
-        EXPECT_GT(bytes.size(), 1000);
-    } else {
-        EXPECT_EQ(bytes, expectedFile(12, c.format));
-    }
-}
-
-const FormatCase formatCases[] = {
-    {"Png", pngFilter, "map", "map.png", PictureFormat::Png, "\x89PNG"},
-    {"Svg", svgFilter, "map", "map.svg", PictureFormat::Svg, "<?xml"},
-    {"Pdf", pdfFilter, "map", "map.pdf", PictureFormat::Pdf, "%PDF-"},
-    {"PngNamedInCapitals", pngFilter, "MAP.PNG", "MAP.PNG", PictureFormat::Png, "\x89PNG"},
-    {"PdfAfterAnotherExtension", pdfFilter, "map.svg", "map.svg.pdf", PictureFormat::Pdf, "%PDF-"},
-    {"UniversalVtt", universalVttFilter, "map", "map.dd2vtt", PictureFormat::UniversalVtt,
-     "{\n  \"format\": 0.3,"},
-    {"RoomKey", roomKeyFilter, "map", "map.md", PictureFormat::RoomKey, "# kvDun12\n"},
-    {"MapData", mapDataFilter, "map.JSON", "map.JSON", PictureFormat::MapData,
-     "{\n  \"format\": \"torvane-map\","},
-    {"AnUnknownEntryWritesABitmap", 42, "map", "map.bmp", PictureFormat::Bitmap, "BM"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Formats, SaveFormatTest, ::testing::ValuesIn(formatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SaveTest, TheOptionsRowScalesPicturesAndMakesPlayersCopies) {
-    field()->setText("12");
-    const LeaveOut noNumbers{.roomNumbers = true};
-    answers_.push_back(SaveChoice{path("scaled"), pngFilter, 2.0, noNumbers});
-    click("SaveBtn");
-    ExportOptions twice;
-    twice.scale = 2.0;
-    const QByteArray png = readAll(path("scaled.png"));
-    EXPECT_EQ(QImage::fromData(png).size(), QSize(1000, 1360));
-    EXPECT_EQ(png, expectedFile(12, PictureFormat::Png, twice, noNumbers));
-
-    // A vector picture has no scale; the players' copy still applies.
-    const LeaveOut noDots{.gridDots = true};
-    answers_.push_back(SaveChoice{path("drawing"), svgFilter, 3.0, noDots});
-    click("SaveBtn");
-    EXPECT_EQ(readAll(path("drawing.svg")), expectedFile(12, PictureFormat::Svg, {}, noDots));
-    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-
-    // The next save starts from the same options, and the map on show keeps
-    // its numbers and dots.
-    click("SaveBtn");
-    ASSERT_EQ(requests_.size(), 3u);
-    EXPECT_EQ(requests_[2].filterIndex, svgFilter);
-    EXPECT_EQ(requests_[2].scale, 3.0);
-    EXPECT_EQ(requests_[2].leaveOut, noDots);
-    EXPECT_EQ(window_->mapDraw()->textCount, makeMap(1, mapName(1)).draw->textCount);
-    EXPECT_NE(window_->mapPicture()->toText().find("setPixel"), std::string::npos);
-}
-
-// Runs `act` on the real save dialog once it is open, then checks that the
-// dialog was accepted.
-void withRealSaveDialog(Tbrixen& window, const std::function<void(QFileDialog&)>& act) {
-    bool ran = false;
-    QTimer::singleShot(100, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            ran = true;
-            act(*dialog);
-        }
-    });
-    QTimer guard;  // should the dialog stay open, close it so as not to hang
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-    });
-    guard.start(5000);
-    window.findChild<QToolButton*>("SaveBtn")->click();
-    EXPECT_TRUE(ran) << "no save dialog came up";
-    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
-}
-
-TEST(SaveDialog, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Tbrixen window;  // with the real dialog
-    QStringList errors;
-    window.showError = [&](const QString& message) { errors << message; };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
-    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
-
-    bool scaleForMetafile = true;
-    bool scaleForPng = false;
-    withRealSaveDialog(window, [&](QFileDialog& dialog) {
-        auto* scale = dialog.findChild<QDoubleSpinBox*>("SaveScale");
-        auto* noGrid = dialog.findChild<QCheckBox*>("SaveNoGrid");
-        auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
-        ASSERT_NE(scale, nullptr);
-        ASSERT_NE(noGrid, nullptr);
-        ASSERT_NE(combo, nullptr);
-        EXPECT_TRUE(scale->isVisibleTo(&dialog));
-        // Chosen as the user chooses it in the entries' list, which then
-        // tells both the index and the text.
-        auto choose = [combo](int index) {
-            combo->setCurrentIndex(index);
-            emit combo->activated(index);
-            emit combo->textActivated(combo->itemText(index));
-        };
-        choose(metafileFilter);
-        scaleForMetafile = scale->isEnabled();
-        choose(pngFilter);
-        scaleForPng = scale->isEnabled();
-        scale->setValue(3.5);
-        noGrid->setChecked(true);
-        dialog.setDirectory(dir.path());
-        if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
-            name->setText("tabletop");
-        }
-        static_cast<QDialog&>(dialog).accept();
-    });
-    EXPECT_FALSE(scaleForMetafile) << "a metafile has no scale";
-    EXPECT_TRUE(scaleForPng);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    ExportOptions seventyPixels;
-    seventyPixels.scale = 3.5;
-    const QByteArray png = readAll(dir.filePath("tabletop.png"));
-    EXPECT_EQ(QImage::fromData(png).size(), QSize(1750, 2380));
-    EXPECT_EQ(png, encodePicture(*makeMap(12, "kvDun12", LeaveOut{.gridDots = true}).picture,
-                                 PictureFormat::Png, seventyPixels));
-}
-
-TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Tbrixen window;  // with the real dialog
-    QStringList errors;
-    window.showError = [&](const QString& message) { errors << message; };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
-    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
-
-    QStringList filters;
-    QStringList shownEntries;
-    QString selectedFilter;
-    QString proposed;
-    bool confirmsItself = true;
-    // Once the dialog runs: note what it offers, then choose the metafile entry.
-    QTimer::singleShot(100, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        filters = dialog->nameFilters();
-        selectedFilter = dialog->selectedNameFilter();
-        proposed = dialog->selectedFiles().value(0);
-        confirmsItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-        if (auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo")) {
-            for (int i = 0; i < combo->count(); ++i) {
-                shownEntries << combo->itemText(i);
-            }
-        }
-        dialog->selectNameFilter(filters.value(1));
-        dialog->setDirectory(dir.path());
-        // Typed into the name field, which has the focus.
-        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-            name->setText("chosen");
-        }
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own checks run
-    });
-    QTimer guard;  // should the dialog stay open, close it so as not to hang
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-    });
-    guard.start(5000);
-    window.findChild<QToolButton*>("SaveBtn")->click();
-    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
-
-    EXPECT_EQ(filters, saveFilters());
-    EXPECT_EQ(shownEntries,
-              (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)", "PNG Image(*.png)",
-                           "SVG Drawing(*.svg)", "PDF Document(*.pdf)", "Universal VTT (*.dd2vtt)",
-                           "Room key (*.md)", "Map data (*.json)"}));
-    EXPECT_EQ(selectedFilter.toStdString(), "Windows Bitmap(.bmp)") << "bitmap first";
-    EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12");
-    EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), "chosen.wmf");
-    EXPECT_EQ(readAll(dir.filePath("chosen.wmf")).left(4).toHex().toStdString(), "d7cdc69a")
-        << "the metafile entry chosen in the dialog writes a metafile";
 }
 
 }  // namespace

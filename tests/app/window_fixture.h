@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -23,12 +24,13 @@
 
 namespace torvane::app::window_test {
 
-// Runs the event loop until `done` holds or two seconds have passed.
+// Runs the event loop until `done` holds or `limit` milliseconds (two
+// seconds unless told) have passed.
 template <typename Predicate>
-inline bool processUntil(Predicate done) {
+inline bool processUntil(Predicate done, int limit = 2000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 2000) {
+    while (!done() && timer.elapsed() < limit) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return done();
@@ -46,8 +48,13 @@ inline QByteArray readAll(const QString& fileName) {
 
 class WindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        window_ = std::make_unique<Tbrixen>();
+    void SetUp() override { createWindow(); }
+
+    // A new window in place of the old one, with the settings of the fixture
+    // (none: it remembers nothing) and its seams answered by the test.
+    void createWindow() {
+        window_.reset();
+        window_ = std::make_unique<Tbrixen>(settings_);
         // Every generation is counted, with the number and name it was given.
         window_->generate = [this](std::int32_t n, const char* name, kvDraw& draw) {
             made_.push_back(n);
@@ -67,7 +74,8 @@ class WindowTest : public ::testing::Test {
             if (answers_.empty()) {
                 return std::nullopt;
             }
-            std::optional<SaveChoice> answer = answers_.front();
+            std::optional<SaveChoice> answer;
+            answer.swap(answers_.front());
             answers_.erase(answers_.begin());
             return answer;
         };
@@ -104,6 +112,7 @@ class WindowTest : public ::testing::Test {
         return window_->mapPicture() ? window_->mapPicture()->description : std::string("(none)");
     }
 
+    QSettings* settings_ = nullptr;
     std::unique_ptr<Tbrixen> window_;
     std::vector<std::int32_t> made_;
     std::vector<std::string> names_;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include <functional>
 #include <string>
 
+#include "export/made_map.h"
+#include "export/map_names.h"
 #include "window_fixture.h"
 
 namespace torvane::app {
@@ -85,15 +88,24 @@ const KeyCase keyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, PageKeyTest, ::testing::ValuesIn(keyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HandsTest, CtrlCCopiesTheMapOnShowAsAnImage) {
+TEST_F(HandsTest, CtrlCCopiesTheMapOfTheFieldAsAnImage) {
+    child("SpeedPanel")->setFocus();
+    QGuiApplication::clipboard()->clear();
+    press(focused(), QKeySequence::Copy);
+    QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), renderSheet(*window_->mapPicture()));
+    EXPECT_TRUE(made_.empty()) << "copying the map on show makes no map";
+
     field()->setText("9");  // typed, not made: the map on show is still map 1
     child("SpeedPanel")->setFocus();
     QGuiApplication::clipboard()->clear();
     press(focused(), QKeySequence::Copy);
-    const QImage copied = QGuiApplication::clipboard()->image();
-    ASSERT_FALSE(copied.isNull());
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), renderSheet(*window_->mapPicture()));
-    EXPECT_TRUE(made_.empty()) << "copying makes no map";
+    copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+              renderSheet(*makeMap(9, mapName(9)).picture));
+    EXPECT_EQ(made_, std::vector<std::int32_t>{9});
+    EXPECT_EQ(shownName(), "kvDun1.gif");
 }
 
 TEST_F(HandsTest, CtrlCInTheNumberFieldCopiesItsText) {
@@ -143,10 +155,13 @@ TEST_F(HandsTest, ZoomStopsAtItsEndsAndAZoomedMapScrolls) {
     auto* scroller = window_->findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
-    EXPECT_GE(scroller->verticalScrollBar()->maximum(), 2720 + 38 - scroller->height());
-    // The panel stays where it was, above the map.
-    EXPECT_EQ(child("SpeedPanel")->geometry(), QRect(0, 0, 500, 38));
-    EXPECT_EQ(view()->pos(), QPoint(0, 38));
+    EXPECT_GE(scroller->verticalScrollBar()->maximum(), 2720 - scroller->height());
+    // The row stays where it was, above the map.
+    scroller->verticalScrollBar()->setValue(1000);
+    settle();
+    EXPECT_EQ(child("SpeedPanel")->mapTo(window_.get(), QPoint(0, 0)).y(),
+              window_->menuBar()->height());
+    EXPECT_EQ(view()->pos().y(), -1000);
     for (int i = 0; i < 12; ++i) {
         window_->ZoomOutClick();
     }
@@ -158,6 +173,20 @@ TEST_F(HandsTest, ZoomStopsAtItsEndsAndAZoomedMapScrolls) {
     EXPECT_EQ(view()->zoom(), 0.5);
     EXPECT_EQ(view()->grab().toImage().convertToFormat(QImage::Format_RGB32),
               renderSheet(*window_->mapPicture(), 0.5));
+}
+
+TEST_F(HandsTest, FitToWindowShowsTheWholeSheet) {
+    window_->resize(700, 500);
+    settle();
+    window_->FitToWindowClick();
+    settle();
+    auto* scroller = window_->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_LT(view()->zoom(), 1.0);
+    EXPECT_LE(view()->height(), scroller->viewport()->height());
+    EXPECT_LE(view()->width(), scroller->viewport()->width());
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(made_.empty());
 }
 
 // poppler-utils: independent readers of the printed pages.
@@ -225,7 +254,9 @@ TEST_F(PrintTest, FitToThePageIsOnePageAndTrueScaleTilesThePages) {
     };
     const Row rows[] = {
         {"fit", {}, 1},
-        {"inch", {true, 25.4, {}}, 16},
+        // Across the page, 3 by 5 pages; along it, 4 by 4.
+        {"inch", {true, 25.4, {}}, 15},
+        // Along the page, 2 by 2; across it, 3 by 2.
         {"half-inch", {true, 12.7, {}}, 4},
     };
     for (const Row& row : rows) {
@@ -250,11 +281,11 @@ TEST_F(PrintTest, FitToThePageIsOnePageAndTrueScaleTilesThePages) {
 }
 
 TEST_F(PrintTest, ThePagesAreThoseOfTheCommandLinesPdf) {
-    print("12", PrintChoice{true, 25.4, {}});
+    print("12", PrintChoice{true, 12.7, {}});
     QProcess cli;
     const QString pdf = dir_.filePath("cli.pdf");
     cli.start(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"),
-              {"export", "12", pdf, "--cell-mm", "25.4"});
+              {"export", "12", pdf, "--cell-mm", "12.7"});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_EQ(pageCount(pdf), pageCount(output()));
@@ -319,14 +350,17 @@ TEST(PrintDialog, ItsMapTabChoosesTrueScale) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
 
+    window.findChild<QLineEdit*>("dungeonNo")->setText("12");  // map 1 on show
     bool fitAtFirst = false;
     bool ran = false;
+    QString title;
     QTimer::singleShot(200, [&] {
         auto* dialog = qobject_cast<QAbstractPrintDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             return;
         }
         ran = true;
+        title = dialog->windowTitle();
         auto* fit = dialog->findChild<QRadioButton*>("PrintFit");
         auto* trueScale = dialog->findChild<QRadioButton*>("PrintTrueScale");
         auto* cell = dialog->findChild<QDoubleSpinBox*>("PrintCellMillimetres");
@@ -351,6 +385,7 @@ TEST(PrintDialog, ItsMapTabChoosesTrueScale) {
     EXPECT_TRUE(ran) << "no print dialog came up";
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
     EXPECT_TRUE(fitAtFirst) << "fit to the page is the first choice";
+    EXPECT_EQ(title.toStdString(), "Print map 12");
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(pageCount(output), 4);
 }

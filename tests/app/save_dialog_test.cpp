@@ -1,0 +1,320 @@
+// The real save dialog: its entries, the proposed name, its options row, the
+// names it refuses to close on, and folders of special files.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_window.h"
+#include "generator/dungeon.h"
+#include "window_fixture.h"
+
+namespace torvane::app {
+namespace {
+
+using namespace window_test;
+
+// Runs `act` on the real save dialog once it is open, then checks that the
+// dialog was accepted.
+void withRealSaveDialog(Tbrixen& window, const std::function<void(QFileDialog&)>& act,
+                        int guardMilliseconds = 5000) {
+    bool ran = false;
+    QTimer::singleShot(100, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ran = true;
+            act(*dialog);
+        }
+    });
+    QTimer guard;  // should the dialog stay open, close it so as not to hang
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    guard.start(guardMilliseconds);
+    window.findChild<QToolButton*>("SaveBtn")->click();
+    EXPECT_TRUE(ran) << "no save dialog came up";
+    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
+}
+
+TEST(SaveDialog, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Tbrixen window;  // with the real dialog
+    QStringList errors;
+    window.showError = [&](const QString& message) { errors << message; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
+
+    bool scaleForMetafile = true;
+    bool scaleForPng = false;
+    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+        auto* scale = dialog.findChild<QDoubleSpinBox*>("SaveScale");
+        auto* noGrid = dialog.findChild<QCheckBox*>("SaveNoGrid");
+        auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(scale, nullptr);
+        ASSERT_NE(noGrid, nullptr);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(scale->isVisibleTo(&dialog));
+        // Chosen as the user chooses it in the entries' list, which then
+        // tells both the index and the text.
+        auto choose = [combo](int index) {
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+            emit combo->textActivated(combo->itemText(index));
+        };
+        choose(metafileFilter);
+        scaleForMetafile = scale->isEnabled();
+        choose(pngFilter);
+        scaleForPng = scale->isEnabled();
+        scale->setValue(3.5);
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        // The proposed name follows the entry and the options.
+        EXPECT_EQ(name->text().toStdString(), "kvDun12.png");
+        noGrid->setChecked(true);
+        EXPECT_EQ(name->text().toStdString(), "kvDun12-no-grid.png");
+        noGrid->setChecked(false);
+        EXPECT_EQ(name->text().toStdString(), "kvDun12.png");
+        noGrid->setChecked(true);
+        dialog.setDirectory(dir.path());
+        name->setText("tabletop");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_FALSE(scaleForMetafile) << "a metafile has no scale";
+    EXPECT_TRUE(scaleForPng);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ExportOptions seventyPixels;
+    seventyPixels.scale = 3.5;
+    const QByteArray png = readAll(dir.filePath("tabletop.png"));
+    EXPECT_EQ(QImage::fromData(png).size(), QSize(1750, 2380));
+    EXPECT_EQ(png, encodePicture(*makeMap(12, "kvDun12", LeaveOut{.gridDots = true}).picture,
+                                 PictureFormat::Png, seventyPixels));
+}
+
+TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Tbrixen window;  // with the real dialog
+    QStringList errors;
+    window.showError = [&](const QString& message) { errors << message; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
+
+    QStringList filters;
+    QStringList shownEntries;
+    QString selectedFilter;
+    QString proposed;
+    bool confirmsItself = true;
+    // Once the dialog runs: note what it offers, then choose the metafile entry.
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        filters = dialog->nameFilters();
+        selectedFilter = dialog->selectedNameFilter();
+        proposed = dialog->selectedFiles().value(0);
+        confirmsItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        if (auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+            for (int i = 0; i < combo->count(); ++i) {
+                shownEntries << combo->itemText(i);
+            }
+        }
+        dialog->selectNameFilter(filters.value(1));
+        dialog->setDirectory(dir.path());
+        // Typed into the name field, which has the focus.
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+            name->setText("chosen");
+        }
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own checks run
+    });
+    QTimer guard;  // should the dialog stay open, close it so as not to hang
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    guard.start(5000);
+    window.findChild<QToolButton*>("SaveBtn")->click();
+    EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
+
+    EXPECT_EQ(filters, saveFilters());
+    EXPECT_EQ(shownEntries,
+              (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)", "PNG Image(*.png)",
+                           "SVG Drawing(*.svg)", "PDF Document(*.pdf)", "Universal VTT (*.dd2vtt)",
+                           "Room key (*.md)", "Map data (*.json)"}));
+    EXPECT_EQ(selectedFilter.toStdString(), "Windows Bitmap(.bmp)") << "bitmap first";
+    EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12.bmp");
+    EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), "chosen.wmf");
+    EXPECT_EQ(readAll(dir.filePath("chosen.wmf")).left(4).toHex().toStdString(), "d7cdc69a")
+        << "the metafile entry chosen in the dialog writes a metafile";
+}
+
+// A window with the real dialog, map 12 in its field and errors caught.
+class RealDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        window_.showError = [this](const QString& message) { errors_ << message; };
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        ASSERT_TRUE(processUntil([this] { return window_.mapPicture() != nullptr; }));
+        window_.findChild<QLineEdit*>("dungeonNo")->setText("12");
+    }
+    QTemporaryDir dir_;
+    Tbrixen window_;
+    QStringList errors_;
+};
+
+TEST_F(RealDialogTest, ANameThatCannotBeSavedUnderKeepsItOpenWithTheNameAndSaysWhy) {
+    QDir(dir_.path()).mkpath("box.bmp");
+    struct Row {
+        const char* typed;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"missing/map", "does not exist"},
+        {"box", "it is a folder"},
+    };
+    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
+        dialog.setDirectory(dir_.path());
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* problem = dialog.findChild<QLabel*>("SaveProblem");
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(problem, nullptr);
+        EXPECT_FALSE(problem->isVisibleTo(&dialog));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.typed);
+            name->setText(QLatin1String(row.typed));
+            static_cast<QDialog&>(dialog).accept();
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog closed";
+            EXPECT_EQ(name->text().toStdString(), row.typed) << "the name was not kept";
+            EXPECT_TRUE(problem->isVisibleTo(&dialog));
+            EXPECT_TRUE(problem->text().contains(QLatin1String(row.says)))
+                << problem->text().toStdString();
+        }
+        name->setText("kvDun12");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(dir_.filePath("kvDun12.bmp")).isFile());
+}
+
+// Fails the test and ends the program when the dialog has not answered in
+// time: a frozen event loop would never let the test report anything.
+class Watchdog {
+  public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+                  std::fprintf(stderr, "the save dialog froze: no answer within %lld s\n",
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+TEST_F(RealDialogTest, TypingProcAndSavingIntoItAnswersAtOnce) {
+    // Each step waits for at most a few seconds; a frozen dialog never answers.
+    const Watchdog watchdog(std::chrono::seconds(40));
+    QString shownFolder;
+    withRealSaveDialog(
+        window_,
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            ASSERT_NE(save, nullptr);
+            dialog.setDirectory(dir_.path());
+            QTest::qWait(100);
+            // Nothing chosen in the list, which would count beside the typed name.
+            if (auto* list = dialog.findChild<QAbstractItemView*>("listView")) {
+                list->clearSelection();
+            }
+            // Typed in one go: typed key by key, the list also selects what
+            // the first letters match, "/" among them.
+            name->setText("/proc/");
+            // The completer and the list look at the folder; the button is
+            // enabled once the dialog knows the name to be a folder.
+            QTest::qWait(300);
+            processUntil([save] { return save->isEnabled(); }, 8000);
+            save->click();
+            processUntil([&] { return dialog.directory().absolutePath() == "/proc"; }, 8000);
+            QTest::qWait(500);  // the list of /proc fills, kmsg and all
+            shownFolder = dialog.directory().absolutePath();
+            if (shownFolder != "/proc") {
+                dialog.reject();  // saves nowhere else
+                return;
+            }
+            name->setText("kvDun12");
+            processUntil([save] { return save->isEnabled(); }, 8000);
+            save->click();
+        },
+        30000);
+    EXPECT_EQ(shownFolder, "/proc");
+    // The write fails, as it must in /proc, and says so.
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].startsWith("Cannot write /proc/kvDun12.bmp"))
+        << errors_[0].toStdString();
+}
+
+}  // namespace
+}  // namespace torvane::app
