@@ -53,7 +53,11 @@ std::vector<std::string> wallsAcrossFloor(const SheetPicture& picture,
         const double nx = length > 0 ? -(w.y2 - w.y1) / length : 0;
         const double ny = length > 0 ? (w.x2 - w.x1) / length : 0;
         // Where a wall meets a door or an opening, the pen's round end may
-        // stand a unit or two into the gap: the ends are not looked at.
+        // stand a unit or two into the gap: the ends are not looked at. Where
+        // an opening on one wall line crosses another wall line it leaves a
+        // pinhole of three pixels in that wall; a wall may close it, so only
+        // floor that runs on along the wall for four pixels or more counts.
+        int run = 0;
         for (double d = 3; d <= length - 3; d += 1) {
             const double x = w.x1 + (w.x2 - w.x1) * d / length;
             const double y = w.y1 + (w.y2 - w.y1) * d / length;
@@ -61,8 +65,10 @@ std::vector<std::string> wallsAcrossFloor(const SheetPicture& picture,
                 return picture.at(static_cast<int>(std::lround(ox)),
                                   static_cast<int>(std::lround(oy))) == Shown::Floor;
             };
-            if (floorAt(x, y) && floorAt(x + 3 * nx, y + 3 * ny) &&
-                floorAt(x - 3 * nx, y - 3 * ny)) {
+            const bool across =
+                floorAt(x, y) && floorAt(x + 3 * nx, y + 3 * ny) && floorAt(x - 3 * nx, y - 3 * ny);
+            run = across ? run + 1 : 0;
+            if (run == 4) {
                 if (failures.size() < reported) {
                     failures.push_back("a wall from " + where(w.x1, w.y1) + " to " +
                                        where(w.x2, w.y2) + " crosses floor at " + where(x, y));

@@ -47,7 +47,8 @@ class SheetPicture {
 };
 
 // Each returns one line per failure (at most a few), empty when all holds.
-// Walls that run across open floor: floor on the line and on both sides.
+// Walls that run across open floor: floor on the line and on both sides, for
+// four pixels along the wall or more (a wall may close a three-pixel pinhole).
 std::vector<std::string> wallsAcrossFloor(const SheetPicture& picture,
                                           const TabletopGeometry& geometry);
 // Black pixels and floor pixels beside rock that lie farther than a third of
