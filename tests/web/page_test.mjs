@@ -63,7 +63,13 @@ function expect(condition, what) {
 }
 
 const sandbox = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
-const executablePath = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+let executablePath = "";
+try {
+  executablePath = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+} catch (error) {
+  console.error("page_test: chromium is not installed (bash scripts/deps.sh test installs it)");
+  process.exit(1);
+}
 const browser = await chromium.launch({ executablePath, args: sandbox, headless: true });
 
 // Every request that is not for the page's own folder is refused and noted.
@@ -219,6 +225,40 @@ await check("odd texts put into the field make the window's maps and stay as typ
     expect(s.digest === cliDigest(n), `${JSON.stringify(text)}: not the digest of map ${n}`);
     expect(s.hash === `#${n}` && s.status === "", `${JSON.stringify(text)}: ${s.hash} ${s.status}`);
   }
+});
+
+// The field's rules worked out a second way, in exact integers: leading
+// white space, one sign, digits while they come, the value modulo 2^32 read
+// as a signed 32-bit number.
+function referenceNumber(text) {
+  const match = /^[\t\n\v\f\r ]*([+-]?)([0-9]*)/.exec(text);
+  let value = BigInt.asIntN(32, BigInt(match[2] === "" ? "0" : match[2]));
+  if (match[1] === "-") value = BigInt.asIntN(32, -value);
+  return Number(value);
+}
+await check("random texts read as the same numbers as exact arithmetic gives", async () => {
+  const pool = [" ", "\t", "\u000b", "\r", "+", "-", "x", "\u00a0", "\u0663", "\ud83d\ude00",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "9", "9"];
+  let seed = 12345;
+  const texts = [];
+  for (let i = 0; i < 2000; ++i) {
+    let text = "";
+    const length = i % 30;
+    for (let k = 0; k < length; ++k) {
+      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+      text += pool[(seed >>> 8) % pool.length];
+    }
+    texts.push(text);
+  }
+  const read = await page.evaluate((all) => all.map((t) => [TorvaneList.readDungeonNumber(t),
+    TorvaneList.mapNumberOf(t), TorvaneList.previousNumber(t), TorvaneList.nextNumber(t)]), texts);
+  texts.forEach((text, i) => {
+    const n = referenceNumber(text);
+    const before = Number(BigInt.asIntN(32, BigInt(n) - 1n));
+    const after = Number(BigInt.asIntN(32, BigInt(n) + 1n));
+    const expected = [n, Math.max(n, 1), Math.max(before, 1), Math.min(after, 1000001)];
+    expect(read[i].join() === expected.join(), `${JSON.stringify(text)}: ${read[i]}, not ${expected}`);
+  });
 });
 
 // [field text, control, field afterwards, map made], as the window steps.
