@@ -47,13 +47,22 @@ function textBoxes(n) {
 let passed = 0;
 let failed = 0;
 async function check(name, body) {
+  const started = Date.now();
+  const took = () => `(${((Date.now() - started) / 1000).toFixed(1)} s)`;
+  let timer;
+  // A case that hangs fails on its own instead of stopping the whole run.
+  const limit = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error("no answer within 120 s")), 120000);
+  });
   try {
-    await body();
+    await Promise.race([body(), limit]);
     ++passed;
-    console.log(`ok - ${name}`);
+    console.log(`ok - ${name} ${took()}`);
   } catch (error) {
     ++failed;
-    console.log(`not ok - ${name}: ${error && error.message ? error.message : error}`);
+    console.log(`not ok - ${name}: ${error && error.message ? error.message : error} ${took()}`);
+  } finally {
+    clearTimeout(timer);
   }
 }
 function expect(condition, what) {
