@@ -12,23 +12,6 @@
 
 namespace torvane::cli {
 
-std::optional<std::int64_t> parseWhole(const QString& text, std::int64_t low, std::int64_t high) {
-    if (text.isEmpty() || text.size() > 10) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    if (value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 ProgressBar::ProgressBar(std::int64_t total, const char* items, const char* failures)
     : total_(total), items_(items), failures_(failures), shown_(isatty(STDERR_FILENO) != 0) {}
 

@@ -1,19 +1,12 @@
-// What the commands that work through a range of maps share: reading whole
-// numbers from the command line, a progress bar on stderr, and a pool of
-// threads that share one output lock.
+// What the commands that work through a range of maps share: a progress bar
+// on stderr, and a pool of threads that share one output lock.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 
 namespace torvane::cli {
-
-// Decimal digits only (no sign, no spaces), at most ten of them, from `low`
-// to `high`; nothing for anything else.
-std::optional<std::int64_t> parseWhole(const QString& text, std::int64_t low, std::int64_t high);
 
 // The progress bar on stderr, redrawn in place; shown only when stderr is a
 // terminal. Callers hold the pool's output lock while they draw or clear it,

@@ -1,50 +1,25 @@
-// torvane-cli dump: a map's drawing list in Torvane's plain-text map format, or
-// a catalogue of map digests made on all cores.
-#include <QByteArray>
-#include <QCommandLineParser>
-#include <QCryptographicHash>
-#include <QTextStream>
-#include <cstdio>
-#include <optional>
-#include <string>
-#include <thread>
+#include "cli/dump_command.h"
 
-#include "cli/batch_support.h"
-#include "cli/commands.h"
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <cstdio>
+#include <string>
+
 #include "generator/map_dump.h"
 
 namespace torvane::cli {
 
 namespace {
 
-constexpr int maxThreads = 1024;
+const QString wholeNumber = QStringLiteral("must be a whole number from 1 to 2147483647");
 
-// A whole number on the command line, from `low` to `high` (at most
-// 2147483647).
-std::optional<std::int32_t> parseNumber(const QString& text, std::int64_t low, std::int64_t high) {
-    const std::optional<std::int64_t> value = parseWhole(text, low, high);
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(*value);
+Exit badNumber(const QString& what, const QString& text) {
+    return usageError(QStringLiteral("%1 %2, not '%3'").arg(what, wholeNumber, text));
 }
 
-int badNumber(const QString& what, const QString& text) {
-    return usageError(
-        QStringLiteral("%1 must be a whole number from 1 to 2147483647, not '%2'").arg(what, text));
-}
-
-// A failed write sets the stream's error flag, which finishOutput reports.
+// A failed write sets the stream's error flag, which checkStdout reports.
 void writeOut(const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-int finishOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
-        return exitFailure;
-    }
-    return exitOk;
 }
 
 std::string sha256Hex(const std::string& bytes) {
@@ -53,130 +28,109 @@ std::string sha256Hex(const std::string& bytes) {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-int dumpOne(const QStringList& positional) {
-    const auto number = parseNumber(positional[0], 1, INT32_MAX);
+void describe(CommandParser& parser) {
+    parser.qt().addOption(
+        {QStringLiteral("digest"), QStringLiteral("Print a digest line per map instead.")});
+    parser.addRange(QStringLiteral("First number A."), QStringLiteral("Last number B."));
+    parser.addThreads(QStringLiteral("Threads to make maps on (default: all cores)."),
+                      QStringLiteral("T"));
+    parser.qt().addPositionalArgument(QStringLiteral("N"), QStringLiteral("The dungeon number."));
+    parser.qt().addPositionalArgument(QStringLiteral("NAME"),
+                                      QStringLiteral("The map name (default kvDun<N>.gif)."),
+                                      QStringLiteral("[NAME]"));
+}
+
+// dump N [NAME]
+Parsed<DumpRequest> parseOne(const CommandParser& parser) {
+    for (const char* option : {"from", "to", "threads"}) {
+        if (parser.isSet(QLatin1String(option))) {
+            return usageError(QStringLiteral("--%1 belongs with --digest").arg(option));
+        }
+    }
+    const QStringList positional = parser.qt().positionalArguments();
+    if (positional.isEmpty()) {
+        return usageError(QStringLiteral("no dungeon number given (see torvane-cli dump --help)"));
+    }
+    if (positional.size() > 2) {
+        return usageError(QStringLiteral("too many arguments: '%1'").arg(positional[2]));
+    }
+    DumpRequest request;
+    const std::optional<std::int32_t> number = parseDungeonNumber(positional[0]);
     if (!number) {
         return badNumber(QStringLiteral("the dungeon number"), positional[0]);
     }
-    std::string name = defaultMapName(*number);
+    request.number = *number;
+    request.name = defaultMapName(*number);
     if (positional.size() == 2) {
         // One text per line in the format: a line break would forge lines.
         if (positional[1].contains(QLatin1Char('\n')) ||
             positional[1].contains(QLatin1Char('\r'))) {
             return usageError(QStringLiteral("the map name must not contain a line break"));
         }
-        name = positional[1].toLocal8Bit().toStdString();
+        request.name = positional[1].toLocal8Bit().toStdString();
     }
-    if (parseOnly) {
-        return exitOk;
-    }
-    writeOut(dumpMap(*number, name.c_str()));
-    return finishOutput();
+    return request;
 }
 
-int dumpDigests(std::int32_t from, std::int32_t to, int threads) {
-    catalogueMaps(
-        std::int64_t{to} - from + 1,
-        [from](std::int64_t i) { return static_cast<std::int32_t>(from + i); }, threads,
-        [](std::int32_t number, const std::string& dump) {
-            return std::to_string(number) + ' ' + sha256Hex(dump) + '\n';
-        },
-        [](const std::string& line) { writeOut(line); });
-    return finishOutput();
-}
-
-}  // namespace
-
-int runDump(const QStringList& args) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("dump N [NAME]: prints the drawing list of map N in Torvane's plain-text "
-                       "map format, one line per colour slot and per command, then 'draws <n>'.\n"
-                       "dump --digest --from A --to B [--threads T]: prints '<N> <sha256 of that "
-                       "text>' for every number from A to B, in order."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption digest(QStringLiteral("digest"),
-                                    QStringLiteral("Print a digest line per map instead."));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First number A."),
-                                  QStringLiteral("A"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Last number B."),
-                                QStringLiteral("B"));
-    const QCommandLineOption threads(
-        QStringLiteral("threads"), QStringLiteral("Threads to make maps on (default: all cores)."),
-        QStringLiteral("T"));
-    parser.addOptions({digest, from, to, threads});
-    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("The dungeon number."));
-    parser.addPositionalArgument(QStringLiteral("NAME"),
-                                 QStringLiteral("The map name (default kvDun<N>.gif)."),
-                                 QStringLiteral("[NAME]"));
-
-    // A negative number would otherwise read as an unknown option.
-    for (const QString& arg : args) {
-        if (arg.size() > 1 && arg.startsWith(QLatin1Char('-')) && arg[1].isDigit()) {
-            return badNumber(QStringLiteral("a dungeon number"), arg);
-        }
-    }
-    if (!parser.parse(QStringList{QStringLiteral("torvane-cli dump")} + args)) {
-        return usageError(parser.errorText());
-    }
-    if (parser.isSet(help)) {
-        if (parseOnly) {
-            return exitOk;
-        }
-        printCommandHelp(parser, QStringLiteral("dump"));
-        return exitOk;
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (!parser.isSet(digest)) {
-        for (const QCommandLineOption* option : {&from, &to, &threads}) {
-            if (parser.isSet(*option)) {
-                return usageError(
-                    QStringLiteral("--%1 belongs with --digest").arg(option->names().constFirst()));
-            }
-        }
-        if (positional.isEmpty()) {
-            return usageError(
-                QStringLiteral("no dungeon number given (see torvane-cli dump --help)"));
-        }
-        if (positional.size() > 2) {
-            return usageError(QStringLiteral("too many arguments: '%1'").arg(positional[2]));
-        }
-        return dumpOne(positional);
-    }
-
+// dump --digest --from A --to B [--threads T]
+Parsed<DumpRequest> parseDigest(const CommandParser& parser) {
+    const QStringList positional = parser.qt().positionalArguments();
     if (!positional.isEmpty()) {
         return usageError(
             QStringLiteral("--digest takes no number or name, but got '%1'").arg(positional[0]));
     }
-    if (!parser.isSet(from) || !parser.isSet(to)) {
+    if (!parser.rangeGiven()) {
         return usageError(QStringLiteral("--digest needs --from A and --to B"));
     }
-    const auto first = parseNumber(parser.value(from), 1, INT32_MAX);
-    if (!first) {
-        return badNumber(QStringLiteral("--from"), parser.value(from));
+    DumpRequest request;
+    request.digest = true;
+    const std::variant<Range, Exit> range = parser.range(wholeNumber);
+    if (const Exit* exit = std::get_if<Exit>(&range)) {
+        return *exit;
     }
-    const auto last = parseNumber(parser.value(to), 1, INT32_MAX);
-    if (!last) {
-        return badNumber(QStringLiteral("--to"), parser.value(to));
+    request.range = std::get<Range>(range);
+    const std::variant<int, Exit> threads = parser.threads();
+    if (const Exit* exit = std::get_if<Exit>(&threads)) {
+        return *exit;
     }
-    if (*last < *first) {
-        return usageError(QStringLiteral("--to %1 lies below --from %2").arg(*last).arg(*first));
+    request.threads = std::get<int>(threads);
+    return request;
+}
+
+}  // namespace
+
+Parsed<DumpRequest> parseDump(const QStringList& args) {
+    CommandParser parser(
+        QStringLiteral("dump"),
+        QStringLiteral("dump N [NAME]: prints the drawing list of map N in Torvane's plain-text "
+                       "map format, one line per colour slot and per command, then 'draws <n>'.\n"
+                       "dump --digest --from A --to B [--threads T]: prints '<N> <sha256 of that "
+                       "text>' for every number from A to B, in order."));
+    describe(parser);
+    // A negative number would otherwise read as an unknown option.
+    if (const std::optional<QString> negative = negativeNumberAmong(args)) {
+        return badNumber(QStringLiteral("a dungeon number"), *negative);
     }
-    int threadCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (parser.isSet(threads)) {
-        const auto t = parseNumber(parser.value(threads), 1, maxThreads);
-        if (!t) {
-            return usageError(
-                QStringLiteral("--threads must be a whole number from 1 to %1, not '%2'")
-                    .arg(maxThreads)
-                    .arg(parser.value(threads)));
-        }
-        threadCount = *t;
+    if (std::optional<Exit> exit = parser.parse(args)) {
+        return *exit;
     }
-    if (parseOnly) {
-        return exitOk;
+    return parser.isSet(QStringLiteral("digest")) ? parseDigest(parser) : parseOne(parser);
+}
+
+int runDump(const DumpRequest& request) {
+    if (!request.digest) {
+        writeOut(dumpMap(request.number, request.name.c_str()));
+        return checkStdout(exitOk);
     }
-    return dumpDigests(*first, *last, threadCount);
+    const std::int32_t from = request.range.from;
+    catalogueMaps(
+        request.range.count(),
+        [from](std::int64_t i) { return static_cast<std::int32_t>(from + i); }, request.threads,
+        [](std::int32_t number, const std::string& dump) {
+            return std::to_string(number) + ' ' + sha256Hex(dump) + '\n';
+        },
+        [](const std::string& line) { writeOut(line); });
+    return checkStdout(exitOk);
 }
 
 }  // namespace torvane::cli

@@ -1,135 +1,61 @@
-// torvane-cli: Torvane's maps without a window.
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QTextStream>
-#include <csignal>
-#include <cstdio>
-#include <memory>
-#include <span>
+// torvane-cli: Torvane's maps without a window. dump and check need no more
+// than Qt Core; export paints, which needs Qt Gui, so it runs as a program of
+// its own beside this one (export_main.cpp), and the others start without
+// loading the GUI libraries.
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "cli/check_command.h"
 #include "cli/commands.h"
+#include "cli/dump_command.h"
 
 namespace torvane::cli {
 
 namespace {
 
-const Command commands[] = {
-    {"dump", "print the drawing list of a map, or a catalogue of map digests", false, runDump},
-    {"export", "write maps as picture files", true, runExport},
-    {"check", "make a range of maps and check each against the invariants of every map", false,
-     runCheck},
-};
-
-void printHelp() {
-    QTextStream out(stdout);
-    out << "Usage: torvane-cli [--help] [--version] <command> [arguments]\n\n"
-           "Torvane turns a dungeon number into a dungeon map; the same number always\n"
-           "gives the same map.\n\n"
-           "Commands:\n";
-    for (const Command& c : commands) {
-        out << "  " << QString::fromLatin1(c.name).leftJustified(10) << c.summary << '\n';
-    }
-    out << "\nRun 'torvane-cli <command> --help' for the arguments of a command.\n";
+// The export program, in this program's own folder.
+std::string exportProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()) / "torvane-cli-export";
 }
 
-}  // namespace
-
-bool parseOnly = false;
-
-namespace {
-
-void quietRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
-                               const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: "))) {
-        return;
-    }
-    QTextStream(stderr) << qFormatLogMessage(type, context, message) << '\n';
-}
-
-}  // namespace
-
-void printCommandHelp(const QCommandLineParser& parser, const QString& command) {
-    QString text = parser.helpText();
-    const qsizetype options = text.indexOf(QLatin1String(" [options]"));
-    if (text.startsWith(QLatin1String("Usage: ")) && options > 0) {
-        text.replace(7, options - 7, QStringLiteral("torvane-cli ") + command);
-    }
-    QTextStream(stdout) << text;
-}
-
-void printError(const QString& message) {
-    QTextStream(stderr) << "torvane-cli: " << message << '\n';
-}
-
-int usageError(const QString& message) {
-    printError(message);
-    return exitUsage;
+// Replaces this process by the export program, with the same arguments.
+int startExport(char** argv) {
+    const std::string program = exportProgram();
+    execv(program.c_str(), argv);
+    printError(QStringLiteral("cannot start %1: %2")
+                   .arg(QString::fromLocal8Bit(program.c_str()),
+                        QString::fromLocal8Bit(std::strerror(errno))));
+    return exitFailure;
 }
 
 int runMain(int argc, char** argv) {
-    std::span<char*> args(argv, static_cast<std::size_t>(argc));
-    if (args.size() < 2) {
-        return usageError(QStringLiteral("no command given (see torvane-cli --help)"));
+    QStringList arguments;
+    for (char* argument : std::span(argv, static_cast<std::size_t>(argc)).subspan(1)) {
+        arguments << QString::fromLocal8Bit(argument);
     }
-    const QString first = QString::fromLocal8Bit(args[1]);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        if (!parseOnly) {
-            printHelp();
-        }
-        return exitOk;
+    const std::variant<CommandCall, Exit> call = parseCommandLine(arguments);
+    if (const Exit* exit = std::get_if<Exit>(&call)) {
+        return finish(*exit);
     }
-    if (first == QLatin1String("--version")) {
-        if (!parseOnly) {
-            QTextStream(stdout) << "torvane-cli " TORVANE_VERSION "\n";
-        }
-        return exitOk;
+    const auto& [name, args] = std::get<CommandCall>(call);
+    if (name == QLatin1String("export")) {
+        return startExport(argv);
     }
-    const Command* command = nullptr;
-    for (const Command& c : commands) {
-        if (first == QLatin1String(c.name)) {
-            command = &c;
-        }
+    if (name == QLatin1String("dump")) {
+        return runParsed(parseDump(args), runDump);
     }
-    if (command == nullptr) {
-        if (first.startsWith(QLatin1Char('-'))) {
-            return usageError(
-                QStringLiteral("unknown option '%1' (see torvane-cli --help)").arg(first));
-        }
-        return usageError(
-            QStringLiteral("unknown command '%1' (see torvane-cli --help)").arg(first));
-    }
-
-    // Text is painted with the offscreen platform: no display needed.
-    if (command->needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Without a session (a service, CI, a root shell) Qt warns on every start
-    // that it makes its own runtime folder; that is no news to the user of a
-    // command line, whose stderr carries only Torvane's own messages.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        qInstallMessageHandler(quietRuntimeFolderWarning);
-    }
-    int qtArgc = 1;
-    char* qtArgv[] = {args[0], nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    if (parseOnly) {
-        // Parsing needs no application object.
-    } else if (command->needsGui) {
-        app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-    } else {
-        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
-    }
-    QStringList rest;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        rest << QString::fromLocal8Bit(args[i]);
-    }
-    try {
-        return command->run(rest);
-    } catch (const std::exception& e) {
-        printError(QString::fromLocal8Bit(e.what()));
-        return exitFailure;
-    }
+    return runParsed(parseCheck(args), runCheck);
 }
+
+}  // namespace
 
 }  // namespace torvane::cli
 

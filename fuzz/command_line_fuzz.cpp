@@ -1,6 +1,6 @@
-// libFuzzer target: torvane-cli's dispatcher and argument parsing, the input
-// split into arguments at NUL bytes. Parse-only: no map is made, no file is
-// written, nothing is printed on stdout.
+// libFuzzer target: torvane-cli's parsers, the input split into arguments at
+// NUL bytes. Only the parsers run: no map is made, no file is written,
+// nothing is printed on stdout.
 #include <cstdio>
 #include <cstdlib>
 

@@ -6,17 +6,16 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <exception>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/commands.h"
+#include "cli/dump_command.h"
+#include "cli/export_command.h"
 #include "export/number_field.h"
-
-namespace torvane::cli {
-// The dispatcher of torvane-cli (cli/main.cpp).
-int runMain(int argc, char** argv);
-}  // namespace torvane::cli
 
 namespace torvane::fuzz {
 
@@ -103,7 +102,30 @@ class StdoutWatch {
     int watch_ = -1;
 };
 
-constexpr std::size_t maxArguments = 64;
+constexpr qsizetype maxArguments = 64;
+
+// The status that parsing the arguments ends with: the exit's, or 0 for a
+// request that the command would carry out.
+template <typename Request>
+int statusOf(const cli::Parsed<Request>& parsed) {
+    const cli::Exit* exit = std::get_if<cli::Exit>(&parsed);
+    return exit != nullptr ? exit->status : cli::exitOk;
+}
+
+int parseStatus(const QStringList& arguments) {
+    const auto call = cli::parseCommandLine(arguments);
+    if (const cli::Exit* exit = std::get_if<cli::Exit>(&call)) {
+        return exit->status;
+    }
+    const auto& [name, args] = std::get<cli::CommandCall>(call);
+    if (name == QLatin1String("dump")) {
+        return statusOf(cli::parseDump(args));
+    }
+    if (name == QLatin1String("export")) {
+        return statusOf(cli::parseExport(args));
+    }
+    return statusOf(cli::parseCheck(args));
+}
 
 }  // namespace
 
@@ -130,43 +152,39 @@ std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data) 
 }
 
 std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data) {
-    std::vector<std::string> arguments{"torvane-cli"};
-    arguments.emplace_back();
-    for (const std::uint8_t byte : data) {
-        if (byte != 0) {
-            arguments.back() += static_cast<char>(byte);
-        } else if (arguments.size() < maxArguments) {
-            arguments.emplace_back();
-        } else {
-            break;
+    QStringList arguments;
+    if (!data.empty()) {
+        arguments << QString();
+        QByteArray argument;
+        for (const std::uint8_t byte : data) {
+            if (byte != 0) {
+                argument += static_cast<char>(byte);
+                continue;
+            }
+            if (arguments.size() >= maxArguments - 1) {
+                break;
+            }
+            arguments.back() = QString::fromLocal8Bit(argument);
+            argument.clear();
+            arguments << QString();
         }
+        arguments.back() = QString::fromLocal8Bit(argument);
     }
-    if (data.empty()) {
-        arguments.pop_back();  // no arguments at all
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
 
-    const bool wasParseOnly = cli::parseOnly;
-    cli::parseOnly = true;
     int status = -1;
     std::optional<std::string> escaped;
     off_t printed = 0;
     {
         const StdoutWatch watch;
         try {
-            status = cli::runMain(static_cast<int>(arguments.size()), argv.data());
+            status = parseStatus(arguments);
         } catch (const std::exception& e) {
-            escaped = std::string("an exception escaped the dispatcher: ") + e.what();
+            escaped = std::string("an exception escaped the parsers: ") + e.what();
         } catch (...) {
-            escaped = "an exception escaped the dispatcher";
+            escaped = "an exception escaped the parsers";
         }
         printed = watch.written();
     }
-    cli::parseOnly = wasParseOnly;
     if (escaped) {
         return escaped;
     }

@@ -15,10 +15,10 @@ namespace torvane::fuzz {
 // reading equals a plain model of it. Returns the first mismatch.
 std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data);
 
-// The command line's dispatcher and argument parsing in parse-only mode, on
-// the bytes split into arguments at NUL bytes: the status is 0 (arguments
+// torvane-cli's parsers (the choice of the command, then the command's own),
+// on the bytes split into arguments at NUL bytes: the status is 0 (arguments
 // fine) or 2 (a usage error), nothing is printed on stdout and nothing
-// escapes as an exception. Returns what went wrong.
+// escapes as an exception. Nothing is run. Returns what went wrong.
 std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data);
 
 }  // namespace torvane::fuzz

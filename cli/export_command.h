@@ -1,0 +1,49 @@
+// torvane-cli export N FILE [options]: the map of N written as the window's
+// save writes it, the format taken from FILE's extension or --format.
+// torvane-cli export --from A --to B --out DIR [options]: one file per number,
+// kvDun<N>.<ext>, made and written on all cores.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "cli/command_line.h"
+#include "export/made_map.h"
+#include "export/picture_encoding.h"
+
+namespace torvane::cli {
+
+// What is written for each number, whichever form the command takes.
+struct ExportOutput {
+    exporting::PictureFormat format = exporting::PictureFormat::Bitmap;
+    exporting::ExportOptions options;
+    exporting::LeaveOut leaveOut;
+    bool force = false;
+};
+
+// A range of numbers into a folder.
+struct ExportBatch {
+    Range range;
+    QString folder;
+    int threads = 1;
+};
+
+struct ExportRequest {
+    ExportOutput output;
+    // One file, or a batch when set.
+    std::int32_t number = 1;
+    QString fileName;
+    std::optional<ExportBatch> batch;
+};
+
+Parsed<ExportRequest> parseExport(const QStringList& args);
+int runExport(const ExportRequest& request);
+
+// Writes the map of `number` to `fileName`. Returns the one line that reports
+// why the file was not written.
+std::optional<QString> exportOne(std::int32_t number, const QString& fileName,
+                                 const ExportOutput& output);
+
+}  // namespace torvane::cli
