@@ -71,8 +71,7 @@ TEST(Program, ALostStandardOutputIsReportedWithStatusOne) {
         process.start(QStringLiteral(TORVANE_CLI), args);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 1) << joined(args);
-        EXPECT_EQ(process.readAllStandardError(),
-                  "torvane-cli: cannot write to standard output\n")
+        EXPECT_EQ(process.readAllStandardError(), "torvane-cli: cannot write to standard output\n")
             << joined(args);
     }
 }
@@ -98,12 +97,12 @@ QStringList loadedLibraries(const QStringList& args) {
 }
 
 TEST(Program, DumpAndCheckLoadNoGuiLibrary) {
-    const char* guiLibraries[] = {"libQt6Gui",  "libQt6Widgets", "libGL",         "libEGL",
-                                  "libOpenGL",  "libGLX",        "libX11",        "libxcb",
+    const char* guiLibraries[] = {"libQt6Gui",    "libQt6Widgets", "libGL",       "libEGL",
+                                  "libOpenGL",    "libGLX",        "libX11",      "libxcb",
                                   "libxkbcommon", "libfontconfig", "libfreetype", "libQt6DBus"};
-    for (const QStringList& args : {QStringList{"dump", "1"},
-                                    QStringList{"dump", "--digest", "--from", "1", "--to", "2"},
-                                    QStringList{"check", "--from", "1", "--to", "2"}}) {
+    for (const QStringList& args :
+         {QStringList{"dump", "1"}, QStringList{"dump", "--digest", "--from", "1", "--to", "2"},
+          QStringList{"check", "--from", "1", "--to", "2"}}) {
         const QStringList libraries = loadedLibraries(args);
         ASSERT_FALSE(libraries.isEmpty()) << "the loader reported nothing for " << joined(args);
         EXPECT_TRUE(libraries.filter(QStringLiteral("libQt6Core")).size() == 1)
