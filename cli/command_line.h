@@ -33,14 +33,22 @@ struct Exit {
 template <typename Request>
 using Parsed = std::variant<Request, Exit>;
 
-// "torvane-cli: <message>" as the one line of a usage error (status 2).
+// The text with each control character (codes 0 to 31, 127 and 128 to 159)
+// written as an escape: "\n", "\t", "\x1b", "\u0085". What a user typed is
+// echoed in messages through it, so that a message stays one line and can
+// neither move the cursor nor change the terminal's colours.
+QString escapeControls(const QString& text);
+
+// "torvane-cli: <message>" as the one line of a usage error (status 2), the
+// message's control characters escaped.
 Exit usageError(const QString& message);
 // Help text for stdout, status 0.
 Exit helpExit(const QString& text);
 // Prints the exit's texts and returns its status.
 int finish(const Exit& exit);
 
-// Prints "torvane-cli: <message>" as one line on stderr.
+// Prints "torvane-cli: <message>" as one line on stderr, the message's
+// control characters escaped.
 void printError(const QString& message);
 
 // Runs the request of a parse, or finishes its exit. An exception from the

@@ -36,15 +36,15 @@ QString extensionWord(PictureFormat format) {
 }
 
 const QString description = QStringLiteral(
-            "Writes the map of dungeon number N to FILE, as the window's save does: a 500 by 680 "
-            "Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
-            "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
-            "--to and --out, writes the maps of every number from A to B into DIR, one file each "
-            "named kvDun<N>.<ext>, on all cores, with a progress bar when stderr is a terminal "
-            "and a closing summary line; the exit status is 0 only when every file was "
-            "written.\n\n"
-            "A grid cell is 20 sheet units: 20 pixels at scale 1; map (0, 0) lies at sheet "
-            "(10, 20), the grid lines at x = 10 + 20 i and y = 20 + 20 j.");
+    "Writes the map of dungeon number N to FILE, as the window's save does: a 500 by 680 "
+    "Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
+    "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
+    "--to and --out, writes the maps of every number from A to B into DIR, one file each "
+    "named kvDun<N>.<ext>, on all cores, with a progress bar when stderr is a terminal "
+    "and a closing summary line; the exit status is 0 only when every file was "
+    "written.\n\n"
+    "A grid cell is 20 sheet units: 20 pixels at scale 1; map (0, 0) lies at sheet "
+    "(10, 20), the grid lines at x = 10 + 20 i and y = 20 + 20 j.");
 
 void describe(CommandParser& parser) {
     QCommandLineParser& qt = parser.qt();
@@ -149,8 +149,9 @@ std::optional<Exit> readSingle(const CommandParser& parser, std::optional<Pictur
     request.fileName = positional[1];
     const std::optional<PictureFormat> named = exporting::formatOfFileName(request.fileName);
     if (format && named && *named != *format) {
-        return usageError(QStringLiteral("'%1' names a %2 file, but --format is %3")
-                              .arg(request.fileName, extensionWord(*named), extensionWord(*format)));
+        return usageError(
+            QStringLiteral("'%1' names a %2 file, but --format is %3")
+                .arg(request.fileName, extensionWord(*named), extensionWord(*format)));
     }
     if (!format && !named) {
         return usageError(QStringLiteral("cannot tell the picture format of '%1': the name must "
@@ -220,9 +221,9 @@ Parsed<ExportRequest> parseExport(const QStringList& args) {
     // A negative number would read as a cluster of one-letter options. The
     // value of an option may start with a minus; it is checked as a value.
     const QStringList valueOptions{
-        QStringLiteral("--format"), QStringLiteral("--scale"), QStringLiteral("--cell"),
-        QStringLiteral("--cell-mm"), QStringLiteral("--from"), QStringLiteral("--to"),
-        QStringLiteral("--out"), QStringLiteral("--threads"), QStringLiteral("--jobs")};
+        QStringLiteral("--format"),  QStringLiteral("--scale"),   QStringLiteral("--cell"),
+        QStringLiteral("--cell-mm"), QStringLiteral("--from"),    QStringLiteral("--to"),
+        QStringLiteral("--out"),     QStringLiteral("--threads"), QStringLiteral("--jobs")};
     if (const std::optional<QString> negative = negativeNumberAmong(args, valueOptions)) {
         return usageError(
             QStringLiteral("'%1' is not a dungeon number (1 to 2147483647)").arg(*negative));

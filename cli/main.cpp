@@ -19,16 +19,18 @@ namespace torvane::cli {
 
 namespace {
 
-// The export program, in this program's own folder.
-std::string exportProgram() {
+// Replaces this process by the export program in this program's own folder,
+// with the same arguments. Only the folder of the running file is searched,
+// never the working folder or PATH.
+int startExport(char** argv) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : self.parent_path()) / "torvane-cli-export";
-}
-
-// Replaces this process by the export program, with the same arguments.
-int startExport(char** argv) {
-    const std::string program = exportProgram();
+    if (error) {
+        printError(QStringLiteral("cannot find the folder of torvane-cli: %1")
+                       .arg(QString::fromLocal8Bit(error.message().c_str())));
+        return exitFailure;
+    }
+    const std::string program = (self.parent_path() / "torvane-cli-export").string();
     execv(program.c_str(), argv);
     printError(QStringLiteral("cannot start %1: %2")
                    .arg(QString::fromLocal8Bit(program.c_str()),

@@ -104,27 +104,47 @@ class StdoutWatch {
 
 constexpr qsizetype maxArguments = 64;
 
-// The status that parsing the arguments ends with: the exit's, or 0 for a
-// request that the command would carry out.
+// The exit that parsing the arguments ends with; none for a request that
+// the command would carry out.
 template <typename Request>
-int statusOf(const cli::Parsed<Request>& parsed) {
-    const cli::Exit* exit = std::get_if<cli::Exit>(&parsed);
-    return exit != nullptr ? exit->status : cli::exitOk;
+std::optional<cli::Exit> exitOf(const cli::Parsed<Request>& parsed) {
+    if (const cli::Exit* exit = std::get_if<cli::Exit>(&parsed)) {
+        return *exit;
+    }
+    return std::nullopt;
 }
 
-int parseStatus(const QStringList& arguments) {
+std::optional<cli::Exit> parseArguments(const QStringList& arguments) {
     const auto call = cli::parseCommandLine(arguments);
     if (const cli::Exit* exit = std::get_if<cli::Exit>(&call)) {
-        return exit->status;
+        return *exit;
     }
     const auto& [name, args] = std::get<cli::CommandCall>(call);
     if (name == QLatin1String("dump")) {
-        return statusOf(cli::parseDump(args));
+        return exitOf(cli::parseDump(args));
     }
     if (name == QLatin1String("export")) {
-        return statusOf(cli::parseExport(args));
+        return exitOf(cli::parseExport(args));
     }
-    return statusOf(cli::parseCheck(args));
+    return exitOf(cli::parseCheck(args));
+}
+
+// What is wrong with an exit: a status other than 0 or 2, or a usage error
+// that is not one line on stderr alone.
+std::optional<std::string> faultOf(const cli::Exit& exit) {
+    if (exit.status == cli::exitOk) {
+        return exit.err.isEmpty() ? std::nullopt
+                                  : std::optional<std::string>("help also wrote to stderr");
+    }
+    if (exit.status != cli::exitUsage) {
+        return "parsing ended with status " + std::to_string(exit.status) + ", not 0 or 2";
+    }
+    if (!exit.out.isEmpty() || exit.err.count(QLatin1Char('\n')) != 1 ||
+        !exit.err.endsWith(QLatin1Char('\n')) ||
+        !exit.err.startsWith(QLatin1String("torvane-cli: "))) {
+        return "a usage error is not one line on stderr: " + exit.err.toStdString();
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -171,13 +191,13 @@ std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data) 
         arguments.back() = QString::fromLocal8Bit(argument);
     }
 
-    int status = -1;
+    std::optional<cli::Exit> exit;
     std::optional<std::string> escaped;
     off_t printed = 0;
     {
         const StdoutWatch watch;
         try {
-            status = parseStatus(arguments);
+            exit = parseArguments(arguments);
         } catch (const std::exception& e) {
             escaped = std::string("an exception escaped the parsers: ") + e.what();
         } catch (...) {
@@ -191,10 +211,7 @@ std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data) 
     if (printed != 0) {
         return "parsing printed " + std::to_string(printed) + " bytes on stdout";
     }
-    if (status != cli::exitOk && status != cli::exitUsage) {
-        return "parsing ended with status " + std::to_string(status) + ", not 0 or 2";
-    }
-    return std::nullopt;
+    return exit ? faultOf(*exit) : std::nullopt;
 }
 
 }  // namespace torvane::fuzz

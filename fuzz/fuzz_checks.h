@@ -17,8 +17,9 @@ std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data);
 
 // torvane-cli's parsers (the choice of the command, then the command's own),
 // on the bytes split into arguments at NUL bytes: the status is 0 (arguments
-// fine) or 2 (a usage error), nothing is printed on stdout and nothing
-// escapes as an exception. Nothing is run. Returns what went wrong.
+// fine) or 2 (a usage error, one line on stderr, none on stdout), the parsers
+// print nothing themselves and nothing escapes as an exception. Nothing is
+// run. Returns what went wrong.
 std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data);
 
 }  // namespace torvane::fuzz

@@ -127,6 +127,14 @@ const Row programRows[] = {
     {"UnknownOption", {"--bogus"}, exitUsage, "unknown option '--bogus' (see torvane-cli --help)"},
     {"NegativeNumber", {"-5"}, exitUsage, "unknown option '-5'"},
     {"UnknownCommand", {"draw", "1"}, exitUsage, "unknown command 'draw' (see torvane-cli --help)"},
+    // What the user typed is echoed with its control characters escaped.
+    {"EchoedLineBreak", {"dr\naw"}, exitUsage, "unknown command 'dr\\naw'"},
+    {"EchoedTerminalCodes",
+     {"export", "1\x1b[2J\t", "a.bmp"},
+     exitUsage,
+     "'1\\x1b[2J\\t' is not a dungeon number"},
+    {"EchoedC1Control", {"check", "--from", "\u00851", "--to", "5"}, exitUsage, "not '\\u00851'"},
+    {"EchoedDelete", {"dump", "--digest", "--from", "1", "--to", "\x7f"}, exitUsage, "not '\\x7f'"},
 };
 
 const Row dumpRows[] = {
