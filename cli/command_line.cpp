@@ -6,40 +6,15 @@
 #include <limits>
 #include <thread>
 
+#include "export/messages.h"
+
 namespace torvane::cli {
 
-QString escapeControls(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t code = ch.unicode();
-        if (code >= 0x20 && code != 0x7f && !(code >= 0x80 && code < 0xa0)) {
-            escaped += ch;
-            continue;
-        }
-        switch (code) {
-            case '\n':
-                escaped += QLatin1String("\\n");
-                break;
-            case '\r':
-                escaped += QLatin1String("\\r");
-                break;
-            case '\t':
-                escaped += QLatin1String("\\t");
-                break;
-            default:
-                escaped += code < 0x80
-                               ? QStringLiteral("\\x%1").arg(int{code}, 2, 16, QLatin1Char('0'))
-                               : QStringLiteral("\\u%1").arg(int{code}, 4, 16, QLatin1Char('0'));
-        }
-    }
-    return escaped;
-}
-
 Exit usageError(const QString& message) {
-    return {exitUsage,
-            {},
-            QStringLiteral("torvane-cli: ") + escapeControls(message) + QLatin1Char('\n')};
+    return {
+        exitUsage,
+        {},
+        QStringLiteral("torvane-cli: ") + exporting::escapeControls(message) + QLatin1Char('\n')};
 }
 
 Exit helpExit(const QString& text) {
@@ -57,7 +32,7 @@ int finish(const Exit& exit) {
 }
 
 void printError(const QString& message) {
-    QTextStream(stderr) << "torvane-cli: " << escapeControls(message) << '\n';
+    QTextStream(stderr) << "torvane-cli: " << exporting::escapeControls(message) << '\n';
 }
 
 int checkStdout(int status) {

@@ -33,12 +33,6 @@ struct Exit {
 template <typename Request>
 using Parsed = std::variant<Request, Exit>;
 
-// The text with each control character (codes 0 to 31, 127 and 128 to 159)
-// written as an escape: "\n", "\t", "\x1b", "\u0085". What a user typed is
-// echoed in messages through it, so that a message stays one line and can
-// neither move the cursor nor change the terminal's colours.
-QString escapeControls(const QString& text);
-
 // "torvane-cli: <message>" as the one line of a usage error (status 2), the
 // message's control characters escaped.
 Exit usageError(const QString& message);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "export/messages.h"
 #include "generator/map_dump.h"
 
 namespace torvane::cli {
@@ -67,7 +68,7 @@ Parsed<DumpRequest> parseOne(const CommandParser& parser) {
             positional[1].contains(QLatin1Char('\r'))) {
             return usageError(QStringLiteral("the map name must not contain a line break"));
         }
-        request.name = positional[1].toLocal8Bit().toStdString();
+        request.name = exporting::argumentBytes(positional[1]).toStdString();
     }
     return request;
 }

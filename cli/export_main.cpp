@@ -8,18 +8,11 @@
 #include <span>
 
 #include "cli/export_command.h"
+#include "export/messages.h"
 
 namespace torvane::cli {
 
 namespace {
-
-void quietRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
-                               const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: "))) {
-        return;
-    }
-    QTextStream(stderr) << qFormatLogMessage(type, context, message) << '\n';
-}
 
 int runMain(int argc, char** argv) {
     const std::span<char*> all(argv, static_cast<std::size_t>(argc));
@@ -28,7 +21,7 @@ int runMain(int argc, char** argv) {
     }
     QStringList args;
     for (char* argument : all.subspan(2)) {
-        args << QString::fromLocal8Bit(argument);
+        args << exporting::argumentText(argument);
     }
     const Parsed<ExportRequest> parsed = parseExport(args);
     if (std::holds_alternative<Exit>(parsed)) {
@@ -37,12 +30,9 @@ int runMain(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // Without a session (a service, CI, a root shell) Qt warns on every start
-    // that it makes its own runtime folder; that is no news to the user of a
-    // command line, whose stderr carries only Torvane's own messages.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        qInstallMessageHandler(quietRuntimeFolderWarning);
-    }
+    // Qt's and libpng's own notes stay off stderr, which carries Torvane's
+    // one-line messages alone.
+    exporting::installMessageFilter();
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     const QGuiApplication application(qtArgc, qtArgv);

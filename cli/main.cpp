@@ -14,6 +14,7 @@
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/dump_command.h"
+#include "export/messages.h"
 
 namespace torvane::cli {
 
@@ -33,7 +34,7 @@ int startExport(char** argv) {
     const std::string program = (self.parent_path() / "torvane-cli-export").string();
     execv(program.c_str(), argv);
     printError(QStringLiteral("cannot start %1: %2")
-                   .arg(QString::fromLocal8Bit(program.c_str()),
+                   .arg(exporting::argumentText(program.c_str()),
                         QString::fromLocal8Bit(std::strerror(errno))));
     return exitFailure;
 }
@@ -41,7 +42,7 @@ int startExport(char** argv) {
 int runMain(int argc, char** argv) {
     QStringList arguments;
     for (char* argument : std::span(argv, static_cast<std::size_t>(argc)).subspan(1)) {
-        arguments << QString::fromLocal8Bit(argument);
+        arguments << exporting::argumentText(argument);
     }
     const std::variant<CommandCall, Exit> call = parseCommandLine(arguments);
     if (const Exit* exit = std::get_if<Exit>(&call)) {

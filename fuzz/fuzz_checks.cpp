@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/dump_command.h"
 #include "cli/export_command.h"
+#include "export/messages.h"
 #include "export/number_field.h"
 
 namespace torvane::fuzz {
@@ -184,11 +185,11 @@ std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data) 
             if (arguments.size() >= maxArguments - 1) {
                 break;
             }
-            arguments.back() = QString::fromLocal8Bit(argument);
+            arguments.back() = exporting::argumentText(argument);
             argument.clear();
             arguments << QString();
         }
-        arguments.back() = QString::fromLocal8Bit(argument);
+        arguments.back() = exporting::argumentText(argument);
     }
 
     std::optional<cli::Exit> exit;
