@@ -51,8 +51,8 @@ void describe(CommandParser& parser) {
     qt.addOption({{QStringLiteral("f"), QStringLiteral("force")},
                   QStringLiteral("Replace files that exist.")});
     qt.addOption({QStringLiteral("format"),
-                  QStringLiteral("Picture format: bmp, wmf, png, svg or pdf (default: FILE's "
-                                 "extension; bmp for a range)."),
+                  QStringLiteral("Picture format: %1 (default: FILE's extension; bmp for a range).")
+                      .arg(exporting::formatNameList()),
                   QStringLiteral("F")});
     qt.addOption({QStringLiteral("scale"),
                   QStringLiteral("Bitmaps and PNG images: pixels per sheet unit, above 0 and at "
@@ -89,8 +89,8 @@ std::variant<std::optional<PictureFormat>, Exit> formatOption(const CommandParse
     const QString value = parser.qt().value(QStringLiteral("format"));
     const std::optional<PictureFormat> format = exporting::formatNamed(value);
     if (!format) {
-        return usageError(
-            QStringLiteral("--format must be bmp, wmf, png, svg or pdf, not '%1'").arg(value));
+        return usageError(QStringLiteral("--format must be %1, not '%2'")
+                              .arg(exporting::formatNameList(), value));
     }
     return format;
 }

@@ -87,7 +87,11 @@ std::optional<QString> exportOne(std::int32_t number, const QString& fileName,
     try {
         const exporting::MadeMap made =
             exporting::makeMap(number, exporting::exportName(number), output.leaveOut);
-        return exporting::writePicture(*made.picture, output.format, fileName, output.options);
+        // The formats written from the map model read the map's drawing list.
+        exporting::ExportOptions options = output.options;
+        options.map = made.draw.get();
+        options.number = number;
+        return exporting::writePicture(*made.picture, output.format, fileName, options);
     } catch (const std::exception& e) {
         return QStringLiteral("Cannot write %1: %2").arg(shown, QString::fromLocal8Bit(e.what()));
     }

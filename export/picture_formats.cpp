@@ -71,13 +71,26 @@ PictureFormat formatOfDialogEntry(int index) {
     return PictureFormat::Bitmap;
 }
 
-QString extensionList() {
+namespace {
+
+// "a, b or c" of every format's extension, from `skip` characters on.
+QString listOfExtensions(std::size_t skip) {
     QStringList names;
     for (const FormatRow& row : formatTable) {
-        names << latin1(row.extension);
+        names << latin1(row.extension.substr(skip));
     }
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
            names.last();
+}
+
+}  // namespace
+
+QString extensionList() {
+    return listOfExtensions(0);
+}
+
+QString formatNameList() {
+    return listOfExtensions(1);
 }
 
 }  // namespace torvane::exporting

@@ -102,5 +102,7 @@ PictureFormat formatOfDialogEntry(int index);
 // The extensions as a list for a message: ".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or
 // .uvtt".
 QString extensionList();
+// The same without the dots, as --format takes them: "bmp, wmf, ... or uvtt".
+QString formatNameList();
 
 }  // namespace torvane::exporting

@@ -54,6 +54,24 @@ TEST_F(ExportCommandTest, ReplacesAnExistingFileOnlyWithForce) {
     }
 }
 
+TEST_F(ExportCommandTest, TheFilesOfTheMapModelAreReadFromTheMapsDrawingList) {
+    for (const char* name : {"map.dd2vtt", "map.uvtt", "key.md", "data.json"}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromLatin1(name);
+        const Outcome r = run({"12", "@" + file, "--no-numbers"});
+        EXPECT_EQ(r.status, 0) << r.errorLines.join('\n').toStdString();
+        const exporting::MadeMap made =
+            exporting::makeMap(12, exporting::exportName(12), {.roomNumbers = true});
+        exporting::ExportOptions options;
+        options.map = made.draw.get();
+        options.number = 12;
+        const QByteArray expected =
+            exporting::encodePicture(*made.picture, *exporting::formatOfFileName(file), options);
+        EXPECT_GT(expected.size(), 1000);
+        EXPECT_EQ(readAll(file), expected);
+    }
+}
+
 TEST_F(ExportCommandTest, HelpNamesTheArguments) {
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
