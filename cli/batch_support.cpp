@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,27 +39,66 @@ void ProgressBar::clear() {
     }
 }
 
-void runOnThreads(int threads, std::mutex& outputLock, const std::function<void()>& work,
-                  const std::function<void()>& tick) {
-    int running = threads;
+std::thread startThread(const std::function<void()>& body) {
+    return std::thread(body);
+}
+
+ThreadsStarted runOnThreads(int threads, std::mutex& outputLock, const std::function<void()>& work,
+                            const std::function<void()>& tick, const ThreadStarter& start) {
+    int running = 0;
     std::condition_variable finished;
-    const auto worker = [&] {
+    const std::function<void()> worker = [&] {
         work();
         const std::lock_guard lock(outputLock);
         if (--running == 0) {
             finished.notify_all();
         }
     };
-    std::vector<std::jthread> pool;
-    pool.reserve(static_cast<std::size_t>(threads));
+    ThreadsStarted result;
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(std::max(threads, 0)));
     for (int t = 0; t < threads; ++t) {
-        pool.emplace_back(worker);
+        {
+            const std::lock_guard lock(outputLock);
+            ++running;
+        }
+        try {
+            pool.push_back(start(worker));
+            ++result.started;
+        } catch (const std::system_error& e) {
+            // Too many threads for the system now: the batch goes on with
+            // those that run.
+            const std::lock_guard lock(outputLock);
+            --running;
+            result.failure = e.code().message();
+            break;
+        }
     }
-    std::unique_lock lock(outputLock);
-    while (!finished.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0; })) {
-        tick();
+    if (pool.empty()) {
+        // Not one thread: the work is done here.
+        work();
+    } else {
+        std::unique_lock lock(outputLock);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(200),
+                                  [&] { return running == 0; })) {
+            tick();
+        }
     }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    const std::lock_guard lock(outputLock);
     tick();
+    return result;
+}
+
+QString threadsMessage(const ThreadsStarted& started, int wanted) {
+    return QStringLiteral(
+               "could start only %1 of %2 threads (%3); the rest of the work ran on "
+               "those")
+        .arg(std::max(started.started, 1))
+        .arg(wanted)
+        .arg(QString::fromStdString(started.failure));
 }
 
 }  // namespace torvane::cli

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
+
+#include <QString>
 
 namespace torvane::cli {
 
@@ -28,9 +32,26 @@ class ProgressBar {
     bool shown_;
 };
 
+// Starts a thread that runs `body`; throws std::system_error when the system
+// cannot start one. Tests start threads their own way.
+using ThreadStarter = std::function<std::thread(const std::function<void()>& body)>;
+std::thread startThread(const std::function<void()>& body);
+
+// How many of the threads asked for started, and why the next did not.
+struct ThreadsStarted {
+    int started = 0;
+    std::string failure;  // empty when all started
+};
+
 // Runs `work` on `threads` threads until each has returned, calling `tick`
 // under `outputLock` about five times a second meanwhile and once at the end.
-void runOnThreads(int threads, std::mutex& outputLock, const std::function<void()>& work,
-                  const std::function<void()>& tick);
+// When the system cannot start them all, the work runs on those that did
+// start, or on the calling thread when none did.
+ThreadsStarted runOnThreads(int threads, std::mutex& outputLock, const std::function<void()>& work,
+                            const std::function<void()>& tick,
+                            const ThreadStarter& start = startThread);
+
+// The one line that says that only some threads started.
+QString threadsMessage(const ThreadsStarted& started, int wanted);
 
 }  // namespace torvane::cli

@@ -108,8 +108,12 @@ int runCheck(const CheckRequest& request) {
             }
         }
     };
-    runOnThreads(request.threads, outputLock, work, [&] { progress.draw(done, failed); });
+    const ThreadsStarted started =
+        runOnThreads(request.threads, outputLock, work, [&] { progress.draw(done, failed); });
     progress.clear();
+    if (!started.failure.empty()) {
+        printError(threadsMessage(started, request.threads));
+    }
     std::printf("checked %lld maps: %lld failed\n", static_cast<long long>(done.load()),
                 static_cast<long long>(failed.load()));
     return checkStdout(failed == 0 ? exitOk : exitFailure);

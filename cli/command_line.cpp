@@ -2,14 +2,18 @@
 
 #include <QTextStream>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <thread>
 
+#include "export/checked_file.h"
 #include "export/messages.h"
+#include "export/standard_output.h"
 
 namespace torvane::cli {
 
+// Every message is one line, whatever the user typed into it.
 Exit usageError(const QString& message) {
     return {
         exitUsage,
@@ -36,11 +40,21 @@ void printError(const QString& message) {
 }
 
 int checkStdout(int status) {
+    errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
+        // The system's reason when the flush names it ("No space left on device").
+        const int error = errno != 0 ? errno : EIO;
+        printError(QStringLiteral("cannot write to standard output: %1")
+                       .arg(QString::fromStdString(exporting::systemReason(error))));
         return exitFailure;
     }
     return status;
+}
+
+void printOut(const std::string& text) {
+    exporting::StandardOutput out;
+    out.write(text);
+    out.flush();
 }
 
 std::optional<std::int64_t> parseWhole(const QString& text, std::int64_t low, std::int64_t high) {
@@ -112,6 +126,16 @@ void CommandParser::addThreads(const QString& text, const QString& valueName, bo
 std::optional<Exit> CommandParser::parse(const QStringList& args, const QString& usage) {
     if (!parser_.parse(QStringList{QStringLiteral("torvane-cli ") + command_} + args)) {
         return usageError(parser_.errorText());
+    }
+    // An option given twice is a mistake, not a choice of the last value
+    // (--jobs and --threads are one option, so are -f and --force).
+    const QStringList given = parser_.optionNames();
+    for (const QString& name : given) {
+        if (given.count(name) > 1 || parser_.values(name).size() > 1) {
+            return usageError(
+                QStringLiteral("%1%2 is given more than once")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        }
     }
     if (!parser_.isSet(help_) && !parser_.isSet(QStringLiteral("help-all"))) {
         return std::nullopt;

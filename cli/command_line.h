@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace torvane::cli {
@@ -59,6 +60,10 @@ int runParsed(const Parsed<Request>& parsed, int (*run)(const Request&)) {
         return exitFailure;
     }
 }
+// Writes `text` to stdout at once, checking the write; throws
+// exporting::OutputFailed with the one line to report when it fails.
+void printOut(const std::string& text);
+
 // Flushes stdout; when anything written to it was lost, says so on stderr and
 // returns exitFailure, otherwise `status`.
 int checkStdout(int status);

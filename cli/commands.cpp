@@ -52,6 +52,10 @@ std::variant<CommandCall, Exit> parseCommandLine(const QStringList& arguments) {
         return helpExit(programHelp());
     }
     if (parser.isSet(version)) {
+        if (!parser.positionalArguments().isEmpty()) {
+            return usageError(QStringLiteral("--version takes nothing after it, but got '%1'")
+                                  .arg(parser.positionalArguments().join(QLatin1Char(' '))));
+        }
         return helpExit(QStringLiteral("torvane-cli " TORVANE_VERSION "\n"));
     }
     QStringList rest = parser.positionalArguments();

@@ -4,8 +4,10 @@
 #include <QCryptographicHash>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "export/messages.h"
+#include "export/standard_output.h"
 #include "generator/map_dump.h"
 
 namespace torvane::cli {
@@ -16,11 +18,6 @@ const QString wholeNumber = QStringLiteral("must be a whole number from 1 to 214
 
 Exit badNumber(const QString& what, const QString& text) {
     return usageError(QStringLiteral("%1 %2, not '%3'").arg(what, wholeNumber, text));
-}
-
-// A failed write sets the stream's error flag, which checkStdout reports.
-void writeOut(const std::string& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 std::string sha256Hex(const std::string& bytes) {
@@ -68,6 +65,7 @@ Parsed<DumpRequest> parseOne(const CommandParser& parser) {
             positional[1].contains(QLatin1Char('\r'))) {
             return usageError(QStringLiteral("the map name must not contain a line break"));
         }
+        // The bytes typed, whatever they are.
         request.name = exporting::argumentBytes(positional[1]).toStdString();
     }
     return request;
@@ -118,20 +116,32 @@ Parsed<DumpRequest> parseDump(const QStringList& args) {
     return parser.isSet(QStringLiteral("digest")) ? parseDigest(parser) : parseOne(parser);
 }
 
+// Every write to stdout is checked as it goes: the first that fails throws,
+// which stops the making of maps and is reported in one line.
 int runDump(const DumpRequest& request) {
     if (!request.digest) {
-        writeOut(dumpMap(request.number, request.name.c_str()));
-        return checkStdout(exitOk);
+        printOut(dumpMap(request.number, request.name.c_str()));
+        return exitOk;
     }
     const std::int32_t from = request.range.from;
-    catalogueMaps(
-        request.range.count(),
-        [from](std::int64_t i) { return static_cast<std::int32_t>(from + i); }, request.threads,
-        [](std::int32_t number, const std::string& dump) {
-            return std::to_string(number) + ' ' + sha256Hex(dump) + '\n';
-        },
-        [](const std::string& line) { writeOut(line); });
-    return checkStdout(exitOk);
+    exporting::StandardOutput out;
+    try {
+        catalogueMaps(
+            request.range.count(),
+            [from](std::int64_t i) { return static_cast<std::int32_t>(from + i); }, request.threads,
+            [](std::int32_t number, const std::string& dump) {
+                return std::to_string(number) + ' ' + sha256Hex(dump) + '\n';
+            },
+            [&out](const std::string& line) { out.write(line); });
+    } catch (const std::system_error& e) {
+        // The lines so far stay on stdout; what stopped the rest is one line.
+        out.flush();
+        printError(QStringLiteral("cannot start the threads to make the maps on: %1")
+                       .arg(QString::fromStdString(e.code().message())));
+        return exitFailure;
+    }
+    out.flush();
+    return exitOk;
 }
 
 }  // namespace torvane::cli

@@ -28,6 +28,8 @@ struct ExportBatch {
     Range range;
     QString folder;
     int threads = 1;
+    // The memory the pictures held at once may take; 0: the default budget.
+    std::uint64_t memoryBytes = 0;
 };
 
 struct ExportRequest {

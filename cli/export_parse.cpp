@@ -49,7 +49,9 @@ const QString description = QStringLiteral(
 void describe(CommandParser& parser) {
     QCommandLineParser& qt = parser.qt();
     qt.addOption({{QStringLiteral("f"), QStringLiteral("force")},
-                  QStringLiteral("Replace files that exist.")});
+                  QStringLiteral("Replace a regular file or symlink that exists (the link itself, "
+                                 "not what it points to); never a folder, device, FIFO or "
+                                 "socket.")});
     qt.addOption({QStringLiteral("format"),
                   QStringLiteral("Picture format: %1 (default: FILE's extension; bmp for a range).")
                       .arg(exporting::formatNameList()),
@@ -77,6 +79,11 @@ void describe(CommandParser& parser) {
     parser.addThreads(QStringLiteral("Threads that make and write the maps of a range (default: "
                                      "all cores)."),
                       QStringLiteral("N"), true);
+    qt.addOption({QStringLiteral("memory"),
+                  QStringLiteral("The memory in MB that the pictures a range holds at once may "
+                                 "take (default: a quarter of the machine's); fewer jobs run at "
+                                 "a time when the pictures are big."),
+                  QStringLiteral("MB")});
     qt.addPositionalArgument(QStringLiteral("N"), QStringLiteral("dungeon number, 1 or more"));
     qt.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("picture file to write"));
 }
@@ -128,6 +135,18 @@ std::optional<Exit> readBatch(const CommandParser& parser, std::optional<Picture
         return *exit;
     }
     batch.threads = std::get<int>(threads);
+    if (parser.isSet(QStringLiteral("memory"))) {
+        const QString text = parser.qt().value(QStringLiteral("memory"));
+        constexpr std::int64_t maxMegabytes = std::int64_t{1} << 30;
+        const std::optional<std::int64_t> megabytes = parseWhole(text, 1, maxMegabytes);
+        if (!megabytes) {
+            return usageError(QStringLiteral("--memory must be a whole number of MB from 1 to %1, "
+                                             "not '%2'")
+                                  .arg(maxMegabytes)
+                                  .arg(text));
+        }
+        batch.memoryBytes = static_cast<std::uint64_t>(*megabytes) << 20;
+    }
     request.batch = batch;
     return std::nullopt;
 }
@@ -162,6 +181,9 @@ std::optional<Exit> readSingle(const CommandParser& parser, std::optional<Pictur
     if (parser.threadsGiven()) {
         return usageError(
             QStringLiteral("%1 is for a range (--from, --to, --out)").arg(parser.threadsName()));
+    }
+    if (parser.isSet(QStringLiteral("memory"))) {
+        return usageError(QStringLiteral("--memory is for a range (--from, --to, --out)"));
     }
     return std::nullopt;
 }
@@ -220,13 +242,21 @@ Parsed<ExportRequest> parseExport(const QStringList& args) {
     describe(parser);
     // A negative number would read as a cluster of one-letter options. The
     // value of an option may start with a minus; it is checked as a value.
-    const QStringList valueOptions{
-        QStringLiteral("--format"),  QStringLiteral("--scale"),   QStringLiteral("--cell"),
-        QStringLiteral("--cell-mm"), QStringLiteral("--from"),    QStringLiteral("--to"),
-        QStringLiteral("--out"),     QStringLiteral("--threads"), QStringLiteral("--jobs")};
+    const QStringList valueOptions{QStringLiteral("--format"), QStringLiteral("--scale"),
+                                   QStringLiteral("--cell"),   QStringLiteral("--cell-mm"),
+                                   QStringLiteral("--from"),   QStringLiteral("--to"),
+                                   QStringLiteral("--out"),    QStringLiteral("--threads"),
+                                   QStringLiteral("--jobs"),   QStringLiteral("--memory")};
     if (const std::optional<QString> negative = negativeNumberAmong(args, valueOptions)) {
-        return usageError(
-            QStringLiteral("'%1' is not a dungeon number (1 to 2147483647)").arg(*negative));
+        static const QRegularExpression number(QStringLiteral("^-[0-9]+$"));
+        if (number.match(*negative).hasMatch()) {
+            return usageError(
+                QStringLiteral("'%1' is not a dungeon number (1 to 2147483647)").arg(*negative));
+        }
+        // A file name such as -5.png.
+        return usageError(QStringLiteral("'%1' reads as options; to name a file that starts with "
+                                         "'-', put -- before it: export N -- %1")
+                              .arg(*negative));
     }
     // The usage line names the command, in both of its forms.
     const QString usage = QStringLiteral(

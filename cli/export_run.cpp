@@ -1,6 +1,4 @@
 // Carrying out an export: one file, or a batch of files on a pool of threads.
-#include <QDir>
-#include <QFileInfo>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -8,21 +6,71 @@
 
 #include "cli/batch_support.h"
 #include "cli/export_command.h"
+#include "export/batch_memory.h"
 #include "export/map_names.h"
+#include "export/messages.h"
 #include "export/picture_files.h"
+#include "export/standard_output.h"
 
 namespace torvane::cli {
 
 namespace {
 
 // Makes the folder of a batch unless it is there. Returns whether it is.
-bool makeFolder(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.exists() ? info.isDir() : QDir().mkpath(folder)) {
-        return true;
+bool makeFolder(const QByteArray& folder) {
+    if (const std::optional<std::string> reason = exporting::makeFolders(folder)) {
+        printError(QStringLiteral("cannot make the folder %1: %2")
+                       .arg(exporting::shownFileName(folder), QString::fromStdString(*reason)));
+        return false;
     }
-    printError(QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
-    return false;
+    return true;
+}
+
+// Writes the map of `number` to `fileName` (bytes), as `write` says.
+std::optional<exporting::SaveFailure> saveOne(std::int32_t number, const QByteArray& fileName,
+                                              const ExportOutput& output,
+                                              exporting::WriteOptions write) {
+    try {
+        const exporting::MadeMap made =
+            exporting::makeMap(number, exporting::exportName(number), output.leaveOut);
+        // The formats written from the map model read the map's drawing list.
+        exporting::ExportOptions options = output.options;
+        options.map = made.draw.get();
+        options.number = number;
+        if (std::optional<exporting::SaveFailure> failure =
+                exporting::savePicture(*made.picture, output.format, fileName, options, write)) {
+            if (failure->alreadyThere) {
+                failure->message += QStringLiteral("; use --force to replace it");
+            }
+            return failure;
+        }
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return exporting::SaveFailure{
+            false, QStringLiteral("Cannot write %1: %2")
+                       .arg(exporting::shownFileName(fileName), QString::fromLocal8Bit(e.what()))};
+    }
+}
+
+// The jobs that run at a time: those asked for, fewer when the pictures are
+// big for the memory budget (said once), never more than there are maps.
+int jobsToRun(const ExportBatch& batch, const ExportOutput& output) {
+    const std::uint64_t budget =
+        batch.memoryBytes != 0 ? batch.memoryBytes : exporting::defaultMemoryBudget();
+    const std::uint64_t perJob = exporting::bytesPerJob(output.format, output.options.scale);
+    const int jobs =
+        exporting::jobsWithinBudget(batch.threads, batch.range.count(), perJob, budget);
+    if (jobs < std::min<std::int64_t>(batch.threads, batch.range.count())) {
+        constexpr std::uint64_t mb = 1 << 20;
+        printError(
+            QStringLiteral("running %1 at a time, not %2: a picture takes about %3 MB "
+                           "and the pictures may take %4 MB (--memory)")
+                .arg(jobs == 1 ? QStringLiteral("1 job") : QStringLiteral("%1 jobs").arg(jobs))
+                .arg(batch.threads)
+                .arg((perJob + mb - 1) / mb)
+                .arg(budget / mb));
+    }
+    return jobs;
 }
 
 // What a batch has done so far.
@@ -34,12 +82,19 @@ struct BatchCounts {
 };
 
 int runBatch(const ExportBatch& batch, const ExportOutput& output) {
-    if (!makeFolder(batch.folder)) {
+    QByteArray folder = exporting::argumentBytes(batch.folder);
+    if (!makeFolder(folder)) {
         return exitFailure;
     }
-    const QDir dir(batch.folder);
-    const QString extension = exporting::extensionOf(output.format);
+    if (!folder.endsWith('/')) {
+        folder += '/';
+    }
+    const QByteArray extension = exporting::extensionOf(output.format).toLatin1();
     const std::int64_t total = batch.range.count();
+    const int jobs = jobsToRun(batch, output);
+    // Each file is flushed with the rest once, before the summary, rather
+    // than one by one.
+    const exporting::WriteOptions write{output.force, false};
 
     std::atomic<std::int64_t> next{0};
     BatchCounts counts;
@@ -50,51 +105,50 @@ int runBatch(const ExportBatch& batch, const ExportOutput& output) {
     const auto work = [&] {
         for (std::int64_t i = next++; i < total; i = next++) {
             const auto number = static_cast<std::int32_t>(batch.range.from + i);
-            const QString fileName =
-                dir.filePath(QString::fromStdString(exporting::exportName(number)) + extension);
-            const bool wasThere = QFileInfo(fileName).isFile();
-            if (const std::optional<QString> error = exportOne(number, fileName, output)) {
-                ++(wasThere && !output.force ? counts.existing : counts.failed);
+            const QByteArray fileName =
+                folder + QByteArray::fromStdString(exporting::exportName(number)) + extension;
+            if (const std::optional<exporting::SaveFailure> failure =
+                    saveOne(number, fileName, output, write)) {
+                ++(failure->alreadyThere ? counts.existing : counts.failed);
                 const std::lock_guard lock(outputLock);
                 progress.clear();
-                printError(*error);
+                printError(failure->message);
             } else {
                 ++counts.written;
             }
             ++counts.done;
         }
     };
-    runOnThreads(batch.threads, outputLock, work,
-                 [&] { progress.draw(counts.done, counts.failed + counts.existing); });
+    const ThreadsStarted started = runOnThreads(jobs, outputLock, work, [&] {
+        progress.draw(counts.done, counts.failed + counts.existing);
+    });
     progress.clear();
-    std::printf("wrote %lld of %lld files: %lld failed, %lld already there\n",
-                static_cast<long long>(counts.written.load()), static_cast<long long>(total),
-                static_cast<long long>(counts.failed.load()),
-                static_cast<long long>(counts.existing.load()));
-    return checkStdout(counts.written == total ? exitOk : exitFailure);
+    if (!started.failure.empty()) {
+        printError(threadsMessage(started, jobs));
+    }
+    int status = counts.written == total ? exitOk : exitFailure;
+    if (counts.written > 0) {
+        if (const std::optional<std::string> reason = exporting::syncFolder(folder)) {
+            printError(QStringLiteral("cannot flush the files in %1 to the disk: %2")
+                           .arg(exporting::shownFileName(folder), QString::fromStdString(*reason)));
+            status = exitFailure;
+        }
+    }
+    printOut("wrote " + std::to_string(counts.written.load()) + " of " + std::to_string(total) +
+             " files: " + std::to_string(counts.failed.load()) + " failed, " +
+             std::to_string(counts.existing.load()) + " already there\n");
+    return status;
 }
 
 }  // namespace
 
 std::optional<QString> exportOne(std::int32_t number, const QString& fileName,
                                  const ExportOutput& output) {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    const QFileInfo target(fileName);
-    // A folder in the way is a failure that --force does not mend.
-    if (target.exists() && !target.isDir() && !output.force) {
-        return QStringLiteral("%1 exists; use --force to replace it").arg(shown);
+    if (std::optional<exporting::SaveFailure> failure =
+            saveOne(number, exporting::argumentBytes(fileName), output, {output.force, true})) {
+        return failure->message;
     }
-    try {
-        const exporting::MadeMap made =
-            exporting::makeMap(number, exporting::exportName(number), output.leaveOut);
-        // The formats written from the map model read the map's drawing list.
-        exporting::ExportOptions options = output.options;
-        options.map = made.draw.get();
-        options.number = number;
-        return exporting::writePicture(*made.picture, output.format, fileName, options);
-    } catch (const std::exception& e) {
-        return QStringLiteral("Cannot write %1: %2").arg(shown, QString::fromLocal8Bit(e.what()));
-    }
+    return std::nullopt;
 }
 
 int runExport(const ExportRequest& request) {

@@ -292,6 +292,31 @@ qint64 CheckedFileDevice::writeData(const char* data, qint64 size) {
     return size;
 }
 
+std::optional<std::string> makeFolders(const QByteArray& folder) {
+    for (qsizetype end = 0; end <= folder.size(); ++end) {
+        if (end < folder.size() && (folder[end] != '/' || end == 0)) {
+            continue;
+        }
+        const QByteArray part = folder.left(end);
+        if (part.isEmpty() || part.endsWith('/')) {
+            continue;
+        }
+        if (mkdir(part.constData(), 0777) == 0) {
+            continue;
+        }
+        const int error = errno;
+        struct stat there {};
+        if (error == EEXIST && stat(part.constData(), &there) == 0) {
+            if (!S_ISDIR(there.st_mode)) {
+                return systemReason(ENOTDIR);
+            }
+            continue;
+        }
+        return systemReason(error);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> syncFolder(const QByteArray& folder) {
     const int fd =
         ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -112,6 +112,11 @@ class CheckedFileDevice final : public QIODevice {
 // per file. Returns the system's reason when that fails.
 std::optional<std::string> syncFolder(const QByteArray& folder);
 
+// Makes the folder and the folders above it that are missing, as mkdir -p
+// does; returns the system's reason when one cannot be made, or when
+// something that is not a folder stands in the way ("Not a directory").
+std::optional<std::string> makeFolders(const QByteArray& folder);
+
 // Writes every byte to the file descriptor, however many calls it takes;
 // returns the system's reason when a write fails.
 std::optional<std::string> writeAllTo(int fd, const char* data, std::size_t size);

@@ -71,7 +71,8 @@ TEST(Program, ALostStandardOutputIsReportedWithStatusOne) {
         process.start(QStringLiteral(TORVANE_CLI), args);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 1) << joined(args);
-        EXPECT_EQ(process.readAllStandardError(), "torvane-cli: cannot write to standard output\n")
+        EXPECT_EQ(process.readAllStandardError(),
+                  "torvane-cli: cannot write to standard output: No space left on device\n")
             << joined(args);
     }
 }

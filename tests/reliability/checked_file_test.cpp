@@ -299,6 +299,16 @@ TEST_F(CheckedFileTest, OfWritersRacingForOneNameExactlyOneWins) {
     EXPECT_EQ(namesIn(QFile::encodeName(dir_.path())).size(), 20u) << "temporary files were left";
 }
 
+TEST_F(CheckedFileTest, FoldersAreMadeAsNeededOrTheReasonIsGiven) {
+    EXPECT_EQ(exporting::makeFolders(path("a/b/c")), std::nullopt);
+    EXPECT_EQ(exporting::makeFolders(path("a/b/c/")), std::nullopt);
+    EXPECT_EQ(exporting::makeFolders(path("a/b")), std::nullopt);
+    writeBytes(path("a/file"), oldBytes);
+    EXPECT_EQ(exporting::makeFolders(path("a/file")), "Not a directory");
+    EXPECT_EQ(exporting::makeFolders(path("a/file/d")), "Not a directory");
+    EXPECT_EQ(save(path("a/b/c/kvDun1.bmp"), newBytes), std::nullopt);
+}
+
 TEST_F(CheckedFileTest, AFolderThatIsNotThereGivesTheSystemsReason) {
     EXPECT_EQ(save(path("missing/kvDun1.bmp"), newBytes),
               (WriteFailure{false, "No such file or directory"}));

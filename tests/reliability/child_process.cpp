@@ -54,6 +54,9 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
             limit.rlim_cur = static_cast<rlim_t>(setup.fileSizeLimit);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (!setup.workingFolder.empty() && chdir(setup.workingFolder.c_str()) != 0) {
+            _exit(126);
+        }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         if (!setup.runtimeFolder.empty()) {
             setenv("XDG_RUNTIME_DIR", setup.runtimeFolder.c_str(), 1);

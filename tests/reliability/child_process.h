@@ -20,6 +20,8 @@ struct ChildSetup {
     double timeoutSeconds = 120;
     // Set in the child's environment (for Qt's runtime folder).
     std::string runtimeFolder;
+    // The child's working folder; empty: this process's.
+    std::string workingFolder;
 };
 
 struct ChildRun {

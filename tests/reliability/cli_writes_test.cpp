@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +49,10 @@ void writeFile(const std::string& path, const std::string& bytes) {
     close(fd);
 }
 
+// Every format torvane-cli writes, by its extension.
+const char* const everyExtension[] = {"bmp",    "wmf", "png",  "svg", "pdf",
+                                      "dd2vtt", "md",  "json", "uvtt"};
+
 const std::string oldPicture = std::string("old picture ") + std::string(3000, '.');
 
 class CliWritesTest : public ::testing::Test {
@@ -58,6 +64,10 @@ class CliWritesTest : public ::testing::Test {
     ChildRun run(std::vector<std::string> args, ChildSetup setup = {}) const {
         args.insert(args.begin(), cli);
         setup.runtimeFolder = QFile::encodeName(runtime_.path()).toStdString();
+        // Whatever a run writes by a relative name lands in the test's folder.
+        if (setup.workingFolder.empty()) {
+            setup.workingFolder = QFile::encodeName(dir_.path()).toStdString();
+        }
         return runChild(args, setup);
     }
     QTemporaryDir dir_;
@@ -80,18 +90,16 @@ TEST_F(CliWritesTest, AFullDiskFailsEveryFormatAndKeepsTheOldFile) {
     if (!mount.mounted()) {
         GTEST_SKIP() << mount.error();
     }
-    // The old files, then a filler that leaves a few kilobytes free: less
-    // than the smallest map file.
-    for (const char* extension : {"bmp", "wmf", "png", "svg", "pdf"}) {
+    // The old files, then a filler that takes every byte left.
+    for (const char* extension : everyExtension) {
         writeFile(folder + "/kvDun4." + extension, oldPicture);
     }
     const int filler = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
     const std::string block(4096, 'f');
-    while (write(filler, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+    while (write(filler, block.data(), block.size()) > 0) {
     }
-    ASSERT_EQ(ftruncate(filler, lseek(filler, 0, SEEK_CUR) - 4096), 0);
     close(filler);
-    for (const char* extension : {"bmp", "wmf", "png", "svg", "pdf"}) {
+    for (const char* extension : everyExtension) {
         SCOPED_TRACE(extension);
         const std::string target = folder + "/kvDun4." + extension;
         const ChildRun result = run({"export", "4", target, "--force"});
@@ -102,7 +110,7 @@ TEST_F(CliWritesTest, AFullDiskFailsEveryFormatAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(QString::fromStdString(folder))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                   .size(),
-              6)
+              std::size(everyExtension) + 1)
         << "a temporary file was left";
 }
 
@@ -114,6 +122,257 @@ TEST_F(CliWritesTest, AFileSizeLimitGivesAClearErrorAndNoSignal) {
     const ChildRun result = run({"export", "4", target, "--force"}, limited);
     expectOneLineFailure(result, "torvane-cli: Cannot write " + target + ": File too large");
     EXPECT_EQ(readFile(target), oldPicture);
+}
+
+// What stands at the target, and what export must do without and with
+// --force: a regular file's replacement, or the message after the name.
+struct TargetRow {
+    const char* name;
+    std::function<std::string(const std::string& target, const std::string& elsewhere)> make;
+    const char* withoutForce;  // nullptr: written
+    const char* withForce;
+};
+void PrintTo(const TargetRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+constexpr char existsMessage[] = " exists; use --force to replace it";
+
+const TargetRow cliTargets[] = {
+    {"SymlinkToAFileElsewhere",
+     [](const std::string& target, const std::string& elsewhere) {
+         writeFile(elsewhere, oldPicture);
+         return symlink(elsewhere.c_str(), target.c_str()) == 0 ? "" : "no symlink";
+     },
+     existsMessage, nullptr},
+    {"DanglingSymlink",
+     [](const std::string& target, const std::string& elsewhere) {
+         return symlink(elsewhere.c_str(), target.c_str()) == 0 ? "" : "no symlink";
+     },
+     existsMessage, nullptr},
+    {"Fifo",
+     [](const std::string& target, const std::string&) {
+         return mkfifo(target.c_str(), 0644) == 0 ? "" : "no FIFO";
+     },
+     ": it is a FIFO, not a regular file", ": it is a FIFO, not a regular file"},
+    {"DeviceNode",
+     [](const std::string& target, const std::string&) -> std::string {
+         if (mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+             return std::string("cannot make a device node here: ") + std::strerror(errno);
+         }
+         return "";
+     },
+     ": it is a device, not a regular file", ": it is a device, not a regular file"},
+    {"Folder",
+     [](const std::string& target, const std::string&) {
+         return mkdir(target.c_str(), 0755) == 0 ? "" : "no folder";
+     },
+     ": it is a folder", ": it is a folder"},
+};
+
+class CliTargetTest : public CliWritesTest, public ::testing::WithParamInterface<TargetRow> {};
+
+TEST_P(CliTargetTest, OnlyARegularFileOrALinkItselfIsReplacedAndOnlyWithForce) {
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        ASSERT_TRUE(dir.isValid() && other.isValid());
+        const std::string target = QFile::encodeName(dir.path()).toStdString() + "/kvDun7.png";
+        const std::string elsewhere =
+            QFile::encodeName(other.path()).toStdString() + "/elsewhere.png";
+        if (const std::string skip = GetParam().make(target, elsewhere); !skip.empty()) {
+            GTEST_SKIP() << skip;
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(target.c_str(), &before), 0);
+        std::vector<std::string> args{"export", "7", target};
+        if (force) {
+            args.emplace_back("--force");
+        }
+        const ChildRun result = run(args);
+        const char* message = force ? GetParam().withForce : GetParam().withoutForce;
+        if (message == nullptr) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            struct stat after {};
+            ASSERT_EQ(lstat(target.c_str(), &after), 0);
+            EXPECT_TRUE(S_ISREG(after.st_mode)) << "the link was followed";
+            EXPECT_EQ(readFile(target).substr(1, 3), "PNG");
+        } else {
+            const bool exists = std::string(message) == existsMessage;
+            expectOneLineFailure(result, exists ? "torvane-cli: " + target + message
+                                                : "torvane-cli: Cannot write " + target + message);
+            struct stat after {};
+            ASSERT_EQ(lstat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        // What a link points to is never written or made.
+        if (std::string(GetParam().name) == "SymlinkToAFileElsewhere") {
+            EXPECT_EQ(readFile(elsewhere), oldPicture);
+        } else {
+            EXPECT_EQ(readFile(elsewhere), "<none>");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CliTargetTest, ::testing::ValuesIn(cliTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The summary line's counts: written, failed, already there.
+struct Summary {
+    long written = -1;
+    long failed = -1;
+    long existing = -1;
+};
+Summary summaryOf(const std::string& out) {
+    Summary s;
+    long total = 0;
+    std::sscanf(out.c_str(), "wrote %ld of %ld files: %ld failed, %ld already there", &s.written,
+                &total, &s.failed, &s.existing);
+    return s;
+}
+
+TEST_F(CliWritesTest, TwoBatchesIntoOneFolderWriteEachFileOnceBetweenThem) {
+    const std::string folder = path("shared");
+    constexpr int maps = 300;
+    std::vector<std::string> args{"export", "--from", "1",        "--to", std::to_string(maps),
+                                  "--out",  folder,   "--format", "png",  "--jobs",
+                                  "4"};
+    ChildRun first;
+    ChildRun second;
+    {
+        std::jthread a([&] { first = run(args); });
+        std::jthread b([&] { second = run(args); });
+    }
+    const Summary one = summaryOf(first.out);
+    const Summary two = summaryOf(second.out);
+    EXPECT_EQ(one.written + two.written, maps) << first.out << second.out;
+    EXPECT_EQ(one.existing + two.existing, maps) << first.out << second.out;
+    EXPECT_EQ(one.failed + two.failed, 0) << first.err << second.err;
+    EXPECT_EQ(lineCount(first.err) + lineCount(second.err), maps);
+    EXPECT_EQ(QDir(QString::fromStdString(folder))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              maps);
+    // Each file is whole: the same bytes as a file written alone.
+    const std::string alone = path("alone.png");
+    ASSERT_EQ(run({"export", "123", alone}).status, 0);
+    EXPECT_EQ(readFile(folder + "/kvDun123.png"), readFile(alone));
+}
+
+TEST_F(CliWritesTest, NamesAreCreatedWithTheBytesTyped) {
+    const std::string file = path("caf\xe9.png");
+    ASSERT_EQ(run({"export", "1", file}).status, 0);
+    EXPECT_EQ(readFile(file).substr(1, 3), "PNG");
+    const std::string folder = path("d\xe9");
+    const ChildRun batch =
+        run({"export", "--from", "1", "--to", "2", "--out", folder, "--format", "svg"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(readFile(folder + "/kvDun2.svg"), "<none>");
+    // The map name of a dump is printed with the same bytes.
+    const ChildRun dump = run({"dump", "1", "caf\xe9"});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.out.find(" caf\xe9\n"), std::string::npos);
+    // And a message shows them escaped.
+    const ChildRun exists = run({"export", "1", file});
+    expectOneLineFailure(exists, "torvane-cli: " + path("caf\\xe9.png") + existsMessage);
+}
+
+TEST_F(CliWritesTest, AnArgumentHoldingALineBreakGivesOneLine) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"dump", "5\nfake: line"},
+        {"export", "5\nfake", "x.png"},
+        {"export", "5", "x.p\nng"},
+        {"export", "--format", "p\nng", "5", "x"},
+        {"no\ncommand"},
+        {"check", "--from", "1\n2", "--to", "3"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[args.size() > 1 ? 1 : 0]);
+        const ChildRun result = run(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find("\\n"), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(CliWritesTest, DumpIntoAFullStdoutStopsAtOnce) {
+    if (access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    ChildSetup full;
+    full.stdoutPath = "/dev/full";
+    full.timeoutSeconds = 60;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"dump", "--digest", "--from", "1", "--to", "2000000",
+                                   "--threads", "2"},
+          std::vector<std::string>{"dump", "7"}}) {
+        SCOPED_TRACE(args[1]);
+        const ChildRun result = run(args, full);
+        EXPECT_FALSE(result.killed) << "it ran on for a minute";
+        // Generous, for a loaded machine and the sanitizers: it must stop, not
+        // be fast; the whole range takes half an hour.
+        EXPECT_LT(result.seconds, 20.0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "torvane-cli: cannot write to standard output: No space left on device\n");
+    }
+}
+
+TEST_F(CliWritesTest, SmallerMistakesAreClearUsageErrors) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* part;  // in the one line on stderr
+    };
+    const Row rows[] = {
+        {"a file name that starts with a minus", {"export", "5", "-5.png"}, 2, "--"},
+        {"--version with more", {"--version", "extra"}, 2, "extra"},
+        {"a repeated option",
+         {"export", "5", "x.png", "--scale", "2", "--scale", "3"},
+         2,
+         "--scale"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ChildRun result = run(row.args);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find(row.part), std::string::npos) << result.err;
+    }
+    // After --, a name that starts with a minus is a name.
+    const ChildRun dashed = run({"export", "5", "--", "-5.png"});
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_EQ(readFile(path("-5.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(CliWritesTest, BigPicturesRunFewerJobsWithinTheMemoryBudget) {
+    // A PNG at scale 2 holds an image of 1000 by 1360 pixels, 5.2 MB, and the
+    // map besides: 32 MB fit two jobs, not four.
+    const std::string folder = path("budget");
+    const ChildRun result = run({"export", "--from", "1", "--to", "6", "--out", folder, "--format",
+                                 "png", "--scale", "2", "--jobs", "4", "--memory", "32"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "torvane-cli: running 2 jobs at a time, not 4: a picture takes about 14 MB and the "
+              "pictures may take 32 MB (--memory)\n");
+    EXPECT_EQ(result.out, "wrote 6 of 6 files: 0 failed, 0 already there\n");
+    // Within the budget nothing is said.
+    const ChildRun roomy = run({"export", "--from", "1", "--to", "6", "--out", folder + "2",
+                                "--format", "png", "--jobs", "4", "--memory", "1000"});
+    EXPECT_EQ(roomy.status, 0);
+    EXPECT_EQ(roomy.err, "");
+}
+
+TEST_F(CliWritesTest, AFolderThatCannotBeMadeGivesTheReason) {
+    const std::string file = path("plain");
+    writeFile(file, oldPicture);
+    const ChildRun result =
+        run({"export", "--from", "1", "--to", "2", "--out", file + "/maps", "--format", "svg"});
+    expectOneLineFailure(result,
+                         "torvane-cli: cannot make the folder " + file + "/maps: Not a directory");
 }
 
 }  // namespace

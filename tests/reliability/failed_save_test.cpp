@@ -283,5 +283,66 @@ const Obstacle obstacles[] = {
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailedSaveTest, ::testing::ValuesIn(obstacles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window's save in every format onto a full disk:
+// one message with the system's reason each time, every old file as it was.
+TEST(FullDiskSave, TheWindowFailsEveryFormatAndKeepsTheOldFile) {
+    // The extension of each of the save dialog's entries, in its order.
+    QStringList extensions;
+    for (const exporting::FormatRow& row : exporting::formatTable) {
+        if (row.inDialog) {
+            extensions << QString::fromLatin1(row.extension);
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("small");
+    const QString folder = dir.filePath("small");
+    const SmallFileSystem mount(folder, "128k");
+    if (!mount.mounted()) {
+        GTEST_SKIP() << mount.error();
+    }
+    for (const QString& extension : extensions) {
+        writeAll(folder + "/kvDun4" + extension, oldPicture);
+    }
+    {
+        QFile filler(folder + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) > 0 && filler.flush()) {
+        }
+    }
+    const QStringList before = snapshot(folder);
+
+    app::Tbrixen window;
+    int filterChosen = 0;
+    window.chooseSaveFile = [&](const app::SaveRequest&) {
+        return std::optional<app::SaveChoice>(app::SaveChoice{folder + "/kvDun4", filterChosen});
+    };
+    window.confirmOverwrite = [](const QString&) { return true; };
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(10);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+    window.findChild<QLineEdit*>("dungeonNo")->setText("4");
+    for (filterChosen = 0; filterChosen < extensions.size(); ++filterChosen) {
+        const QString target = folder + "/kvDun4" + extensions[filterChosen];
+        SCOPED_TRACE(target.toStdString());
+        shown.clear();
+        window.SaveItemClick();
+        ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+        EXPECT_EQ(shown[0].toStdString(),
+                  ("Cannot write " + target + ": No space left on device").toStdString());
+    }
+    EXPECT_EQ(snapshot(folder), before);
+}
+
 }  // namespace
 }  // namespace torvane::reliability

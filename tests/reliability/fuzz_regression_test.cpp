@@ -92,8 +92,14 @@ const Target targets[] = {
       arguments({"export", "1", "x.bmp"}), arguments({"dump", QByteArray(1 << 16, '7')}),
       arguments({"check", "--from", QByteArray(1 << 16, '-')}),
       arguments(std::vector<QByteArray>(200, "--help")), arguments({"--version"}),
-      arguments({"dump", "--help"}), arguments({"check", "--help"}),
-      QByteArray("\xff\xfe\xfd", 3)}},
+      arguments({"dump", "--help"}), arguments({"check", "--help"}), QByteArray("\xff\xfe\xfd", 3),
+      // Line breaks and other controls in what is echoed.
+      arguments({"dump", "5\nfake: line"}), arguments({"export", "5\n", "x.png"}),
+      arguments({"export", "5", "x.p\r\nng"}), arguments({"no\ncommand"}),
+      arguments({"--no\nsuch"}), arguments({"export", "--format", "p\x1b[2Jng", "1", "x"}),
+      arguments({"check", "--from", "1\n2", "--to", "3"}),
+      arguments({"export", "1", "x.png", "--scale", "2", "--scale", "3"}),
+      arguments({"export", "5", "-5.png"}), arguments({"--version", "extra"})}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(targets),
