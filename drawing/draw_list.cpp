@@ -56,12 +56,19 @@ void kvDraw::addText(int px, int py, const char* text, int colorSlot) {
     if (textCount >= maxTexts) {
         throw CapacityError("kvDraw::addText: the list holds at most 200 texts");
     }
-    // copyText: a block of exactly the text's length plus its NUL.
-    const std::size_t length = std::strlen(text);
-    auto copy = std::make_unique<char[]>(length + 1);
-    std::memcpy(copy.get(), text, length + 1);
+    // copyText: the text with its NUL, in the store while it has room.
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = nullptr;
+    if (size <= textStoreSize - textStoreUsed) {
+        copy = textStore + textStoreUsed;
+        textStoreUsed += size;
+    } else {
+        largeTexts.push_back(std::make_unique<char[]>(size));
+        copy = largeTexts.back().get();
+    }
+    std::memcpy(copy, text, size);
     append(codeTextBase + textCount, px, py, colorSlot, 0);
-    texts[textCount++] = std::move(copy);
+    texts[textCount++].text_ = copy;
 }
 
 }  // namespace torvane

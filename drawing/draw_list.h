@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace torvane {
 namespace platform {
@@ -28,6 +29,20 @@ enum CommandCode : std::int16_t {
     codeBox = 5,
     codePixel = 6,
     codeTextBase = 32000,
+};
+
+// One text of a list: the list's own copy, kept in the list's text store (or
+// on the heap once that is full). Reads like the owning pointer it stands for.
+class TextSlot {
+  public:
+    char* get() const { return text_; }
+    explicit operator bool() const { return text_ != nullptr; }
+    char& operator[](std::size_t i) const { return text_[i]; }
+    friend bool operator==(const TextSlot& slot, std::nullptr_t) { return slot.text_ == nullptr; }
+
+  private:
+    friend class kvDraw;
+    char* text_ = nullptr;
 };
 
 class kvDraw {
@@ -51,7 +66,7 @@ class kvDraw {
     std::int16_t color[maxCommands];
     std::int16_t width[maxCommands];
     std::int32_t textCount = 0;
-    std::unique_ptr<char[]> texts[maxTexts];
+    TextSlot texts[maxTexts];
 
     kvDraw();
     kvDraw(const kvDraw&) = delete;
@@ -75,6 +90,14 @@ class kvDraw {
     void render(platform::Canvas& canvas) const;
 
   private:
+    // The text copies: a map's few hundred bytes of texts go into the list
+    // itself, so a map's texts make no allocation; texts past the store each
+    // get a block of their own.
+    static constexpr std::size_t textStoreSize = 4096;
+    char textStore[textStoreSize];
+    std::size_t textStoreUsed = 0;
+    std::vector<std::unique_ptr<char[]>> largeTexts;
+
     // Throws the CapacityError for `operation`; kept out of line so that the
     // appends inline to a compare and five stores.
     [[noreturn]] static void refuseCommands(const char* operation);

@@ -5,18 +5,21 @@
 
 namespace torvane {
 
-IntArray::IntArray(std::int32_t columns, std::int32_t rows) : width(columns), height(rows) {
+IntArray::IntArray(std::int32_t columns, std::int32_t rows)
+    : width(columns), height(rows), local{}, cells(local) {
     if (width < 1 || height < 1 || std::int64_t{width} * height > INT32_MAX) {
         throw std::invalid_argument("IntArray: a grid of " + std::to_string(width) + " by " +
                                     std::to_string(height) + " cells cannot be made");
     }
-    cells = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(width) *
-                                             static_cast<std::size_t>(height));
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (count > localCells) {
+        heap = std::make_unique<std::int32_t[]>(count);
+        cells = heap.get();
+    }
 }
 
 void IntArray::fill(std::int32_t value) {
-    std::fill_n(cells.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                value);
+    std::fill_n(cells, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), value);
 }
 
 void IntArray::fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -26,6 +29,15 @@ void IntArray::fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     }
     if (y2 < y1) {
         std::swap(y1, y2);
+    }
+    if (x1 >= 0 && x2 <= width && y1 >= 0 && y2 <= height) {
+        // All on the grid as it stands: row by row. (Every cell gets the same
+        // value, so the order of the writes makes no difference.)
+        for (std::int32_t y = y1; y < y2; ++y) {
+            std::fill_n(cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x1,
+                        x2 - x1, value);
+        }
+        return;
     }
     for (std::int32_t x = x1; x < x2; ++x) {
         for (std::int32_t y = y1; y < y2; ++y) {

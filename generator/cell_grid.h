@@ -24,22 +24,29 @@ class IntArray {
     // Allocates width x height cells, all 0 until the first fill. Throws
     // std::invalid_argument for a size below 1 or too many cells to address.
     IntArray(std::int32_t width, std::int32_t height);
+    IntArray(const IntArray&) = delete;
+    IntArray& operator=(const IntArray&) = delete;
 
     std::int32_t width;
     std::int32_t height;
-    // Row-major: row 0 first, each row `width` cells long.
-    std::unique_ptr<std::int32_t[]> cells;
 
     // Addressing: cell (x, y) is element (x rem width) + (y rem height) x width,
     // the remainders truncated toward zero. Coordinates wrap from 0 upward, and
     // a negative column remainder reaches back into the row above. Elements
     // below 0 are no cell: reads give markEmpty and writes are ignored.
     std::int32_t get(std::int32_t x, std::int32_t y) const {
-        const std::int64_t index = element(x, y);
+        if (inside(x, y)) {
+            return cells[static_cast<std::size_t>(x + y * width)];
+        }
+        const std::int64_t index = wrapped(x, y);
         return index < 0 ? std::int32_t{markEmpty} : cells[static_cast<std::size_t>(index)];
     }
     void set(std::int32_t x, std::int32_t y, std::int32_t value) {
-        const std::int64_t index = element(x, y);
+        if (inside(x, y)) {
+            cells[static_cast<std::size_t>(x + y * width)] = value;
+            return;
+        }
+        const std::int64_t index = wrapped(x, y);
         if (index >= 0) {
             cells[static_cast<std::size_t>(index)] = value;
         }
@@ -56,13 +63,28 @@ class IntArray {
               std::int32_t value);
 
   private:
-    // The element number of (x, y), or -1 when it is no cell. The remainders
-    // are smaller than width and height, so the sum lies below width x height;
-    // 64-bit so that no input overflows.
-    std::int64_t element(std::int32_t x, std::int32_t y) const {
+    // The generator's 24 by 32 grid fits in the grid itself; a larger one has
+    // its cells on the heap.
+    static constexpr std::size_t localCells = 24 * 32;
+
+    // A cell on the grid as it stands: its element needs no remainders. (Most
+    // accesses are; the remainders cost two divisions.)
+    bool inside(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(width) &&
+               static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(height);
+    }
+    // The element number of (x, y) by the remainders, or -1 when it is no
+    // cell. The remainders are smaller than width and height, so the sum lies
+    // below width x height; 64-bit so that no input overflows.
+    std::int64_t wrapped(std::int32_t x, std::int32_t y) const {
         const std::int64_t index = std::int64_t{x % width} + std::int64_t{y % height} * width;
         return index < 0 ? -1 : index;
     }
+
+    std::int32_t local[localCells];
+    std::unique_ptr<std::int32_t[]> heap;
+    // Row-major: row 0 first, each row `width` cells long; in `local` or `heap`.
+    std::int32_t* cells;
 };
 
 // The grid as text: one line per row, each cell as its character ('?' for a

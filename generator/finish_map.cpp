@@ -32,11 +32,19 @@ struct DotRun {
 
 DotRun dotsAlong(std::int32_t from, std::int32_t to, bool dense) {
     const std::int32_t step = dense ? 2 : 5;
+    // The first odd value, or the first multiple of 5, from `from` on (the
+    // remainder takes the sign of `from`).
+    const std::int32_t rest = dense ? from % 2 : from % 5;
     std::int64_t first = from;
-    while (first < to && (dense ? first % 2 == 0 : first % 5 != 0)) {
-        ++first;
+    if (dense) {
+        first += rest == 0 ? 1 : 0;
+    } else if (rest != 0) {
+        first += rest > 0 ? step - rest : -rest;
     }
-    const std::int64_t count = first < to ? (to - first + step - 1) / step : 0;
+    // Constant divisors: a division by a variable step costs more than the
+    // rest of the run's bookkeeping.
+    const std::int64_t span = to - first;
+    const std::int64_t count = span <= 0 ? 0 : dense ? (span + 1) / 2 : (span + 4) / 5;
     return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(count), step};
 }
 

@@ -1,6 +1,6 @@
 #include "generator/map_helpers.h"
 
-#include <string>
+#include <charconv>
 
 #include "generator/wrapping.h"
 
@@ -29,20 +29,6 @@ void initSheet(Generation& gen, std::int32_t, std::int32_t, std::int32_t scale) 
     gen.colSeaGreen = draw.addColor(0, 128, 74);
     gen.colGrey = draw.addColor(138, 138, 138);
     gen.colSilver = draw.addColor(192, 192, 192);
-}
-
-std::int32_t toSheetX(const Generation& gen, std::int32_t x) {
-    return wrapMul(wrapAdd(x, gen.sheetOffsetX), gen.sheetScale);
-}
-
-std::int32_t toSheetY(const Generation& gen, std::int32_t y) {
-    return wrapMul(wrapAdd(y, gen.sheetOffsetY), gen.sheetScale);
-}
-
-void drawMapLine(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                 std::int32_t y2, std::int32_t colour, std::int32_t penWidth) {
-    gen.draw.addLine(toSheetX(gen, x1), toSheetY(gen, y1), toSheetX(gen, x2), toSheetY(gen, y2),
-                     colour, penWidth);
 }
 
 void fillMapBox(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -109,8 +95,9 @@ void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
             y = room.minY + 2;
             break;
     }
-    gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), std::to_string(number).c_str(),
-                     gen.colRed);
+    char text[12] = {};  // "%d" of any 32-bit number, and its NUL
+    std::to_chars(text, text + sizeof text - 1, number);
+    gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), text, gen.colRed);
 }
 
 void drawSheetTexts(Generation& gen, const char* mapName) {

@@ -8,6 +8,7 @@
 
 #include "generator/generation.h"
 #include "generator/path.h"
+#include "generator/wrapping.h"
 
 namespace torvane {
 
@@ -19,12 +20,19 @@ void setSheetOffset(Generation& gen, std::int32_t x, std::int32_t y);
 // sheet's width and height are not stored.
 void initSheet(Generation& gen, std::int32_t sheetWidth, std::int32_t sheetHeight,
                std::int32_t scale);
-std::int32_t toSheetX(const Generation& gen, std::int32_t x);
-std::int32_t toSheetY(const Generation& gen, std::int32_t y);
+inline std::int32_t toSheetX(const Generation& gen, std::int32_t x) {
+    return wrapMul(wrapAdd(x, gen.sheetOffsetX), gen.sheetScale);
+}
+inline std::int32_t toSheetY(const Generation& gen, std::int32_t y) {
+    return wrapMul(wrapAdd(y, gen.sheetOffsetY), gen.sheetScale);
+}
 
 // One line between the two map points.
-void drawMapLine(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                 std::int32_t y2, std::int32_t colour, std::int32_t penWidth);
+inline void drawMapLine(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                        std::int32_t y2, std::int32_t colour, std::int32_t penWidth) {
+    gen.draw.addLine(toSheetX(gen, x1), toSheetY(gen, y1), toSheetX(gen, x2), toSheetY(gen, y2),
+                     colour, penWidth);
+}
 // One filled box, its corners pushed one sheet unit out: the first toward the
 // top left, the second toward the bottom right. The corners are not reordered.
 void fillMapBox(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

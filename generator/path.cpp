@@ -1,10 +1,20 @@
 #include "generator/path.h"
 
+#include <algorithm>
 #include <string>
 
 #include "generator/wrapping.h"
 
 namespace torvane {
+
+void PointList::grow() {
+    const std::size_t capacity = capacity_ < 128 ? 256 : 2 * capacity_;
+    auto bigger = std::make_unique<kvPoint[]>(capacity);
+    std::copy(data_, data_ + size_, bigger.get());
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    capacity_ = capacity;
+}
 
 void Path::reset() {
     points.clear();
@@ -16,32 +26,8 @@ void Path::reset() {
     closed = false;
 }
 
-void Path::widenBounds(kvPoint point) {
-    if (point.x < minX) {
-        minX = point.x;
-    }
-    if (point.x > maxX) {
-        maxX = point.x;
-    }
-    if (point.y > maxY) {
-        maxY = point.y;
-    }
-    if (point.y < minY) {
-        minY = point.y;
-    }
-}
-
-void Path::add(kvPoint point) {
-    if (count >= capacity) {
-        throw PathFullError("Path::add: the path of " + std::to_string(capacity) +
-                            " points is full");
-    }
-    if (count > 0 && points.back() == point) {
-        return;
-    }
-    points.push_back(point);
-    ++count;
-    widenBounds(point);
+void Path::refuseFull() const {
+    throw PathFullError("Path::add: the path of " + std::to_string(capacity) + " points is full");
 }
 
 void Path::translate(std::int32_t dx, std::int32_t dy) {
@@ -80,7 +66,6 @@ void Room::setShape(std::uint32_t sizeKind) {
     shape = sizeKind;
     const RoomSize size = sizeOf(sizeKind);
     reset();
-    points.reserve(4);
     add(0, 0);
     add(0, size.height);
     add(size.width, size.height);

@@ -3,9 +3,10 @@
 // box; a Room is the closed outline of one rectangular room.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace torvane {
 
@@ -25,6 +26,44 @@ class PathFullError : public std::length_error {
     using std::length_error::length_error;
 };
 
+// The points of a path, in order. The first four live in the list itself (a
+// room has four, so rooms never allocate); a longer list moves them to the
+// heap, to room for 256 points at first.
+class PointList {
+  public:
+    PointList() = default;
+    PointList(const PointList&) = delete;
+    PointList& operator=(const PointList&) = delete;
+
+    std::size_t size() const { return size_; }
+    kvPoint& operator[](std::size_t i) { return data_[i]; }
+    const kvPoint& operator[](std::size_t i) const { return data_[i]; }
+    kvPoint* begin() { return data_; }
+    kvPoint* end() { return data_ + size_; }
+    const kvPoint* begin() const { return data_; }
+    const kvPoint* end() const { return data_ + size_; }
+    const kvPoint& back() const { return data_[size_ - 1]; }
+
+    // Keeps the storage.
+    void clear() { size_ = 0; }
+    void push_back(kvPoint point) {
+        if (size_ == capacity_) {
+            grow();
+        }
+        data_[size_++] = point;
+    }
+
+  private:
+    static constexpr std::size_t localCapacity = 4;
+    void grow();
+
+    kvPoint local_[localCapacity];
+    std::unique_ptr<kvPoint[]> heap_;
+    kvPoint* data_ = local_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = localCapacity;
+};
+
 class Path {
   public:
     static constexpr std::int32_t defaultCapacity = 2000;
@@ -41,7 +80,7 @@ class Path {
     std::int32_t capacity = defaultCapacity;
     // The points in order, `count` of them; the storage grows as points are
     // added, up to `capacity` (a room needs four, so none is reserved ahead).
-    std::vector<kvPoint> points;
+    PointList points;
     std::int32_t count = 0;
     // The outline also runs from the last point back to the first.
     bool closed = false;
@@ -54,13 +93,37 @@ class Path {
     void reset();
     // Appends the point unless it equals the last one. Throws PathFullError when
     // the path already holds `capacity` points, even for a point it would skip.
-    void add(kvPoint point);
+    void add(kvPoint point) {
+        if (count >= capacity) {
+            refuseFull();
+        }
+        if (count > 0 && points.back() == point) {
+            return;
+        }
+        points.push_back(point);
+        ++count;
+        widenBounds(point);
+    }
     void add(std::int32_t x, std::int32_t y) { add(kvPoint(x, y)); }
     // Moves every point; the bounds follow.
     void translate(std::int32_t dx, std::int32_t dy);
 
   private:
-    void widenBounds(kvPoint point);
+    [[noreturn]] void refuseFull() const;
+    void widenBounds(kvPoint point) {
+        if (point.x < minX) {
+            minX = point.x;
+        }
+        if (point.x > maxX) {
+            maxX = point.x;
+        }
+        if (point.y > maxY) {
+            maxY = point.y;
+        }
+        if (point.y < minY) {
+            minY = point.y;
+        }
+    }
 };
 
 // A rectangular room: a closed outline of four corners, made at the origin in

@@ -1,7 +1,7 @@
 #include "generator/random.h"
 
-#include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <type_traits>
@@ -14,9 +14,6 @@ namespace {
 // every 64-bit target. (Not relying on long double: it is the 80-bit format on
 // x86 only.)
 __extension__ typedef unsigned __int128 Wide;
-
-constexpr std::uint32_t multiplier = 22695477;  // 0x15A4E35
-constexpr std::uint32_t increment = 1;
 
 // The scaling constant c, nearest to 1/32767 with a 64-bit significand:
 // c = significand x 2^exponent, so that 32767 c = 1 - 2^-75.
@@ -88,62 +85,20 @@ Random::Random(RandomState& sharedState, std::int32_t seedValue)
     shared->word = static_cast<std::uint32_t>(seed);
 }
 
-std::int32_t Random::rawDraw() {
-    shared->word = shared->word * multiplier + increment;
-    ++shared->draws;
-    return static_cast<std::int32_t>((shared->word >> 16) & 0x7FFF);
-}
-
-double Random::fraction() {
-    return fractionOf(rawDraw());
-}
-
-std::int32_t Random::scaled(std::int32_t n) {
-    return scaledOf(rawDraw(), n);
-}
-
 namespace {
 
-double exactFraction(std::uint64_t raw) {
-    int exponent = reciprocalExponent;
-    const Wide extended = roundToBits(Wide{raw} * reciprocalSignificand, exponent, 64);
-    const Wide nearest = roundToBits(extended, exponent, 53);
-    return toDouble(static_cast<std::uint64_t>(nearest), exponent);
-}
+// The raw values at which the extended-precision product rounds to the double
+// just above the one nearest to k / 32767 (found by extendedFractionOf; the
+// tests compare the two for every raw value).
+constexpr std::int32_t roundedUp[] = {31935, 32191, 32447, 32703};
 
-// Every map makes a couple of hundred draws; the 32768 possible fractions are
-// worked out exactly once per process.
-struct FractionTable {
-    std::array<double, 32768> values;
-    FractionTable() {
-        for (std::uint64_t k = 0; k < values.size(); ++k) {
-            values[k] = exactFraction(k);
-        }
-    }
-};
-
-}  // namespace
-
-double Random::fractionOf(std::int32_t k) {
-    static const FractionTable table;
-    return table.values[static_cast<std::size_t>(k & 0x7FFF)];
-}
-
-std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
-    const double f = fractionOf(k);
-    if (f == 0.0 || n == 0) {
-        return 0;
-    }
-    // f = significand x 2^exponent with a 53-bit integer significand; every
-    // fraction but 0 is a normal double.
-    const auto bits = copyBits<std::uint64_t>(f);
+// fraction x magnitude rounded to a 64-bit significand (nearest, ties to even)
+// and truncated toward zero, for a fraction above 0 (a normal double).
+std::int64_t extendedProduct(double fraction, std::uint64_t magnitude) {
+    const auto bits = copyBits<std::uint64_t>(fraction);
     const std::uint64_t significand = (bits & (hiddenBit - 1)) | hiddenBit;
     int exponent = static_cast<int>(bits >> 52) - exponentBias - 52;
-    const std::uint64_t magnitude =
-        n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
-              : static_cast<std::uint64_t>(n);
     Wide product = roundToBits(Wide{significand} * magnitude, exponent, 64);
-    // Truncation toward zero of a non-negative value; the result is at most |n|.
     if (exponent >= 0) {
         product <<= exponent;
     } else if (exponent > -128) {
@@ -151,7 +106,48 @@ std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
     } else {
         product = 0;
     }
-    const auto whole = static_cast<std::int64_t>(product);
+    return static_cast<std::int64_t>(product);
+}
+
+}  // namespace
+
+double Random::extendedFractionOf(std::int32_t k) {
+    int exponent = reciprocalExponent;
+    const auto raw = static_cast<std::uint64_t>(k & 0x7FFF);
+    const Wide extended = roundToBits(Wide{raw} * reciprocalSignificand, exponent, 64);
+    const Wide nearest = roundToBits(extended, exponent, 53);
+    return toDouble(static_cast<std::uint64_t>(nearest), exponent);
+}
+
+double Random::fractionOf(std::int32_t k) {
+    const std::int32_t raw = k & 0x7FFF;
+    // Division is correctly rounded, so this is the double nearest to k / 32767.
+    const double nearest = raw / 32767.0;
+    for (const std::int32_t up : roundedUp) {
+        if (raw == up) {
+            return std::nextafter(nearest, 2.0);
+        }
+    }
+    return nearest;
+}
+
+std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
+    const auto raw = static_cast<std::uint64_t>(k & 0x7FFF);
+    if (raw == 0 || n == 0) {
+        return 0;
+    }
+    const std::uint64_t magnitude =
+        n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
+              : static_cast<std::uint64_t>(n);
+    // The extended product of fractionOf(k) and |n| lies within 2^-21 of
+    // k |n| / 32767 (the fraction is within 2^-53 of k / 32767, |n| is at most
+    // 2^31, and the rounding to 64 bits adds below 2^-33). Unless k |n| is a
+    // multiple of 32767, that quotient lies at least 1/32767 from every
+    // integer, so truncation gives its integer part. At a multiple, the
+    // rounding decides, and the product is formed in full.
+    const std::uint64_t product = raw * magnitude;
+    const std::int64_t whole = product % 32767 != 0 ? static_cast<std::int64_t>(product / 32767)
+                                                    : extendedProduct(fractionOf(k), magnitude);
     return static_cast<std::int32_t>(n < 0 ? -whole : whole);
 }
 

@@ -27,24 +27,36 @@ class Random {
     std::int32_t seed;
 
     // One raw draw k, 0 to 32767, returned as k / 32767 (see fractionOf).
-    double fraction();
+    double fraction() { return fractionOf(rawDraw()); }
     // One raw draw, as fraction() times n truncated toward zero (see scaledOf).
-    std::int32_t scaled(std::int32_t n);
+    std::int32_t scaled(std::int32_t n) { return scaledOf(rawDraw(), n); }
 
     // The raw draw itself: advances the shared state and returns bits 16 to 30
     // of the new word. Every fraction() and scaled() makes exactly one.
-    std::int32_t rawDraw();
+    std::int32_t rawDraw() {
+        shared->word = shared->word * multiplier + increment;
+        ++shared->draws;
+        return static_cast<std::int32_t>((shared->word >> 16) & 0x7FFF);
+    }
 
     // k times the 80-bit extended constant nearest to 1/32767, rounded to a 64-bit
     // significand and then to the nearest double, both to nearest with ties to
     // even. Equals the double nearest to k / 32767 except at k = 31935, 32191,
     // 32447 and 32703, where it is the next double above; 32767 gives 1.0.
+    // Worked out as that nearest double and the four exceptions.
     static double fractionOf(std::int32_t k);
+    // The same, worked out by the two roundings themselves (what the four
+    // exceptions of fractionOf come from).
+    static double extendedFractionOf(std::int32_t k);
     // fractionOf(k) times n, rounded to a 64-bit significand (nearest, ties to
-    // even), truncated toward zero.
+    // even), truncated toward zero. Integer arithmetic gives the same except
+    // where k |n| is a multiple of 32767; only there is the product formed.
     static std::int32_t scaledOf(std::int32_t k, std::int32_t n);
 
   private:
+    static constexpr std::uint32_t multiplier = 22695477;  // 0x15A4E35
+    static constexpr std::uint32_t increment = 1;
+
     RandomState* shared;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -88,6 +89,24 @@ TEST(DrawList, TextIsCopied) {
     list->addText(0, 0, buffer, 0);
     std::strcpy(buffer, "99");
     EXPECT_STREQ(list->texts[0].get(), "12");
+}
+
+// A map's texts fit in the list's own store; longer or more texts go past it
+// and must be kept just the same, the early ones unmoved.
+TEST(DrawList, TextsPastTheListsOwnStoreAreKeptWhole) {
+    auto list = newList();
+    std::vector<std::string> written;
+    for (int k = 0; k < kvDraw::maxTexts; ++k) {
+        written.push_back(std::string(static_cast<std::size_t>(k * 7 % 150), 'a' + k % 26) +
+                          std::to_string(k));
+        list->addText(k, k, written.back().c_str(), 2);
+    }
+    ASSERT_EQ(list->textCount, kvDraw::maxTexts);
+    for (int k = 0; k < kvDraw::maxTexts; ++k) {
+        EXPECT_EQ(std::string(list->texts[k].get()), written[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(list->code[k], codeTextBase + k);
+    }
+    EXPECT_THROW(list->addText(0, 0, "one more", 2), CapacityError);
 }
 
 TEST(DrawList, EmptyTextStillMakesACommand) {

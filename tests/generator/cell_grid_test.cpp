@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "      \n      \n XX   \n XX   \n XX   \n      \n      \n      \n      \n      "},
         Marking{"rectOfNoWidth", true, 4, 1, 4, 9,
                 "      \n      \n      \n      \n      \n      \n      \n      \n      \n      "},
+        Marking{"rectWrapsPastTheLastColumn", true, 4, 1, 7, 2,
+                "      \nX   XX\n      \n      \n      \n      \n      \n      \n      \n      "},
         Marking{"roomFrom20To40By0To20", true, 2, 0, 4, 2,
                 "  XX  \n  XX  \n      \n      \n      \n      \n      \n      \n      \n      "},
         Marking{"verticalLineBothEnds", false, 2, 7, 2, 3,

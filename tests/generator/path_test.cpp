@@ -90,6 +90,10 @@ TEST(PathTest, AFullPathThrowsEvenForAPointItWouldSkip) {
     EXPECT_THROW(path.add(5000, 5000), PathFullError);
     EXPECT_EQ(path.count, 2000);
     EXPECT_EQ(path.maxX, 1999);
+    // The points moved from the path itself to the heap, and on as it grew.
+    for (int i : {0, 3, 4, 255, 256, 1999}) {
+        EXPECT_EQ(path.points[static_cast<std::size_t>(i)], kvPoint(i, 0)) << i;
+    }
 }
 
 TEST(PathTest, TranslateWrapsInsteadOfOverflowing) {

@@ -102,6 +102,12 @@ TEST(RandomTest, FractionIsTheNearestDoubleExceptAtFourValues) {
     EXPECT_EQ(differing, above);
 }
 
+TEST(RandomTest, FractionIsTheExtendedProductForEveryRawValue) {
+    for (int k = 0; k <= 32767; ++k) {
+        ASSERT_EQ(Random::fractionOf(k), Random::extendedFractionOf(k)) << "k = " << k;
+    }
+}
+
 // Exact comparison of the double f with k / 32767: f = m x 2^e.
 int compareWithQuotient(double f, int k) {
     int e = 0;
