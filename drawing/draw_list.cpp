@@ -26,28 +26,18 @@ void kvDraw::refuseCommands(const char* operation) {
                         ": the list holds at most 32000 commands");
 }
 
-void kvDraw::addPixelRun(int px, int py, int dx, int dy, int n, int colorSlot) {
+void kvDraw::addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, int colorSlot) {
     if (n <= 0) {
         return;
     }
-    requireCommands(n, "addPixelRun");
+    requireCommands(n, "addPixels");
     const auto count = static_cast<std::size_t>(n);
     const int at = commandCount;
     std::fill_n(code + at, count, static_cast<std::int16_t>(codePixel));
+    std::memcpy(x + at, xs, count * sizeof(std::int16_t));
+    std::memcpy(y + at, ys, count * sizeof(std::int16_t));
     std::fill_n(color + at, count, static_cast<std::int16_t>(colorSlot));
     std::fill_n(width + at, count, std::int16_t{0});
-    // The coordinates keep their low 16 bits, as addPixel stores them, so the
-    // sequences are worked out in 16-bit unsigned arithmetic, which wraps.
-    const auto sequence = [n](std::int16_t* to, int from, int step) {
-        const auto step16 = static_cast<std::uint16_t>(step);
-        auto value = static_cast<std::uint16_t>(from);
-        for (int i = 0; i < n; ++i) {
-            to[i] = static_cast<std::int16_t>(value);
-            value = static_cast<std::uint16_t>(value + step16);
-        }
-    };
-    sequence(x + at, px, dx);
-    sequence(y + at, py, dy);
     commandCount += n;
 }
 

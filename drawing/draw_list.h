@@ -79,10 +79,10 @@ class kvDraw {
     // A move to (x1, y1), then a box to (x2, y2) with the colour.
     void addBox(int x1, int y1, int x2, int y2, int colorSlot);
     void addPixel(int px, int py, int colorSlot);
-    // Appends n pixel commands in one colour at (px + i dx, py + i dy) for i
-    // from 0: the same commands as n calls of addPixel, in one step. Refused
-    // whole when they do not all fit.
-    void addPixelRun(int px, int py, int dx, int dy, int n, int colorSlot);
+    // Appends n pixel commands at (xs[i], ys[i]), all in one colour: the same
+    // commands as n calls of addPixel, in one step. Refused whole when they do
+    // not all fit.
+    void addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, int colorSlot);
     // A text command with code 32000 + textCount; the text is copied.
     void addText(int px, int py, const char* text, int colorSlot);
 

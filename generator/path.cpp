@@ -31,15 +31,24 @@ void Path::refuseFull() const {
 }
 
 void Path::translate(std::int32_t dx, std::int32_t dy) {
-    minX = emptyMin;
-    maxX = emptyMax;
-    maxY = emptyMax;
-    minY = emptyMin;
+    // The bounds are gathered in locals, which the stores to the points
+    // cannot touch, and stored once.
+    std::int32_t lowX = emptyMin;
+    std::int32_t highX = emptyMax;
+    std::int32_t highY = emptyMax;
+    std::int32_t lowY = emptyMin;
     for (kvPoint& point : points) {
         point.x = wrapAdd(point.x, dx);
         point.y = wrapAdd(point.y, dy);
-        widenBounds(point);
+        lowX = std::min(lowX, point.x);
+        highX = std::max(highX, point.x);
+        highY = std::max(highY, point.y);
+        lowY = std::min(lowY, point.y);
     }
+    minX = lowX;
+    maxX = highX;
+    maxY = highY;
+    minY = lowY;
 }
 
 namespace {

@@ -183,46 +183,36 @@ TEST(DrawList, AtMost200Texts) {
 namespace torvane {
 namespace {
 
-TEST(DrawList, APixelRunIsTheSameCommandsAsOneByOne) {
-    struct Row {
-        const char* name;
-        int px, py, dx, dy, n;
-    };
-    const Row rows[] = {
-        {"row", 11, 20, 2, 0, 4},
-        {"column", 490, 21, 0, 5, 3},
-        {"wrapsToLow16Bits", 32766, -32768, 1, -1, 3},
-        {"empty", 5, 5, 1, 0, 0},
-        {"negativeCount", 5, 5, 1, 0, -2},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto bulk = newList();
-        auto single = newList();
-        bulk->addBox(0, 0, 499, 679, 10);
-        single->addBox(0, 0, 499, 679, 10);
-        bulk->addPixelRun(row.px, row.py, row.dx, row.dy, row.n, 9);
-        for (int i = 0; i < row.n; ++i) {
-            single->addPixel(row.px + i * row.dx, row.py + i * row.dy, 9);
-        }
-        ASSERT_EQ(bulk->commandCount, single->commandCount);
-        for (int i = 0; i < single->commandCount; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(bulk->code[i], single->code[i]);
-            EXPECT_EQ(bulk->x[i], single->x[i]);
-            EXPECT_EQ(bulk->y[i], single->y[i]);
-            EXPECT_EQ(bulk->color[i], single->color[i]);
-            EXPECT_EQ(bulk->width[i], single->width[i]);
-        }
+TEST(DrawList, PixelsInOneStepAreTheSameCommandsAsOneByOne) {
+    const std::int16_t xs[] = {11, 13, -3, 489};
+    const std::int16_t ys[] = {20, 20, 700, 655};
+    auto bulk = newList();
+    auto single = newList();
+    bulk->addBox(0, 0, 499, 679, 10);
+    single->addBox(0, 0, 499, 679, 10);
+    bulk->addPixels(xs, ys, 4, 9);
+    for (int i = 0; i < 4; ++i) {
+        single->addPixel(xs[i], ys[i], 9);
+    }
+    bulk->addPixels(xs, ys, 0, 9);
+    ASSERT_EQ(bulk->commandCount, single->commandCount);
+    for (int i = 0; i < single->commandCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bulk->code[i], single->code[i]);
+        EXPECT_EQ(bulk->x[i], single->x[i]);
+        EXPECT_EQ(bulk->y[i], single->y[i]);
+        EXPECT_EQ(bulk->color[i], single->color[i]);
+        EXPECT_EQ(bulk->width[i], single->width[i]);
     }
 }
 
-TEST(DrawList, APixelRunIsRefusedWholePastTheCapacity) {
+TEST(DrawList, PixelsInOneStepAreRefusedWholePastTheCapacity) {
     auto list = newList();
-    list->addPixelRun(0, 0, 0, 0, kvDraw::maxCommands - 2, 0);
-    EXPECT_THROW(list->addPixelRun(0, 0, 0, 0, 3, 0), CapacityError);
+    static std::int16_t zeros[kvDraw::maxCommands] = {};
+    list->addPixels(zeros, zeros, kvDraw::maxCommands - 2, 0);
+    EXPECT_THROW(list->addPixels(zeros, zeros, 3, 0), CapacityError);
     EXPECT_EQ(list->commandCount, kvDraw::maxCommands - 2);
-    list->addPixelRun(0, 0, 0, 0, 2, 0);
+    list->addPixels(zeros, zeros, 2, 0);
     EXPECT_EQ(list->commandCount, kvDraw::maxCommands);
 }
 
