@@ -19,7 +19,9 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
 void MapView::setPicture(const platform::Picture* picture) {
     picture_ = picture;
     // A new picture may lie where an old one lay: its address tells nothing.
-    played_ = QImage();
+    // The image is kept, to be played over: a fresh one each Make costs the
+    // system more than filling it.
+    playedScale_ = 0;
     update();
 }
 
@@ -40,8 +42,14 @@ void MapView::paintEvent(QPaintEvent* event) {
     // screen of ratio 2 a sheet unit is two pixels of strokes and texts.
     const double ratio = painter.device()->devicePixelRatioF();
     const double scale = zoom_ * ratio;
-    if (played_.isNull() || playedScale_ != scale) {
-        played_ = renderSheet(*picture_, scale);
+    if (playedScale_ != scale) {
+        if (played_.size() == sheetSizeAt(scale)) {
+            played_.setDevicePixelRatio(1);
+            played_.fill(Qt::white);
+            playOnto(*picture_, played_, scale);
+        } else {
+            played_ = renderSheet(*picture_, scale);
+        }
         played_.setDevicePixelRatio(ratio);
         playedScale_ = scale;
     }

@@ -36,7 +36,7 @@ class MapView : public QWidget {
     double zoom_ = 1.0;
     // The picture as last played, at the zoom and pixel ratio it was played
     // at: a zoomed sheet takes a while to play, and scrolling repaints often.
-    // Emptied whenever the picture is replaced.
+    // A scale of 0 when the picture has been replaced since.
     QImage played_;
     double playedScale_ = 0;
 };
