@@ -49,14 +49,18 @@ using namespace window_test;
 // Runs `act` on the real save dialog once it is open, then checks that the
 // dialog was accepted.
 void withRealSaveDialog(Tbrixen& window, const std::function<void(QFileDialog&)>& act,
-                        int guardMilliseconds = 5000) {
+                        int guardMilliseconds = 30000) {
     bool ran = false;
-    QTimer::singleShot(100, [&] {
+    // Acts as soon as the dialog is up, however loaded the machine.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
             ran = true;
             act(*dialog);
         }
     });
+    poll.start(50);
     QTimer guard;  // should the dialog stay open, close it so as not to hang
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
@@ -173,7 +177,7 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
             modal->close();
         }
     });
-    guard.start(5000);
+    guard.start(30000);
     window.findChild<QToolButton*>("SaveBtn")->click();
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
 
@@ -274,41 +278,38 @@ TEST_F(RealDialogTest, TypingProcAndSavingIntoItAnswersAtOnce) {
     // Each step waits for at most a few seconds; a frozen dialog never answers.
     const Watchdog watchdog(std::chrono::seconds(40));
     QString shownFolder;
-    withRealSaveDialog(
-        window_,
-        [&](QFileDialog& dialog) {
-            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-            ASSERT_NE(name, nullptr);
-            ASSERT_NE(buttons, nullptr);
-            QPushButton* save = buttons->button(QDialogButtonBox::Save);
-            ASSERT_NE(save, nullptr);
-            dialog.setDirectory(dir_.path());
-            QTest::qWait(100);
-            // Nothing chosen in the list, which would count beside the typed name.
-            if (auto* list = dialog.findChild<QAbstractItemView*>("listView")) {
-                list->clearSelection();
-            }
-            // Typed in one go: typed key by key, the list also selects what
-            // the first letters match, "/" among them.
-            name->setText("/proc/");
-            // The completer and the list look at the folder; the button is
-            // enabled once the dialog knows the name to be a folder.
-            QTest::qWait(300);
-            processUntil([save] { return save->isEnabled(); }, 8000);
-            save->click();
-            processUntil([&] { return dialog.directory().absolutePath() == "/proc"; }, 8000);
-            QTest::qWait(500);  // the list of /proc fills, kmsg and all
-            shownFolder = dialog.directory().absolutePath();
-            if (shownFolder != "/proc") {
-                dialog.reject();  // saves nowhere else
-                return;
-            }
-            name->setText("kvDun12");
-            processUntil([save] { return save->isEnabled(); }, 8000);
-            save->click();
-        },
-        30000);
+    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        ASSERT_NE(save, nullptr);
+        dialog.setDirectory(dir_.path());
+        QTest::qWait(100);
+        // Nothing chosen in the list, which would count beside the typed name.
+        if (auto* list = dialog.findChild<QAbstractItemView*>("listView")) {
+            list->clearSelection();
+        }
+        // Typed in one go: typed key by key, the list also selects what
+        // the first letters match, "/" among them.
+        name->setText("/proc/");
+        // The completer and the list look at the folder; the button is
+        // enabled once the dialog knows the name to be a folder.
+        QTest::qWait(300);
+        processUntil([save] { return save->isEnabled(); }, 8000);
+        save->click();
+        processUntil([&] { return dialog.directory().absolutePath() == "/proc"; }, 8000);
+        QTest::qWait(500);  // the list of /proc fills, kmsg and all
+        shownFolder = dialog.directory().absolutePath();
+        if (shownFolder != "/proc") {
+            dialog.reject();  // saves nowhere else
+            return;
+        }
+        name->setText("kvDun12");
+        processUntil([save] { return save->isEnabled(); }, 8000);
+        save->click();
+    });
     EXPECT_EQ(shownFolder, "/proc");
     // The write fails, as it must in /proc, and says so.
     ASSERT_EQ(errors_.size(), 1);

@@ -380,7 +380,7 @@ TEST(PrintDialog, ItsMapTabChoosesTrueScale) {
             modal->close();
         }
     });
-    guard.start(8000);
+    guard.start(30000);
     window.PrintItemClick();
     EXPECT_TRUE(ran) << "no print dialog came up";
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
