@@ -6,8 +6,8 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -70,8 +70,8 @@ class Picture {
     // us a map against 510 to 540 us through the virtual calls (medians of 5,
     // three runs each, on a busy machine).
     template <typename FinalCanvas>
-        requires(std::derived_from<FinalCanvas, Canvas> && std::is_final_v<FinalCanvas>)
-    void play(FinalCanvas& canvas) const {
+    requires(std::derived_from<FinalCanvas, Canvas>&& std::is_final_v<FinalCanvas>) void play(
+        FinalCanvas& canvas) const {
         playOnto(canvas);
     }
 
