@@ -5,6 +5,7 @@
 #include "cli/export_command.h"
 #include "export/picture_formats.h"
 #include "export/sheet_image.h"
+#include "model/map_files.h"
 
 namespace torvane::cli {
 
@@ -62,7 +63,9 @@ void describe(CommandParser& parser) {
                   QStringLiteral("S")});
     qt.addOption({QStringLiteral("cell"),
                   QStringLiteral("Bitmaps and PNG images: pixels per grid cell (scale PX / 20), "
-                                 "at most 400; for example 50, 70, 100 or 140."),
+                                 "at most 400; for example 50, 70, 100 or 140. Universal VTT "
+                                 "files: the picture's pixels per grid cell, a whole number "
+                                 "from 10 to 400 (default 100)."),
                   QStringLiteral("PX")});
     qt.addOption({QStringLiteral("cell-mm"),
                   QStringLiteral("PDF documents: true scale, a grid cell MM millimetres wide (at "
@@ -195,10 +198,31 @@ std::optional<Exit> readLayout(const CommandParser& parser, ExportOutput& output
     }
     using exporting::maxScale;
     using exporting::sheetUnitsPerCell;
+    // A Universal VTT file's picture is made of whole pixels a grid cell.
+    if (exporting::isUniversalVtt(output.format)) {
+        if (parser.isSet(QStringLiteral("scale"))) {
+            return usageError(QStringLiteral("--scale is for bitmaps and PNG images; a %1 file "
+                                             "takes --cell PX, its pixels per grid cell")
+                                  .arg(extensionWord(output.format)));
+        }
+        if (parser.isSet(QStringLiteral("cell"))) {
+            const QString text = parser.qt().value(QStringLiteral("cell"));
+            const std::optional<std::int64_t> value =
+                parseWhole(text, model::minPixelsPerCell, model::maxPixelsPerCell);
+            if (!value) {
+                return usageError(QStringLiteral("--cell must be a whole number from %1 to %2 "
+                                                 "for a %3 file, not '%4'")
+                                      .arg(model::minPixelsPerCell)
+                                      .arg(model::maxPixelsPerCell)
+                                      .arg(extensionWord(output.format), text));
+            }
+            output.options.pixelsPerCell = static_cast<int>(*value);
+        }
+    }
     for (const auto& [name, perUnit, high] :
          {std::tuple{QStringLiteral("scale"), 1.0, maxScale},
           {QStringLiteral("cell"), 1.0 / sheetUnitsPerCell, maxScale * sheetUnitsPerCell}}) {
-        if (!parser.isSet(name)) {
+        if (!parser.isSet(name) || exporting::isUniversalVtt(output.format)) {
             continue;
         }
         if (!exporting::isRaster(output.format)) {
