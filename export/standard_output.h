@@ -16,7 +16,8 @@ class OutputFailed : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Gathers what is written and hands it to stdout in blocks of 64 KB, and
+// Gathers what is written and hands it to stdout in blocks of 4 KB (a few
+// dozen digest lines, so a failing stdout is found within moments), and
 // whatever is left on flush, checking every write.
 class StandardOutput {
   public:
@@ -24,7 +25,7 @@ class StandardOutput {
     void flush();
 
   private:
-    static constexpr std::size_t blockBytes = 64 * 1024;
+    static constexpr std::size_t blockBytes = 4 * 1024;
     std::string buffer_;
 };
 
