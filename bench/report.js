@@ -7,8 +7,10 @@ const fs = require("fs");
 const path = require("path");
 
 const folder = process.argv[2];
-// Real time per iteration in nanoseconds, by benchmark name (the median when
-// the run repeated them), from every program's file.
+// CPU time per iteration in nanoseconds, by benchmark name (the median when
+// the run repeated them), from every program's file. CPU time and not real
+// time, so that the time a busy machine's scheduler takes the program off
+// its core does not count (the programs are single-threaded).
 const times = new Map();
 for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
   const data = JSON.parse(fs.readFileSync(path.join(folder, file), "utf8"));
@@ -17,7 +19,7 @@ for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
     const repeated = b.run_type === "aggregate";
     if (repeated && b.aggregate_name !== "median") continue;
     if (!repeated && times.has(b.run_name) && b.repetitions > 1) continue;
-    times.set(b.run_name, b.real_time * toNs[b.time_unit || "ns"]);
+    times.set(b.run_name, b.cpu_time * toNs[b.time_unit || "ns"]);
   }
 }
 const rotFile = path.join(folder, "rot-js.json");

@@ -13,13 +13,17 @@ const store = (x, y, value) => {
   cells[y * width + x] = value;
 };
 
+// CPU time per map, as the benchmark programs' figures are read, so that a
+// busy machine's scheduler does not count (node's few helper threads are
+// counted with it).
 function round(firstSeed, maps) {
-  const start = process.hrtime.bigint();
+  const start = process.cpuUsage();
   for (let seed = firstSeed; seed < firstSeed + maps; ++seed) {
     ROT.RNG.setSeed(seed);
     new ROT.Map.Rogue(width, height).create(store);
   }
-  return Number(process.hrtime.bigint() - start) / maps;
+  const used = process.cpuUsage(start);
+  return ((used.user + used.system) * 1000) / maps;
 }
 
 // The generator logs a line whenever it cannot connect a room (a few maps in
