@@ -1,11 +1,10 @@
 #include "cli/dump_command.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <cstdio>
 #include <string>
 #include <system_error>
 
+#include "digest/sha256.h"
 #include "export/messages.h"
 #include "export/standard_output.h"
 #include "generator/map_dump.h"
@@ -18,12 +17,6 @@ const QString wholeNumber = QStringLiteral("must be a whole number from 1 to 214
 
 Exit badNumber(const QString& what, const QString& text) {
     return usageError(QStringLiteral("%1 %2, not '%3'").arg(what, wholeNumber, text));
-}
-
-std::string sha256Hex(const std::string& bytes) {
-    const QByteArray data =
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
 void describe(CommandParser& parser) {
@@ -130,7 +123,7 @@ int runDump(const DumpRequest& request) {
             request.range.count(),
             [from](std::int64_t i) { return static_cast<std::int32_t>(from + i); }, request.threads,
             [](std::int32_t number, const std::string& dump) {
-                return std::to_string(number) + ' ' + sha256Hex(dump) + '\n';
+                return std::to_string(number) + ' ' + digest::sha256Hex(dump) + '\n';
             },
             [&out](const std::string& line) { out.write(line); });
     } catch (const std::system_error& e) {
