@@ -141,6 +141,17 @@ void Tbrixen::placeOnScreen() {
 }
 
 bool Tbrixen::event(QEvent* event) {
+    // A window manager frames the window only after it is shown, so the first
+    // placement may not have known the title bar; once the frame is known the
+    // window is placed again, so that frame and all lie on the screen.
+    if (event->type() == QEvent::Move && !placedWithFrame_ && isVisible() &&
+        frameGeometry() != geometry()) {
+        placedWithFrame_ = true;
+        const QScreen* screen = this->screen();
+        if (screen != nullptr && !screen->availableGeometry().contains(frameGeometry())) {
+            QMetaObject::invokeMethod(this, &Tbrixen::placeOnScreen, Qt::QueuedConnection);
+        }
+    }
     if (event->type() == QEvent::StatusTip) {
         if (hintHandler_) {
             hintHandler_(static_cast<QStatusTipEvent*>(event)->tip());

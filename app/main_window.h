@@ -122,6 +122,8 @@ class Tbrixen : public QMainWindow {
     // The number of the map on show, once there is one.
     std::optional<std::int32_t> shownNumber_;
     bool firstMapQueued_ = false;
+    // Set once the window manager's frame has been taken into the placement.
+    bool placedWithFrame_ = false;
     std::function<void(const QString&)> hintHandler_;
     QSettings* settings_;
 
