@@ -4,13 +4,12 @@
 // file at 100 pixels a cell. Items are maps.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/gui_bench_main.h"
 #include "export/made_map.h"
 #include "export/map_names.h"
 #include "export/picture_encoding.h"
@@ -86,15 +85,6 @@ BENCHMARK(BM_UniversalVttFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Painting text needs a QGuiApplication, on the offscreen platform unless
-// another is asked for.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::guiBenchmarkMain(argc, argv);
 }

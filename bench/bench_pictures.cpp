@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/gui_bench_main.h"
 #include "drawing/draw_list.h"
 #include "generator/dungeon.h"
 #include "platform/picture.h"
@@ -285,12 +285,5 @@ BENCHMARK(BM_NumberToSvg);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::guiBenchmarkMain(argc, argv);
 }

@@ -1,0 +1,22 @@
+// The main() of the benchmark programs that paint: painting text needs a
+// QGuiApplication, on the offscreen platform unless another is asked for.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+namespace torvane::bench {
+
+inline int guiBenchmarkMain(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace torvane::bench
