@@ -6,8 +6,10 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "export/messages.h"
+#include "platform/heap_reuse.h"
 
 int main(int argc, char** argv) {
+    torvane::platform::keepFreedMemory();
     // A file size limit then fails the write with EFBIG, which the save
     // reports, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

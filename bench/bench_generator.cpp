@@ -10,6 +10,7 @@
 #include "digest/sha256.h"
 #include "generator/dungeon.h"
 #include "generator/map_dump.h"
+#include "platform/heap_reuse.h"
 
 namespace {
 
@@ -66,4 +67,14 @@ BENCHMARK(BM_DumpDigest);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As torvane-cli itself does.
+    torvane::platform::keepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

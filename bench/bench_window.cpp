@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "bench/bench_support.h"
+#include "platform/heap_reuse.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ BENCHMARK(BM_WindowMake)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the window program itself does.
+    torvane::platform::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

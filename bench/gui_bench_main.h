@@ -6,9 +6,13 @@
 
 #include <QGuiApplication>
 
+#include "platform/heap_reuse.h"
+
 namespace torvane::bench {
 
 inline int guiBenchmarkMain(int argc, char** argv) {
+    // As the programs themselves do.
+    platform::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

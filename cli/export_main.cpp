@@ -9,6 +9,7 @@
 
 #include "cli/export_command.h"
 #include "export/messages.h"
+#include "platform/heap_reuse.h"
 
 namespace torvane::cli {
 
@@ -44,6 +45,7 @@ int runMain(int argc, char** argv) {
 }  // namespace torvane::cli
 
 int main(int argc, char** argv) {
+    torvane::platform::keepFreedMemory();
     // A file size limit then fails the write with EFBIG, which is reported,
     // instead of ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
