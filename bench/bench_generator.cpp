@@ -50,8 +50,43 @@ void BM_DumpMap(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpMap);
 
-// A line of torvane-cli dump --digest: the map, its dump and the SHA-256 of it.
+// The text writer alone: map 1's dump (some 9,300 lines) written into a string
+// that keeps its storage, as a catalogue thread does.
+void BM_DumpText(benchmark::State& state) {
+    const auto draw = std::make_unique<torvane::kvDraw>();
+    torvane::GenerationStats stats;
+    torvane::makeDungeonWithStats(1, "kvDun1.gif", *draw, stats);
+    std::string text;
+    for (auto _ : state) {
+        torvane::dumpTextInto(text, *draw, stats.draws);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_DumpText);
+
+// A line of torvane-cli dump --digest: the map, on the list its catalogue
+// thread reuses from map to map, and the SHA-256 of its dump, hashed piece by
+// piece as it is written.
 void BM_DumpDigest(benchmark::State& state) {
+    const auto draw = std::make_unique<torvane::kvDraw>();
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const std::string name = torvane::defaultMapName(number);
+        draw->clear();
+        torvane::GenerationStats stats;
+        torvane::makeDungeonWithStats(number, name.c_str(), *draw, stats);
+        const std::string line = std::to_string(number) + ' ' +
+                                 torvane::digest::dumpSha256Hex(*draw, stats.draws) + '\n';
+        benchmark::DoNotOptimize(line.data());
+        number = number % 100000 + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DumpDigest);
+
+// The same line from the whole dump text, hashed once it is complete.
+void BM_DumpDigestOfWholeText(benchmark::State& state) {
     std::int32_t number = 1;
     for (auto _ : state) {
         const std::string name = torvane::defaultMapName(number);
@@ -63,7 +98,20 @@ void BM_DumpDigest(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DumpDigest);
+BENCHMARK(BM_DumpDigestOfWholeText);
+
+// The hash alone, of one finished dump (map 1's, some 146 KB): the floor under
+// BM_DumpDigest on a processor without SHA instructions. Bytes per second are
+// reported for comparison with `openssl speed -evp sha256`.
+void BM_Sha256OfDump(benchmark::State& state) {
+    const std::string dump = torvane::dumpMap(1, "kvDun1.gif");
+    for (auto _ : state) {
+        const std::string hex = torvane::digest::sha256Hex(dump);
+        benchmark::DoNotOptimize(hex.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(dump.size()));
+}
+BENCHMARK(BM_Sha256OfDump);
 
 }  // namespace
 

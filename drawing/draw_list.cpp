@@ -11,6 +11,20 @@ namespace torvane {
 // five fields of its command, and nothing reads past commandCount.
 kvDraw::kvDraw() : red{}, green{}, blue{} {}
 
+void kvDraw::clear() {
+    std::fill_n(red, maxColors, 0);
+    std::fill_n(green, maxColors, 0);
+    std::fill_n(blue, maxColors, 0);
+    colorCount = 0;
+    commandCount = 0;
+    for (TextSlot& slot : texts) {
+        slot.text_ = nullptr;
+    }
+    textCount = 0;
+    textStoreUsed = 0;
+    largeTexts.clear();
+}
+
 int kvDraw::addColor(int r, int g, int b) {
     if (colorCount >= maxColors) {
         throw CapacityError("kvDraw::addColor: the list holds at most 256 colour slots");

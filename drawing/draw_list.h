@@ -72,6 +72,11 @@ class kvDraw {
     kvDraw(const kvDraw&) = delete;
     kvDraw& operator=(const kvDraw&) = delete;
 
+    // Empties the list: afterwards it reads as a freshly made one (no colours,
+    // every colour slot black, no commands, no texts), and its storage is
+    // kept for the next map.
+    void clear();
+
     // Stores the colour at slot colorCount and returns that slot number.
     int addColor(int r, int g, int b);
     // A move to (x1, y1), then a line to (x2, y2) with the colour and pen width.

@@ -19,15 +19,58 @@ namespace torvane {
 
 namespace {
 
-// A map's dump is some 9000 lines of words and small numbers: each line is
-// written straight into room made for it beforehand, with no per-piece
-// length checks or reallocation.
+// A map's dump is some 9000 lines of words and small numbers. The lines are
+// written into a piece of a few kilobytes that stays in the processor's
+// nearest cache, and each full piece is handed on: appended to a string, or
+// hashed, while it is still there.
 //
-// The longest command line without its text: "code" and four numbers of at
-// most 6 characters ("-32768"), each after a space, and the newline.
-constexpr std::size_t maxCommandLine = 4 + 4 * 7 + 1;
-// The longest colour line: "color" and four numbers of at most 11 characters.
-constexpr std::size_t maxColorLine = 5 + 4 * 12 + 1;
+// The longest line without its text: "color" and four numbers of at most 11
+// characters, each after a space, and the newline; commands are shorter
+// ("code" and four numbers of at most 6 characters). Fields are stored 8
+// bytes at a time, so a line may write up to 7 bytes past its end.
+constexpr std::size_t maxLine = 5 + 4 * 12 + 1;
+constexpr std::size_t storeSlack = 8;
+
+// A field as it is stored: its characters, then its length in the last byte
+// (overwritten by whatever follows).
+struct Field {
+    char chars[7];
+    unsigned char length;
+};
+static_assert(sizeof(Field) == 8);
+
+// ' ' and the decimal digits of 0 to 999, which make up nearly all of a dump's
+// numbers (x, y, colour slots and pen widths), each in 4 bytes.
+constexpr unsigned tabledShorts = 1000;
+using ShortField = std::array<char, 4>;
+constexpr auto smallShorts = [] {
+    std::array<ShortField, tabledShorts> fields{};
+    for (unsigned v = 0; v < tabledShorts; ++v) {
+        ShortField& field = fields[v];
+        field[0] = ' ';
+        std::size_t n = 1;
+        if (v >= 100) {
+            field[n++] = static_cast<char>('0' + v / 100);
+        }
+        if (v >= 10) {
+            field[n++] = static_cast<char>('0' + v / 10 % 10);
+        }
+        field[n] = static_cast<char>('0' + v % 10);
+    }
+    return fields;
+}();
+
+// The command words by code, for the codes below codeTextBase that have one.
+constexpr Field move{{'m', 'o', 'v', 'e'}, 4};
+constexpr Field line{{'l', 'i', 'n', 'e'}, 4};
+constexpr Field box{{'b', 'o', 'x'}, 3};
+constexpr Field pixel{{'p', 'i', 'x', 'e', 'l'}, 5};
+constexpr Field textWord{{'t', 'e', 'x', 't'}, 4};
+
+char* putField(char* out, const Field& field) {
+    std::memcpy(out, &field, sizeof field);
+    return out + field.length;
+}
 
 // Writes ' ' and the decimal value; returns the end.
 char* putNumber(char* out, std::int64_t value) {
@@ -35,83 +78,52 @@ char* putNumber(char* out, std::int64_t value) {
     return std::to_chars(out, out + 20, value).ptr;
 }
 
-// The same for the stored 16-bit values, which make up nearly all of a dump:
-// two digits at a time from a table, with no length to find first.
-constexpr auto digitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-char* putPair(char* out, unsigned pair) {
-    std::memcpy(out, &digitPairs[2 * pair], 2);
-    return out + 2;
-}
-
+// The same for a stored 16-bit value: from the table when it is one of the
+// small ones. The length is worked out from the value rather than read from
+// the table, so that where a line's next field goes waits on no memory read.
 char* putShort(char* out, std::int16_t value) {
-    *out++ = ' ';
-    unsigned u = static_cast<unsigned>(value);
-    if (value < 0) {
-        *out++ = '-';
-        u = 0u - u;
-        u &= 0xFFFFu;  // 32768 for -32768
+    if (value >= 0 && value < static_cast<std::int16_t>(tabledShorts)) {
+        const auto v = static_cast<unsigned>(value);
+        std::memcpy(out, smallShorts[v].data(), sizeof(ShortField));
+        return out + 2 + static_cast<int>(v >= 10) + static_cast<int>(v >= 100);
     }
-    if (u < 10) {
-        *out++ = static_cast<char>('0' + u);
-    } else if (u < 100) {
-        out = putPair(out, u);
-    } else if (u < 1000) {
-        *out++ = static_cast<char>('0' + u / 100);
-        out = putPair(out, u % 100);
-    } else if (u < 10000) {
-        out = putPair(out, u / 100);
-        out = putPair(out, u % 100);
-    } else {
-        *out++ = static_cast<char>('0' + u / 10000);
-        out = putPair(out, u / 100 % 100);
-        out = putPair(out, u % 100);
-    }
-    return out;
+    return putNumber(out, value);
 }
 
-char* putWord(char* out, std::string_view word) {
-    std::memcpy(out, word.data(), word.size());
-    return out + word.size();
-}
-
-// Writes the line of command i without its text and returns the end, and
-// the text to put after it (empty for all but a text command).
+// Writes the line of command i without its text and its newline, returns the
+// end, and sets `text` to what goes after it (empty for all but a text
+// command).
 char* putCommand(char* out, const kvDraw& draw, int i, std::string_view& text) {
     const int code = draw.code[i];
-    const char* word = nullptr;
+    const Field* word = nullptr;
     switch (code) {
+        case codePixel:
+            word = &pixel;
+            break;
         case codeMove:
-            word = "move";
+            word = &move;
             break;
         case codeLine:
-            word = "line";
+            word = &line;
             break;
         case codeBox:
-            word = "box";
-            break;
-        case codePixel:
-            word = "pixel";
+            word = &box;
             break;
         default:
+            if (code >= codeTextBase) {
+                word = &textWord;
+            }
             break;
     }
-    if (word == nullptr && code < codeTextBase) {
+    if (word == nullptr) {
         // Never written by the generator; kept visible rather than lost.
-        out = putWord(out, "code");
+        out = putField(out, Field{{'c', 'o', 'd', 'e'}, 4});
         out = putNumber(out, code);
         out = putShort(out, draw.x[i]);
         out = putShort(out, draw.y[i]);
         return putShort(out, draw.color[i]);
     }
-    out = putWord(out, word != nullptr ? word : "text");
+    out = putField(out, *word);
     out = putShort(out, draw.x[i]);
     out = putShort(out, draw.y[i]);
     out = putShort(out, draw.color[i]);
@@ -128,61 +140,112 @@ char* putCommand(char* out, const kvDraw& draw, int i, std::string_view& text) {
     return out;
 }
 
-// Appends the line of command i, with its newline, to `out`, whose size is
-// `used` bytes so far; grows it when the line may not fit.
-void appendCommand(std::string& out, std::size_t& used, const kvDraw& draw, int i) {
-    if (out.size() - used < maxCommandLine) {
-        out.resize(std::max(out.size() * 2, used + maxCommandLine));
-    }
-    std::string_view text;
-    char* end = putCommand(out.data() + used, draw, i, text);
-    used = static_cast<std::size_t>(end - out.data());
-    if (!text.empty()) {
-        if (out.size() - used < text.size() + 1) {
-            out.resize(std::max(out.size() * 2, used + text.size() + 1));
+// Collects lines in a piece and hands each full piece to the consumer.
+class PieceWriter {
+  public:
+    explicit PieceWriter(const DumpPieceConsumer& consumer) : consumer_(consumer) {}
+
+    // Room for one line without its text.
+    char* lineStart() {
+        if (out_ - piece_ >= static_cast<std::ptrdiff_t>(dumpPieceSize)) {
+            flush();
         }
-        std::memcpy(out.data() + used, text.data(), text.size());
-        used += text.size();
+        return out_;
     }
-    out[used++] = '\n';
-}
+    void lineEnd(char* end) { out_ = end; }
+
+    // Bytes of any length, through as many pieces as they take.
+    void putBytes(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t room =
+                dumpPieceSize + maxLine - static_cast<std::size_t>(out_ - piece_);
+            const std::size_t n = std::min(room, bytes.size());
+            std::memcpy(out_, bytes.data(), n);
+            out_ += n;
+            bytes.remove_prefix(n);
+            if (!bytes.empty()) {
+                flush();
+            }
+        }
+    }
+    void putNewline() {
+        char* out = lineStart();
+        *out = '\n';
+        out_ = out + 1;
+    }
+
+    void flush() {
+        if (out_ != piece_) {
+            consumer_(std::string_view(piece_, static_cast<std::size_t>(out_ - piece_)));
+            out_ = piece_;
+        }
+    }
+
+  private:
+    const DumpPieceConsumer& consumer_;
+    char piece_[dumpPieceSize + maxLine + storeSlack];
+    char* out_ = piece_;
+};
 
 }  // namespace
 
 void appendCommandLine(std::string& out, const kvDraw& draw, int i) {
-    std::size_t used = out.size();
-    appendCommand(out, used, draw, i);
-    out.resize(used);
+    char lineText[maxLine + storeSlack];
+    std::string_view text;
+    const char* end = putCommand(lineText, draw, i, text);
+    out.append(lineText, static_cast<std::size_t>(end - lineText));
+    out.append(text);
+    out += '\n';
 }
 
-std::string dumpText(const kvDraw& draw, std::uint64_t draws) {
+void dumpPieces(const kvDraw& draw, std::uint64_t draws, const DumpPieceConsumer& consumer) {
     const int colours = std::clamp(draw.colorCount, 0, kvDraw::maxColors);
     const int commands = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
-    // Room for every line but the texts, which make room for themselves.
-    std::string text(static_cast<std::size_t>(colours) * maxColorLine +
-                         static_cast<std::size_t>(commands) * maxCommandLine + 64,
-                     '\0');
-    char* out = text.data();
+    PieceWriter writer(consumer);
     for (int i = 0; i < colours; ++i) {
-        out = putWord(out, "color");
+        char* out = writer.lineStart();
+        out = putField(out, Field{{'c', 'o', 'l', 'o', 'r'}, 5});
         out = putNumber(out, i);
         out = putNumber(out, draw.red[i]);
         out = putNumber(out, draw.green[i]);
         out = putNumber(out, draw.blue[i]);
         *out++ = '\n';
+        writer.lineEnd(out);
     }
-    std::size_t used = static_cast<std::size_t>(out - text.data());
     for (int i = 0; i < commands; ++i) {
-        appendCommand(text, used, draw, i);
+        std::string_view text;
+        char* out = putCommand(writer.lineStart(), draw, i, text);
+        if (text.empty()) {
+            *out++ = '\n';
+            writer.lineEnd(out);
+        } else {
+            writer.lineEnd(out);
+            writer.putBytes(text);
+            writer.putNewline();
+        }
     }
-    if (text.size() - used < 32) {
-        text.resize(used + 32);
-    }
-    out = putWord(text.data() + used, "draws");
+    char* out = writer.lineStart();
+    out = putField(out, Field{{'d', 'r', 'a', 'w', 's'}, 5});
     *out++ = ' ';
     out = std::to_chars(out, out + 20, draws).ptr;
     *out++ = '\n';
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    writer.lineEnd(out);
+    writer.flush();
+}
+
+void dumpTextInto(std::string& text, const kvDraw& draw, std::uint64_t draws) {
+    text.clear();
+    // Nearly every line is shorter than this; the string grows if not.
+    constexpr std::size_t usualLine = 18;
+    text.reserve(static_cast<std::size_t>(std::clamp(draw.commandCount, 0, kvDraw::maxCommands)) *
+                     usualLine +
+                 1024);
+    dumpPieces(draw, draws, [&text](std::string_view piece) { text.append(piece); });
+}
+
+std::string dumpText(const kvDraw& draw, std::uint64_t draws) {
+    std::string text;
+    dumpTextInto(text, draw, draws);
     return text;
 }
 
@@ -198,14 +261,36 @@ std::string dumpMap(std::int32_t number, const char* mapName) {
     return dumpText(*draw, stats.draws);
 }
 
-void catalogueMaps(
-    std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt, int threads,
-    const std::function<std::string(std::int32_t number, const std::string& dump)>& lineOf,
-    const std::function<void(const std::string& line)>& emit) {
+namespace {
+
+// What each catalogue thread keeps from map to map: a drawing list and the
+// dump text's storage, so that making a map allocates nothing.
+struct CatalogueWorker {
+    std::unique_ptr<kvDraw> draw = std::make_unique<kvDraw>();
+    std::string dump;
+    GenerationStats stats;
+
+    // Makes the map of `number`, with its default name, on the cleared list.
+    void make(std::int32_t number) {
+        const std::string name = defaultMapName(number);
+        draw->clear();
+        stats = GenerationStats{};
+        makeDungeonWithStats(number, name.c_str(), *draw, stats);
+    }
+};
+
+// The catalogue's threads and order; lineOf(worker, number) makes the line of
+// one map on the worker's thread.
+template <typename LineOf>
+void catalogue(std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt,
+               int threads, const LineOf& lineOf,
+               const std::function<void(const std::string& line)>& emit) {
     const int workers = std::max(threads, 1);
     // Maps are made a batch at a time and the batch's lines emitted in order,
     // so memory stays bounded however long the range.
     const std::int64_t batch = std::int64_t{workers} * 64;
+    std::vector<CatalogueWorker> states(static_cast<std::size_t>(
+        std::min<std::int64_t>(workers, std::max<std::int64_t>(count, 0))));
     for (std::int64_t start = 0; start < count; start += batch) {
         const std::int64_t size = std::min(batch, count - start);
         std::vector<std::string> lines(static_cast<std::size_t>(size));
@@ -213,13 +298,10 @@ void catalogueMaps(
         std::atomic<bool> failed{false};
         std::exception_ptr error;
         std::mutex errorLock;
-        const auto work = [&] {
+        const auto work = [&](CatalogueWorker& worker) {
             for (std::int64_t i = next++; i < size && !failed; i = next++) {
                 try {
-                    const std::int32_t number = numberAt(start + i);
-                    const std::string name = defaultMapName(number);
-                    lines[static_cast<std::size_t>(i)] =
-                        lineOf(number, dumpMap(number, name.c_str()));
+                    lines[static_cast<std::size_t>(i)] = lineOf(worker, numberAt(start + i));
                 } catch (...) {
                     const std::lock_guard lock(errorLock);
                     if (!error) {
@@ -242,9 +324,9 @@ void catalogueMaps(
             } pool;
             const std::int64_t helpers = std::min<std::int64_t>(workers, size) - 1;
             for (std::int64_t t = 0; t < helpers; ++t) {
-                pool.threads.emplace_back(work);
+                pool.threads.emplace_back(work, std::ref(states[static_cast<std::size_t>(t + 1)]));
             }
-            work();
+            work(states[0]);
         }
         if (error) {
             std::rethrow_exception(error);
@@ -253,6 +335,34 @@ void catalogueMaps(
             emit(line);
         }
     }
+}
+
+}  // namespace
+
+void catalogueMaps(
+    std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt, int threads,
+    const std::function<std::string(std::int32_t number, const std::string& dump)>& lineOf,
+    const std::function<void(const std::string& line)>& emit) {
+    catalogue(
+        count, numberAt, threads,
+        [&lineOf](CatalogueWorker& worker, std::int32_t number) {
+            worker.make(number);
+            dumpTextInto(worker.dump, *worker.draw, worker.stats.draws);
+            return lineOf(number, worker.dump);
+        },
+        emit);
+}
+
+void catalogueMaps(std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt,
+                   int threads, const MapLineMaker& lineOfMap,
+                   const std::function<void(const std::string& line)>& emit) {
+    catalogue(
+        count, numberAt, threads,
+        [&lineOfMap](CatalogueWorker& worker, std::int32_t number) {
+            worker.make(number);
+            return lineOfMap(number, *worker.draw, worker.stats.draws);
+        },
+        emit);
 }
 
 }  // namespace torvane

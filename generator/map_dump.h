@@ -12,9 +12,11 @@
 // Numbers are decimal; x, y, color and width are the stored 16-bit values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "drawing/draw_list.h"
 
@@ -22,6 +24,20 @@ namespace torvane {
 
 // The list in the format above, ending with the `draws` line.
 std::string dumpText(const kvDraw& draw, std::uint64_t draws);
+// The same into `text`, whose storage is reused: a caller that writes many
+// dumps into one string allocates once.
+void dumpTextInto(std::string& text, const kvDraw& draw, std::uint64_t draws);
+
+// What takes a dump piece by piece.
+using DumpPieceConsumer = std::function<void(std::string_view piece)>;
+// About how many bytes a piece holds (the last of a dump may hold fewer, a
+// piece may run a line longer): small enough to stay in the processor's
+// nearest cache while it is consumed.
+constexpr std::size_t dumpPieceSize = 8192;
+// dumpText(draw, draws) in consecutive pieces, handed to `consumer` in order
+// as each is written, so that nothing holds the whole text. An exception from
+// the consumer stops the writing and reaches the caller.
+void dumpPieces(const kvDraw& draw, std::uint64_t draws, const DumpPieceConsumer& consumer);
 
 // Appends the line of command i (0 <= i < commandCount), with its newline.
 void appendCommandLine(std::string& out, const kvDraw& draw, int i);
@@ -42,5 +58,17 @@ void catalogueMaps(
     std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt, int threads,
     const std::function<std::string(std::int32_t number, const std::string& dump)>& lineOf,
     const std::function<void(const std::string& line)>& emit);
+
+// Turns one map into its line: its number, its drawing list (made with the
+// default name) and the raw random draws its generation consumed.
+using MapLineMaker =
+    std::function<std::string(std::int32_t number, const kvDraw& draw, std::uint64_t draws)>;
+// catalogueMaps with each map handed over as made, for a line that needs no
+// dump text as a whole (a digest hashes it piece by piece with dumpPieces).
+// Each thread reuses one list from map to map, so the list is only valid
+// during the call.
+void catalogueMaps(std::int64_t count, const std::function<std::int32_t(std::int64_t)>& numberAt,
+                   int threads, const MapLineMaker& lineOfMap,
+                   const std::function<void(const std::string& line)>& emit);
 
 }  // namespace torvane
