@@ -21,6 +21,28 @@ TEST(DrawList, StartsEmpty) {
     EXPECT_EQ(list->textCount, 0);
 }
 
+// A cleared list reads as a fresh one, whatever it held, and takes appends
+// again from the start.
+TEST(DrawList, ClearedReadsAsFresh) {
+    auto list = newList();
+    list->addColor(1, 2, 3);
+    list->addLine(1, 2, 3, 4, 0, 5);
+    for (int k = 0; k < kvDraw::maxTexts; ++k) {
+        list->addText(k, k, std::string(100, 'q').c_str(), 0);
+    }
+    list->clear();
+    EXPECT_EQ(list->colorCount, 0);
+    EXPECT_EQ(list->commandCount, 0);
+    EXPECT_EQ(list->textCount, 0);
+    EXPECT_EQ(list->red[0] + list->green[0] + list->blue[0], 0);
+    EXPECT_EQ(list->texts[0], nullptr);
+    EXPECT_EQ(list->texts[kvDraw::maxTexts - 1], nullptr);
+    EXPECT_EQ(list->addColor(4, 5, 6), 0);
+    list->addText(7, 8, "again", 0);
+    EXPECT_EQ(list->code[0], codeTextBase);
+    EXPECT_STREQ(list->texts[0].get(), "again");
+}
+
 TEST(DrawList, ColorSlotsAreNumberedInOrder) {
     auto list = newList();
     EXPECT_EQ(list->addColor(255, 255, 255), 0);

@@ -3,6 +3,8 @@
 // when a change is meant to alter maps, regenerate it and say so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,31 +40,53 @@ std::vector<std::int32_t> catalogueNumbers() {
     return numbers;
 }
 
+// The lines of the listed maps, made one of two ways: digests of the whole
+// dump text, or of the dump hashed piece by piece as it is written.
+std::vector<std::string> madeLines(const std::vector<std::int32_t>& numbers, bool inPieces) {
+    std::vector<std::string> made;
+    const auto count = static_cast<std::int64_t>(numbers.size());
+    const auto numberAt = [&](std::int64_t i) { return numbers[static_cast<std::size_t>(i)]; };
+    const int threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    const auto emit = [&](const std::string& line) { made.push_back(line); };
+    if (inPieces) {
+        catalogueMaps(
+            count, numberAt, threads,
+            [](std::int32_t number, const kvDraw& draw, std::uint64_t draws) {
+                return std::to_string(number) + ' ' + digest::dumpSha256Hex(draw, draws) + '\n';
+            },
+            emit);
+    } else {
+        catalogueMaps(
+            count, numberAt, threads,
+            [](std::int32_t number, const std::string& dump) {
+                return std::to_string(number) + ' ' + digest::sha256Hex(dump) + '\n';
+            },
+            emit);
+    }
+    return made;
+}
+
 TEST(GoldenCatalogueTest, EveryListedMapIsUnchanged) {
     const std::vector<std::string> golden = catalogueLines();
     const std::vector<std::int32_t> numbers = catalogueNumbers();
     ASSERT_EQ(golden.size(), numbers.size())
         << "tests/generator/data/catalogue.txt is missing or incomplete; run " << regenerate;
-    std::vector<std::string> made;
-    catalogueMaps(
-        static_cast<std::int64_t>(numbers.size()),
-        [&](std::int64_t i) { return numbers[static_cast<std::size_t>(i)]; },
-        static_cast<int>(std::max(2u, std::thread::hardware_concurrency())),
-        [](std::int32_t number, const std::string& dump) {
-            return std::to_string(number) + ' ' + digest::sha256Hex(dump) + '\n';
-        },
-        [&](const std::string& line) { made.push_back(line); });
-    int differing = 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (made[i] != golden[i] && ++differing <= 5) {
-            ADD_FAILURE() << "map " << numbers[i] << " changed:\n  golden " << golden[i]
-                          << "  now    " << made[i];
+    for (const bool inPieces : {false, true}) {
+        SCOPED_TRACE(inPieces ? "hashed piece by piece" : "hashed as a whole text");
+        const std::vector<std::string> made = madeLines(numbers, inPieces);
+        ASSERT_EQ(made.size(), numbers.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (made[i] != golden[i] && ++differing <= 5) {
+                ADD_FAILURE() << "map " << numbers[i] << " changed:\n  golden " << golden[i]
+                              << "  now    " << made[i];
+            }
         }
+        EXPECT_EQ(differing, 0) << differing << " of " << numbers.size()
+                                << " maps differ from the golden catalogue. If the change is "
+                                   "meant to alter maps, regenerate it with: "
+                                << regenerate;
     }
-    EXPECT_EQ(differing, 0) << differing << " of " << numbers.size()
-                            << " maps differ from the golden catalogue. If the change is meant "
-                               "to alter maps, regenerate it with: "
-                            << regenerate;
 }
 
 }  // namespace

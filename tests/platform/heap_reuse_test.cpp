@@ -64,8 +64,8 @@ TEST(HeapReuse, AMapsBlocksAreReusedWithoutNewPageFaults) {
         }
         const long pages = static_cast<long>(bytes / 4096);
         const long faults = faultsOfOneMap(row.sizes, row.count);
-        EXPECT_LT(faults, pages / 20) << row.what << ": " << faults << " faults for " << pages
-                                      << " pages";
+        EXPECT_LT(faults, pages / 20)
+            << row.what << ": " << faults << " faults for " << pages << " pages";
     }
 #endif
 }
