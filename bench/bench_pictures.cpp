@@ -18,6 +18,8 @@
 #include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
 #include "drawing/draw_list.h"
+#include "drawing/render.h"
+#include "export/sheet_image.h"
 #include "generator/dungeon.h"
 #include "platform/picture.h"
 #include "platform/png_writer.h"
@@ -29,6 +31,7 @@ namespace {
 
 using torvane::kvDraw;
 using torvane::makeDungeon;
+using torvane::exporting::renderSheet;
 using torvane::platform::encodePng;
 using torvane::platform::Picture;
 using torvane::platform::RasterCanvas;
@@ -208,15 +211,12 @@ std::int32_t nextNumber(std::int32_t number) {
     return number % 100000 + 1;
 }
 
-// A fresh image for every map, as an export makes it.
+// Number to pixels as a bitmap or PNG export takes it: the map made into a
+// fresh drawing list and rendered straight onto a fresh sheet image.
 void BM_NumberToPixels(benchmark::State& state) {
     std::int32_t number = 1;
     for (auto _ : state) {
-        const Picture picture = numberToPicture(number);
-        QImage image(500, 680, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        RasterCanvas canvas(image);
-        picture.play(canvas);
+        const QImage image = renderSheet(*makeList(number));
         benchmark::DoNotOptimize(image.constBits());
         number = nextNumber(number);
     }
@@ -231,10 +231,10 @@ void BM_NumberToPixelsKeptImage(benchmark::State& state) {
     QImage image(500, 680, QImage::Format_RGB32);
     std::int32_t number = 1;
     for (auto _ : state) {
-        const Picture picture = numberToPicture(number);
-        image.fill(Qt::white);
-        RasterCanvas canvas(image);
-        picture.play(canvas);
+        {
+            RasterCanvas canvas(image, torvane::platform::rgb(255, 255, 255));
+            torvane::renderOnto(*makeList(number), canvas);
+        }
         benchmark::DoNotOptimize(image.constBits());
         number = nextNumber(number);
     }
@@ -243,18 +243,25 @@ void BM_NumberToPixelsKeptImage(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberToPixelsKeptImage);
 
+// The same through the recording, played onto a white image: the road the
+// window's picture takes, and raster exports took before.
+void BM_NumberToPixelsRecorded(benchmark::State& state) {
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const QImage image = renderSheet(numberToPicture(number));
+        benchmark::DoNotOptimize(image.constBits());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_NumberToPixelsRecorded);
+
 void BM_NumberToPng(benchmark::State& state) {
     std::int32_t number = 1;
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const Picture picture = numberToPicture(number);
-        QImage image(500, 680, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            RasterCanvas canvas(image);
-            picture.play(canvas);
-        }
-        const QByteArray png = encodePng(image);
+        const QByteArray png = encodePng(renderSheet(*makeList(number)));
         bytes += png.size();
         benchmark::DoNotOptimize(png.data());
         number = nextNumber(number);

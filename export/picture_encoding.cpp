@@ -21,11 +21,12 @@ namespace {
 // library hands a freed image's memory to the next one (BM_NumberToPixels
 // 0.98 ms a map against 1.03 ms for BM_NumberToPixelsKeptImage on one
 // thread, 0.35 to 0.45 against 0.43 to 0.50 ms on eight, on a busy machine).
+// The image is rendered from the drawing list when the caller gives it, and
+// the recording played only when not: the same pixels either way.
 void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFormat format,
-                  double scale) {
-    requireScale(scale);
-    QImage image = whiteSheet(sheetSizeAt(scale));
-    playOnto(picture, image, scale);
+                  const ExportOptions& options) {
+    const QImage image = options.map != nullptr ? renderSheet(*options.map, options.scale)
+                                                : renderSheet(picture, options.scale);
     if (format == PictureFormat::Png) {
         // A failed write is left for the caller to report, as below.
         device.write(platform::encodePng(image));
@@ -71,7 +72,7 @@ QByteArray encodeVector(const platform::Picture& picture, PictureFormat format,
 void encodePictureInto(QIODevice& device, const platform::Picture& picture, PictureFormat format,
                        const ExportOptions& options) {
     if (isRaster(format)) {
-        encodeRaster(device, picture, format, options.scale);
+        encodeRaster(device, picture, format, options);
         return;
     }
     if (isFromModel(format)) {

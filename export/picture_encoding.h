@@ -27,7 +27,8 @@ struct ExportOptions {
     int pixelsPerCell = 100;
     // The formats written from the map model: the drawing list the picture
     // was recorded from (the map of `number`, with or without room numbers
-    // and grid dots), which the caller keeps.
+    // and grid dots), which the caller keeps. Bitmaps and PNG images are
+    // rendered from it, when it is given, rather than from the recording.
     const kvDraw* map = nullptr;
     std::int32_t number = 0;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "drawing/render.h"
 #include "platform/raster_canvas.h"
 
 namespace torvane::exporting {
@@ -22,13 +23,25 @@ void requireScale(double scale) {
     }
 }
 
-QImage whiteSheet(const QSize& size) {
+namespace {
+
+constexpr platform::ColorRef white = platform::rgb(255, 255, 255);
+
+// A 32-bit image of `size`, its pixels not set yet.
+QImage blankSheet(const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) {
         throw std::runtime_error("there is not enough memory for a picture of " +
                                  std::to_string(size.width()) + " by " +
                                  std::to_string(size.height()) + " pixels");
     }
+    return image;
+}
+
+}  // namespace
+
+QImage whiteSheet(const QSize& size) {
+    QImage image = blankSheet(size);
     image.fill(Qt::white);
     return image;
 }
@@ -38,10 +51,30 @@ void playOnto(const platform::Picture& picture, QImage& image, double scale) {
     picture.play(canvas);
 }
 
+// The white background is handed to the canvas rather than filled first: a
+// map's first command fills the whole sheet again, and the canvas writes the
+// sheet once.
 QImage renderSheet(const platform::Picture& picture, double scale) {
     requireScale(scale);
-    QImage image = whiteSheet(sheetSizeAt(scale));
-    playOnto(picture, image, scale);
+    QImage image = blankSheet(sheetSizeAt(scale));
+    {
+        platform::RasterCanvas canvas(image, white, scale);
+        picture.play(canvas);
+    }
+    return image;
+}
+
+// Rendered straight onto the raster canvas, whose calls the renderer binds at
+// compile time, and without a recording: BM_NumberToPixels 0.30 to 0.37 ms a
+// map against 0.40 to 0.50 ms for BM_NumberToPixelsRecorded, the same through
+// the recording (the fastest of 9, two runs each, on a busy machine).
+QImage renderSheet(const kvDraw& draw, double scale) {
+    requireScale(scale);
+    QImage image = blankSheet(sheetSizeAt(scale));
+    {
+        platform::RasterCanvas canvas(image, white, scale);
+        renderOnto(draw, canvas);
+    }
     return image;
 }
 

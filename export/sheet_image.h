@@ -1,10 +1,11 @@
 // The map sheet: its size and grid in sheet units, its size in pixels at a
-// scale, and a picture played onto a white image of it.
+// scale, and a picture or a drawing list drawn onto a white image of it.
 #pragma once
 
 #include <QImage>
 #include <QSize>
 
+#include "drawing/draw_list.h"
 #include "platform/picture.h"
 
 namespace torvane::exporting {
@@ -34,5 +35,10 @@ void playOnto(const platform::Picture& picture, QImage& image, double scale);
 // (1: natural size, 500 by 680). At any scale the picture is played again, so
 // strokes and texts stay sharp. Throws when the image cannot be allocated.
 QImage renderSheet(const platform::Picture& picture, double scale = 1.0);
+
+// The drawing list rendered onto a white image, as renderSheet of the picture
+// recorded from it (the same pixels), without the recording: what bitmaps and
+// PNG images of a map are made from. Throws as renderSheet does.
+QImage renderSheet(const kvDraw& draw, double scale = 1.0);
 
 }  // namespace torvane::exporting

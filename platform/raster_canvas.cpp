@@ -18,7 +18,8 @@ static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
 
 namespace torvane::platform {
 
-RasterCanvas::RasterCanvas(QImage& image, double scale, Path path) : PainterCanvas(image, scale) {
+RasterCanvas::RasterCanvas(QImage& image, double scale, Path path)
+    : PainterCanvas(image, scale), image_(image) {
     const QImage::Format format = image.format();
     const bool thirtyTwoBit = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                               format == QImage::Format_ARGB32_Premultiplied;
@@ -32,6 +33,29 @@ RasterCanvas::RasterCanvas(QImage& image, double scale, Path path) : PainterCanv
     }
 }
 
+RasterCanvas::RasterCanvas(QImage& image, ColorRef background, double scale, Path path)
+    : RasterCanvas(image, scale, path) {
+    if (bits_ != nullptr) {
+        pending_ = true;
+        pendingArgb_ = toArgb(background);
+    } else {
+        image.fill(QColor(redOf(background), greenOf(background), blueOf(background)));
+    }
+}
+
+// With Qt's fill of the image, not the C library's memset: a memset of the
+// whole image was 39 % of a profile of BM_NumberToPixels (about 230 us a map,
+// the rooms' fills included), Qt's fill 20 % and the rooms' fills 22 % of a
+// profile at 280 us a map, the later writes finding the sheet in the cache.
+void RasterCanvas::writePending() {
+    pending_ = false;
+    image_.fill(pendingArgb_);
+}
+
+namespace {
+constexpr int narrowBox = 4;
+}  // namespace
+
 void RasterCanvas::fillBox(int x0, int y0, int x1, int y1, ColorRef color) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -40,10 +64,62 @@ void RasterCanvas::fillBox(int x0, int y0, int x1, int y1, ColorRef color) {
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    const auto argb = static_cast<wchar_t>(toArgb(color));
-    const auto count = static_cast<std::size_t>(x1 - x0);
-    for (int y = y0; y < y1; ++y) {
-        std::wmemset(reinterpret_cast<wchar_t*>(bits_ + y * stride_ + x0), argb, count);
+    if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) {
+        // Whatever was drawn before is covered.
+        pending_ = true;
+        pendingArgb_ = toArgb(color);
+        return;
+    }
+    finish();
+    const std::uint32_t argb = toArgb(color);
+    const int count = x1 - x0;
+    std::uint32_t* row = bits_ + y0 * stride_ + x0;
+    if (count <= narrowBox) {
+        // The walls' upright lines, a few pixels wide: a call per row costs
+        // more than the pixels.
+        for (int y = y0; y < y1; ++y, row += stride_) {
+            for (int x = 0; x < count; ++x) {
+                row[x] = argb;
+            }
+        }
+        return;
+    }
+    for (int y = y0; y < y1; ++y, row += stride_) {
+        std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(argb),
+                     static_cast<std::size_t>(count));
+    }
+}
+
+void RasterCanvas::setPixels(const std::int16_t* xs, const std::int16_t* ys, int n,
+                             ColorRef color) {
+    if (bits_ == nullptr) {
+        for (int i = 0; i < n; ++i) {
+            PainterCanvas::setPixel(xs[i], ys[i], color);
+        }
+        return;
+    }
+    finish();
+    const std::uint32_t argb = toArgb(color);
+    // The grid's upright dotted lines put each dot on a row of its own, and
+    // the sheet does not fit in the core's cache: without a prefetch the
+    // store after each dot took a quarter of the renderer's samples in a
+    // profile of BM_NumberToPixels (all dots together 27 % of the map, 108
+    // us), with the line of the dot 16 ahead prefetched none stands out (17 %,
+    // 47 us).
+    constexpr int ahead = 16;
+    for (int i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const int px = xs[i + ahead];
+            const int py = ys[i + ahead];
+            if (px >= 0 && py >= 0 && px < width_ && py < height_) {
+                __builtin_prefetch(bits_ + py * stride_ + px, 1);
+            }
+        }
+        const int x = xs[i];
+        const int y = ys[i];
+        if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+            bits_[y * stride_ + x] = argb;
+        }
     }
 }
 
@@ -63,6 +139,7 @@ void RasterCanvas::lineTo(int x, int y) {
     const QPoint from = position();
     const int width = penWidth() < 1 ? 1 : penWidth();
     if (bits_ == nullptr || (width != 1 && width != 3) || (from.x() != x && from.y() != y)) {
+        finish();
         PainterCanvas::lineTo(x, y);
         return;
     }
@@ -127,6 +204,7 @@ TextStamp makeStamp(const QFont& font, std::string_view text) {
 
 void RasterCanvas::textOut(int x, int y, std::string_view text) {
     if (bits_ == nullptr || brushStyle() != BrushStyle::Clear) {
+        finish();
         PainterCanvas::textOut(x, y, text);
         return;
     }
@@ -144,9 +222,11 @@ void RasterCanvas::textOut(int x, int y, std::string_view text) {
         found = stamps.emplace(std::move(key), makeStamp(font(), text)).first;
     }
     if (!found->second.usable) {
+        finish();
         PainterCanvas::textOut(x, y, text);
         return;
     }
+    finish();
     const std::uint32_t argb = toArgb(fontColor());
     for (const QPoint& p : found->second.pixels) {
         const int px = x + p.x();

@@ -64,6 +64,36 @@ TEST(Png, AtScale1EqualsTheBitmapPixelForPixel) {
     }
 }
 
+// Bitmaps and PNG images are rendered from the drawing list, without the
+// recording: the pixels of the recorded picture, copies and scales included.
+TEST(Png, TheDrawingListGivesThePixelsOfItsPicture) {
+    struct Row {
+        std::int32_t number;
+        LeaveOut leaveOut;
+        double scale;
+    };
+    const Row rows[] = {{1, {}, 1.0},
+                        {42, {}, 1.0},
+                        {1000001, {}, 1.0},
+                        {777, {true, true}, 1.0},
+                        {2, {false, true}, 1.0},
+                        {7, {}, 0.5},
+                        {7, {}, 2.0},
+                        {9, {true, false}, 3.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.number << " at " << row.scale);
+        const MadeMap map = makeMap(row.number, exportName(row.number), row.leaveOut);
+        EXPECT_EQ(renderSheet(*map.draw, row.scale), renderSheet(*map.picture, row.scale));
+        ExportOptions fromList;
+        fromList.scale = row.scale;
+        fromList.map = map.draw.get();
+        ExportOptions fromPicture;
+        fromPicture.scale = row.scale;
+        EXPECT_EQ(encodePicture(*map.picture, PictureFormat::Png, fromList),
+                  encodePicture(*map.picture, PictureFormat::Png, fromPicture));
+    }
+}
+
 TEST(Scale, TheImageIsTheSheetTimesTheScaleRoundedUp) {
     struct Row {
         double scale;

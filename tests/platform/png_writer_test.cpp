@@ -104,8 +104,10 @@ QImage sheetAt(std::int32_t number, double scale) {
     QImage image(static_cast<int>(500 * scale + 0.999), static_cast<int>(680 * scale + 0.999),
                  QImage::Format_RGB32);
     image.fill(Qt::white);
-    RasterCanvas canvas(image, scale);
-    picture.play(canvas);
+    {
+        RasterCanvas canvas(image, scale);
+        picture.play(canvas);
+    }
     return image;
 }
 

@@ -1,14 +1,20 @@
 // The direct raster path writes pixels and fills into the image's memory; the
 // painter path paints everything through QPainter. They must agree on every
-// pixel, for odd operations and for whole maps.
+// pixel, for odd operations and for whole maps, and so must the direct path
+// that starts from a background it has not written yet, and the renderer
+// drawing a list straight onto it.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "drawing/draw_list.h"
+#include "drawing/render.h"
 #include "generator/dungeon.h"
 #include "platform/picture.h"
 #include "platform/raster_canvas.h"
@@ -21,6 +27,20 @@ QImage paint(const Picture& picture, RasterCanvas::Path path, QImage::Format for
     image.fill(Qt::white);
     RasterCanvas canvas(image, 1.0, path);
     picture.play(canvas);
+    return image;
+}
+
+// Pixels that no operation and no background has set show as this colour.
+constexpr QRgb unset = 0xFF123456;
+
+// The direct path on an image of unset pixels, told that they are white.
+QImage paintOnBackground(const Picture& picture) {
+    QImage image(500, 680, QImage::Format_RGB32);
+    image.fill(unset);
+    {
+        RasterCanvas canvas(image, rgb(255, 255, 255));
+        picture.play(canvas);
+    }
     return image;
 }
 
@@ -125,6 +145,10 @@ TEST(RasterPaths, AgreeOnOddOperations) {
                                   paint(picture, RasterCanvas::Path::Painter, format)),
                   "");
     }
+    EXPECT_EQ(firstDifference(paintOnBackground(picture),
+                              paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+              "")
+        << "on a background";
 }
 
 TEST(RasterPaths, AgreeOnWholeMaps) {
@@ -135,11 +159,145 @@ TEST(RasterPaths, AgreeOnWholeMaps) {
         Picture picture;
         RecordingCanvas recorder(picture);
         draw->render(recorder);
+        const QImage painted = paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32);
+        EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
+                                  painted),
+                  "");
+        EXPECT_EQ(firstDifference(paintOnBackground(picture), painted), "") << "on a background";
+        QImage rendered(500, 680, QImage::Format_RGB32);
+        rendered.fill(unset);
+        {
+            RasterCanvas canvas(rendered, rgb(255, 255, 255));
+            renderOnto(*draw, canvas);
+        }
+        EXPECT_EQ(firstDifference(rendered, painted), "") << "rendered without a recording";
+    }
+}
+
+// The whole-image fills that the direct path only remembers, before, between
+// and after what else is drawn: every case must come out as the painter path
+// paints it on a white image.
+TEST(RasterPaths, AgreeFromABackgroundNotYetWritten) {
+    struct Row {
+        const char* name;
+        std::function<void(Canvas&)> draw;
+    };
+    const auto fill = [](Canvas& c, ColorRef color, Rect rect) {
+        c.setBrushColor(color);
+        c.setBrushStyle(BrushStyle::Solid);
+        c.fillRect(rect);
+    };
+    const ColorRef grey = rgb(192, 192, 192);
+    const ColorRef plum = rgb(200, 30, 90);
+    const Row rows[] = {{"nothing drawn", [](Canvas&) {}},
+                        {"one whole fill",
+                         [&](Canvas& c) {
+                             fill(c, grey, Rect{0, 0, 500, 680});
+                         }},
+                        {"whole fills, swapped and past the edges",
+                         [&](Canvas& c) {
+                             fill(c, grey, Rect{0, 0, 500, 680});
+                             fill(c, plum, Rect{520, 700, -10, -3});
+                         }},
+                        {"a whole fill after drawing covers it",
+                         [&](Canvas& c) {
+                             c.setPixel(3, 4, plum);
+                             fill(c, plum, Rect{10, 10, 60, 70});
+                             fill(c, grey, Rect{0, 0, 500, 680});
+                             c.setPixel(499, 679, plum);
+                         }},
+                        {"a fill one row short of the whole",
+                         [&](Canvas& c) {
+                             fill(c, grey, Rect{0, 0, 500, 679});
+                         }},
+                        {"a clear brush over the whole",
+                         [&](Canvas& c) {
+                             c.setBrushStyle(BrushStyle::Clear);
+                             c.fillRect(Rect{0, 0, 500, 680});
+                         }},
+                        {"pixels off the image only",
+                         [&](Canvas& c) {
+                             c.setPixel(-1, 5, plum);
+                             c.setPixel(500, 5, plum);
+                             c.setPixel(5, 680, plum);
+                         }},
+                        {"a whole fill, then a slanted line, a wide line and text",
+                         [&](Canvas& c) {
+                             fill(c, grey, Rect{0, 0, 500, 680});
+                             c.moveTo(20, 30);
+                             c.setPenWidth(1);
+                             c.setPenColor(plum);
+                             c.lineTo(200, 90);
+                             fill(c, plum, Rect{0, 0, 500, 680});
+                             c.setPenWidth(5);
+                             c.moveTo(40, 40);
+                             c.lineTo(40, 90);
+                             fill(c, grey, Rect{0, 0, 500, 680});
+                             c.setBrushStyle(BrushStyle::Clear);
+                             c.setFontHeight(14);
+                             c.setFontColor(plum);
+                             c.textOut(100, 100, "17");
+                             fill(c, plum, Rect{0, 0, 500, 680});
+                             c.setBrushStyle(BrushStyle::Solid);
+                             c.setBrushColor(grey);
+                             c.textOut(100, 100, "17");
+                         }},
+                        {"a whole pen line of width 3", [&](Canvas& c) {
+                             c.setPenWidth(3);
+                             c.setPenColor(plum);
+                             for (int y = -1; y <= 681; y += 3) {
+                                 c.moveTo(-1, y);
+                                 c.lineTo(500, y);
+                             }
+                         }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Picture picture;
+        RecordingCanvas recorder(picture);
+        row.draw(recorder);
         EXPECT_EQ(
-            firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
+            firstDifference(paintOnBackground(picture),
                             paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
             "");
     }
+}
+
+// Runs of dots, as the renderer hands them to the raster canvas in one call:
+// runs broken by a change of colour on the same pixel, dots off the image,
+// and a whole-sheet box between runs.
+TEST(RasterPaths, AgreeOnRunsOfDots) {
+    auto draw = std::make_unique<kvDraw>();
+    const int grey = draw->addColor(138, 138, 138);
+    const int plum = draw->addColor(200, 30, 90);
+    std::mt19937 random(321);
+    std::uniform_int_distribution<int> coordinate(-30, 720);
+    for (int run = 0; run < 40; ++run) {
+        std::vector<std::int16_t> xs;
+        std::vector<std::int16_t> ys;
+        for (int i = 0; i < run * 7; ++i) {
+            xs.push_back(static_cast<std::int16_t>(coordinate(random)));
+            ys.push_back(static_cast<std::int16_t>(coordinate(random)));
+        }
+        draw->addPixels(xs.data(), ys.data(), static_cast<int>(xs.size()),
+                        run % 2 == 0 ? grey : plum);
+        draw->addPixel(250, 340, run % 3 == 0 ? grey : plum);
+        if (run == 20) {
+            draw->addBox(0, 0, 499, 679, grey);
+        }
+    }
+    QImage painted(500, 680, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        RasterCanvas canvas(painted, 1.0, RasterCanvas::Path::Painter);
+        draw->render(canvas);
+    }
+    QImage rendered(500, 680, QImage::Format_RGB32);
+    rendered.fill(unset);
+    {
+        RasterCanvas canvas(rendered, rgb(255, 255, 255));
+        renderOnto(*draw, canvas);
+    }
+    EXPECT_EQ(firstDifference(rendered, painted), "");
 }
 
 }  // namespace
