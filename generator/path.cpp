@@ -82,6 +82,34 @@ void Room::setShape(std::uint32_t sizeKind) {
     closed = true;
 }
 
+void Room::place(std::uint32_t sizeKind, std::int32_t corner, std::int32_t dx, std::int32_t dy) {
+    shape = sizeKind;
+    orientation = corner;
+    const RoomSize size = sizeOf(sizeKind);
+    // setOrientation's push, from the bounds of the shape at the origin.
+    const std::int32_t spareX = blockSize - size.width;
+    const std::int32_t spareY = blockSize - size.height;
+    const std::int32_t pushX = corner == 2 || corner == 3 ? spareX : 0;
+    const std::int32_t pushY = corner == 1 || corner == 2 ? spareY : 0;
+    const std::int32_t left = wrapAdd(pushX, dx);
+    const std::int32_t top = wrapAdd(pushY, dy);
+    const std::int32_t right = wrapAdd(wrapAdd(size.width, pushX), dx);
+    const std::int32_t bottom = wrapAdd(wrapAdd(size.height, pushY), dy);
+    reset();
+    points.push_back({left, top});
+    points.push_back({left, bottom});
+    points.push_back({right, bottom});
+    points.push_back({right, top});
+    count = 4;
+    closed = true;
+    // Gathered as translate gathers them, from the empty bounds: a move that
+    // wraps may swap the sides.
+    minX = std::min({emptyMin, left, right});
+    maxX = std::max({emptyMax, left, right});
+    minY = std::min({emptyMin, top, bottom});
+    maxY = std::max({emptyMax, top, bottom});
+}
+
 void Room::setOrientation(std::int32_t corner) {
     orientation = corner;
     const std::int32_t spareX = wrapSub(blockSize, wrapSub(maxX, minX));

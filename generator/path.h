@@ -151,6 +151,10 @@ class Room : public Path {
     // corner of the block at the origin. A second call moves it again.
     void setOrientation(std::int32_t corner);
     void move(std::int32_t dx, std::int32_t dy) { translate(dx, dy); }
+    // setShape(sizeKind), setOrientation(corner) and move(dx, dy) in one step,
+    // with the same outcome: the corners are worked out where they end up and
+    // stored once. (The generator places 40 rooms per map this way.)
+    void place(std::uint32_t sizeKind, std::int32_t corner, std::int32_t dx, std::int32_t dy);
 
     static constexpr std::int32_t blockSize = 40;
 };

@@ -19,10 +19,8 @@ namespace {
 void placeRoom(Generation& gen, DungeonTables& tables, Block block, std::uint32_t shape) {
     const std::int32_t k = tables.blockRoomCount[block];
     Room& room = tables.rooms[static_cast<std::size_t>(tables.roomCount)];
-    room.setShape(shape);
+    room.place(shape, tables.nextOrientation[block], blockSize * block.c, blockSize * block.r);
     tables.blockRooms[block][static_cast<std::size_t>(k)] = &room;
-    room.setOrientation(tables.nextOrientation[block]);
-    room.move(blockSize * block.c, blockSize * block.r);
     tables.blockRoomCount[block] = k + 1;
     tables.nextOrientation[block] = (tables.nextOrientation[block] + 1) % 4;
     fillRoomBox(gen, room, gen.colWhite);

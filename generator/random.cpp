@@ -131,7 +131,7 @@ double Random::fractionOf(std::int32_t k) {
     return nearest;
 }
 
-std::int32_t Random::scaledOf(std::int32_t k, std::int32_t n) {
+std::int32_t Random::scaledOfAny(std::int32_t k, std::int32_t n) {
     const auto raw = static_cast<std::uint64_t>(k & 0x7FFF);
     if (raw == 0 || n == 0) {
         return 0;

@@ -51,7 +51,21 @@ class Random {
     // fractionOf(k) times n, rounded to a 64-bit significand (nearest, ties to
     // even), truncated toward zero. Integer arithmetic gives the same except
     // where k |n| is a multiple of 32767; only there is the product formed.
-    static std::int32_t scaledOf(std::int32_t k, std::int32_t n);
+    static std::int32_t scaledOf(std::int32_t k, std::int32_t n) {
+        // The generator's n are small and positive: the integer quotient, here,
+        // unless k n is a multiple of 32767 (see scaledOfAny).
+        const auto raw = static_cast<std::uint32_t>(k & 0x7FFF);
+        if (n > 0 && n < 65536) {
+            const std::uint32_t product = raw * static_cast<std::uint32_t>(n);
+            const std::uint32_t whole = product / 32767;
+            if (product != whole * 32767) {
+                return static_cast<std::int32_t>(whole);
+            }
+        }
+        return scaledOfAny(k, n);
+    }
+    // scaledOf for every k and n.
+    static std::int32_t scaledOfAny(std::int32_t k, std::int32_t n);
 
   private:
     static constexpr std::uint32_t multiplier = 22695477;  // 0x15A4E35

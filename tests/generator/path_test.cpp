@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace torvane {
@@ -170,6 +172,38 @@ TEST(RoomTest, MoveTakesTheRoomToItsBlock) {
     EXPECT_EQ(room.maxX, 40);
     EXPECT_EQ(room.minY, 100);
     EXPECT_EQ(room.maxY, 120);
+}
+
+// place is setShape, setOrientation and move in one: the same corners, bounds
+// and fields for every kind and corner, near the wrap as well, and over a
+// room that was placed before.
+TEST(RoomTest, PlaceIsShapeCornerAndMoveInOne) {
+    const std::pair<std::int32_t, std::int32_t> moves[] = {
+        {0, 0}, {200, 280}, {-40, 80}, {INT32_MAX - 10, INT32_MIN + 5}};
+    Room placed(5);
+    placed.setOrientation(2);
+    for (std::uint32_t kind = 0; kind <= 8; ++kind) {
+        for (const std::int32_t corner : {0, 1, 2, 3, 7, -1}) {
+            for (const auto& [dx, dy] : moves) {
+                SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(corner) + " " +
+                             std::to_string(dx) + " " + std::to_string(dy));
+                Room stepwise;
+                stepwise.setShape(kind);
+                stepwise.setOrientation(corner);
+                stepwise.move(dx, dy);
+                placed.place(kind, corner, dx, dy);
+                EXPECT_EQ(pointsOf(placed), pointsOf(stepwise));
+                EXPECT_EQ(placed.count, stepwise.count);
+                EXPECT_EQ(placed.closed, stepwise.closed);
+                EXPECT_EQ(placed.shape, stepwise.shape);
+                EXPECT_EQ(placed.orientation, stepwise.orientation);
+                EXPECT_EQ(
+                    std::vector<std::int32_t>({placed.minX, placed.maxX, placed.maxY, placed.minY}),
+                    std::vector<std::int32_t>(
+                        {stepwise.minX, stepwise.maxX, stepwise.maxY, stepwise.minY}));
+            }
+        }
+    }
 }
 
 }  // namespace

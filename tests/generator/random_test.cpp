@@ -136,10 +136,11 @@ std::int64_t scaledByRule(int k, std::int64_t n) {
 }
 
 TEST(RandomTest, ScaledFollowsTheIntegerRuleForEveryRawValue) {
-    // Plain values and multiples of the prime factors 7, 31 and 151 of 32767.
-    const std::int32_t ns[] = {1,     2,    3,  5,   6,   8,          10,       7,
-                               14,    31,   62, 151, 217, 1057,       4681,     32767,
-                               65534, 1000, -7, -6,  -8,  2147483647, INT32_MIN};
+    // Plain values, multiples of the prime factors 7, 31 and 151 of 32767, and
+    // both sides of 65536, where the product stops fitting in 31 bits.
+    const std::int32_t ns[] = {1,     2,     3,   5,   6,    8,          10,       7,     14,
+                               31,    62,    151, 217, 1057, 4681,       32767,    65534, 1000,
+                               65535, 65536, -7,  -6,  -8,   2147483647, INT32_MIN};
     for (const std::int32_t n : ns) {
         for (int k = 0; k <= 32767; ++k) {
             ASSERT_EQ(Random::scaledOf(k, n), scaledByRule(k, n)) << "k = " << k << ", n = " << n;
