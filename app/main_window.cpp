@@ -199,14 +199,27 @@ void Tbrixen::makeShownMap() {
     const std::int32_t n = fieldNumber();
     // The new map is complete before it replaces the old one, so a failure
     // leaves the map on show as it was.
-    MadeMap made = makeMap(n, mapName(n), generate);
-    mapView_->setPicture(made.picture.get());
-    mapDraw_ = std::move(made.draw);
-    mapPicture_ = std::move(made.picture);
+    auto draw = std::make_unique<kvDraw>();
+    generate(n, mapName(n).c_str(), *draw);
+    mapView_->setDrawing(draw.get());
+    mapDraw_ = std::move(draw);
+    mapPicture_.reset();
     shownNumber_ = n;
     setWindowTitle(QStringLiteral("Torvane - %1").arg(QString::fromStdString(exportName(n))));
     showCommandTitles();
     remember(lastMapKey, n);
+}
+
+const platform::Picture* Tbrixen::mapPicture() const {
+    if (mapPicture_ == nullptr && mapDraw_ != nullptr) {
+        auto picture = std::make_unique<platform::Picture>();
+        picture->description = mapName(*shownNumber_);
+        picture->creator = creatorText;
+        platform::RecordingCanvas canvas(*picture);
+        mapDraw_->render(canvas);
+        mapPicture_ = std::move(picture);
+    }
+    return mapPicture_.get();
 }
 
 void Tbrixen::doDungeon() {
@@ -280,7 +293,7 @@ void Tbrixen::saveMap() {
         // Not replacing: back to the dialog with the name and options as chosen.
         static_cast<SaveChoice&>(request) = *choice;
     }
-    if (mapPicture_ == nullptr) {
+    if (mapDraw_ == nullptr) {
         return;
     }
     ExportOptions options;
@@ -372,8 +385,8 @@ void Tbrixen::CopyItemClick() {
 
 void Tbrixen::copyMap() {
     const std::int32_t n = fieldNumber();
-    if (shownNumber_ == n && mapPicture_ != nullptr) {
-        QGuiApplication::clipboard()->setImage(renderSheet(*mapPicture_));
+    if (shownNumber_ == n && mapDraw_ != nullptr) {
+        QGuiApplication::clipboard()->setImage(renderSheet(*mapPicture()));
         return;
     }
     const WaitCursor wait;

@@ -73,9 +73,10 @@ class Tbrixen : public QMainWindow {
     void FitToWindowClick();
 
     // The map on show: its drawing list and the picture recorded from it, both
-    // null until the first map is made.
+    // null until the first map is made. A Make keeps only the list, which the
+    // view plays; the picture is recorded from it when first asked for.
     const kvDraw* mapDraw() const { return mapDraw_.get(); }
-    const platform::Picture* mapPicture() const { return mapPicture_.get(); }
+    const platform::Picture* mapPicture() const;
 
     // Test seams. Each is set to the real thing in the constructor; tests
     // replace them to count generations, answer the dialogs and catch errors.
@@ -118,7 +119,7 @@ class Tbrixen : public QMainWindow {
     void guarded(Handler handler);
 
     std::unique_ptr<kvDraw> mapDraw_;
-    std::unique_ptr<platform::Picture> mapPicture_;
+    mutable std::unique_ptr<platform::Picture> mapPicture_;
     // The number of the map on show, once there is one.
     std::optional<std::int32_t> shownNumber_;
     bool firstMapQueued_ = false;

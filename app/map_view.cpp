@@ -1,24 +1,42 @@
 #include "app/map_view.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <cmath>
 
 #include "export/sheet_image.h"
+#include "platform/raster_canvas.h"
 
 namespace torvane::app {
 
 // The window names the export library's maps, formats and files as its own.
 using namespace exporting;
 
+namespace {
+
+// Whether the list starts by filling the whole sheet, at natural size, in a
+// box: it then paints every pixel of the sheet itself.
+bool fillsSheetFirst(const kvDraw& draw) {
+    if (draw.commandCount < 2 || draw.code[0] != codeMove || draw.code[1] != codeBox) {
+        return false;
+    }
+    const platform::Rect::Box box =
+        platform::Rect{draw.x[0], draw.y[0], draw.x[1] + 1, draw.y[1] + 1}.normalized();
+    return box.x0 <= 0 && box.y0 <= 0 && box.x1 >= sheetWidth && box.y1 >= sheetHeight;
+}
+
+}  // namespace
+
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void MapView::setPicture(const platform::Picture* picture) {
-    picture_ = picture;
-    // A new picture may lie where an old one lay: its address tells nothing.
+void MapView::setDrawing(const kvDraw* draw) {
+    draw_ = draw;
+    // A new list may lie where an old one lay: its address tells nothing.
     // The image is kept, to be played over: a fresh one each Make costs the
     // system more than filling it.
     playedScale_ = 0;
@@ -31,10 +49,58 @@ void MapView::setZoom(double zoom) {
     update();
 }
 
+void MapView::play(QImage& image, double scale) const {
+    // At natural size the white under a list that fills the whole sheet first
+    // would be painted over at once.
+    if (scale != 1.0 || !fillsSheetFirst(*draw_)) {
+        image.fill(Qt::white);
+    }
+    platform::RasterCanvas canvas(image, scale);
+    draw_->render(canvas);
+}
+
+bool MapView::playIntoDevice(QPainter& painter, const QRegion& exposed) {
+    // Only at one device pixel to a sheet unit, onto a 32-bit image that the
+    // raster canvas writes straight into, at whole pixels.
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* target = engine == nullptr ? nullptr : engine->paintDevice();
+    if (target == nullptr || target->devType() != QInternal::Image || zoom_ != 1.0) {
+        return false;
+    }
+    auto* image = static_cast<QImage*>(target);
+    const QImage::Format format = image->format();
+    const QTransform& toDevice = painter.deviceTransform();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached() ||
+        toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
+        toDevice.dy() != std::floor(toDevice.dy())) {
+        return false;
+    }
+    // What this paint is to show of the sheet, on the image: it must be one
+    // rectangle from the sheet's top-left corner (the sheet is not scrolled;
+    // the window may cut off its right or bottom edge), inside the part of
+    // the image the paint may paint.
+    const QPoint origin(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
+    QRegion shown =
+        exposed.translated(origin) & QRect(origin, QSize(sheetWidth, sheetHeight)) & image->rect();
+    if (const QRegion clip = engine->systemClip(); !clip.isEmpty()) {
+        shown &= clip;
+    }
+    const QRect part = shown.boundingRect();
+    if (shown.rectCount() != 1 || part.topLeft() != origin) {
+        return false;
+    }
+    const qsizetype stride = image->bytesPerLine();
+    uchar* first = image->bits() + origin.y() * stride + origin.x() * 4;
+    QImage sheet(first, part.width(), part.height(), stride, format);
+    play(sheet, 1.0);
+    return true;
+}
+
 void MapView::paintEvent(QPaintEvent* event) {
     emit aboutToPaint();
     QPainter painter(this);
-    if (picture_ == nullptr) {
+    if (draw_ == nullptr) {
         painter.fillRect(event->rect(), Qt::white);
         return;
     }
@@ -42,14 +108,19 @@ void MapView::paintEvent(QPaintEvent* event) {
     // screen of ratio 2 a sheet unit is two pixels of strokes and texts.
     const double ratio = painter.device()->devicePixelRatioF();
     const double scale = zoom_ * ratio;
+    // A new map at natural size is played straight into the window, not into
+    // an image of its own to be copied there: BM_WindowMake 1180 to 935 us
+    // (medians of 5, four runs each, on a busy machine).
+    if (playedScale_ != scale && playIntoDevice(painter, event->region())) {
+        return;
+    }
     if (playedScale_ != scale) {
         if (played_.size() == sheetSizeAt(scale)) {
             played_.setDevicePixelRatio(1);
-            played_.fill(Qt::white);
-            playOnto(*picture_, played_, scale);
         } else {
-            played_ = renderSheet(*picture_, scale);
+            played_ = whiteSheet(sheetSizeAt(scale));
         }
+        play(played_, scale);
         played_.setDevicePixelRatio(ratio);
         playedScale_ = scale;
     }

@@ -1,6 +1,7 @@
 // The window's whole Make on the offscreen platform: from the number in the
-// field to the pixels of the paint box (generate, record, raster, paint), with
-// a memcpy of one 500 by 680 32-bit image measured in the same run beside it.
+// field to the pixels of the paint box (generate, then play the drawing list
+// into the window), with a memcpy of one 500 by 680 32-bit image measured in
+// the same run beside it, and the parts of a Make each alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,14 +17,15 @@ using torvane::app::MapView;
 using torvane::app::Tbrixen;
 
 using torvane::bench::imageBytes;
+using torvane::bench::reportMaps;
 
 void BM_MemcpyOneImage(benchmark::State& state) {
     torvane::bench::memcpyOneImage(state);
 }
 BENCHMARK(BM_MemcpyOneImage);
 
-// Next, as the arrow button does it: the field steps, the map is made and
-// recorded, and the paint box is repainted at once (repaint() paints
+// Next, as the arrow button does it: the field steps, the map is made, and
+// the paint box is repainted at once (repaint() paints
 // synchronously into the window's backing store).
 void BM_WindowMake(benchmark::State& state) {
     Tbrixen window;
@@ -42,10 +44,57 @@ void BM_WindowMake(benchmark::State& state) {
         window.doDungeon();
         view->repaint();
     }
-    torvane::bench::reportMaps(state);
+    reportMaps(state);
     state.SetBytesProcessed(state.iterations() * imageBytes);
 }
 BENCHMARK(BM_WindowMake)->Unit(benchmark::kMicrosecond);
+
+// The parts of a Make, each alone, to tell where its time goes: the number
+// field set and painted, as typing or the arrow buttons do; the map made
+// without a paint; the map on show painted again.
+struct WindowParts {
+    Tbrixen window;
+    QLineEdit* field = nullptr;
+    MapView* view = nullptr;
+    WindowParts() {
+        window.show();
+        QApplication::processEvents();
+        field = window.findChild<QLineEdit*>(QStringLiteral("dungeonNo"));
+        view = window.findChild<MapView*>();
+    }
+};
+
+void BM_WindowFieldPaint(benchmark::State& state) {
+    WindowParts w;
+    int number = 1;
+    for (auto _ : state) {
+        w.field->setText(QString::number(number));
+        number = number % 1000000 + 1;
+        w.field->repaint();
+    }
+}
+BENCHMARK(BM_WindowFieldPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowMakeUnpainted(benchmark::State& state) {
+    WindowParts w;
+    int number = 1;
+    for (auto _ : state) {
+        w.field->setText(QString::number(number));
+        number = number % 1000000 + 1;
+        w.window.doDungeon();
+    }
+    reportMaps(state);
+}
+BENCHMARK(BM_WindowMakeUnpainted)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowRepaint(benchmark::State& state) {
+    WindowParts w;
+    for (auto _ : state) {
+        w.view->repaint();
+    }
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_WindowRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
