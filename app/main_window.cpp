@@ -386,7 +386,7 @@ void Tbrixen::CopyItemClick() {
 void Tbrixen::copyMap() {
     const std::int32_t n = fieldNumber();
     if (shownNumber_ == n && mapDraw_ != nullptr) {
-        QGuiApplication::clipboard()->setImage(renderSheet(*mapPicture()));
+        QGuiApplication::clipboard()->setImage(renderSheet(*mapDraw_));
         return;
     }
     const WaitCursor wait;

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <cmath>
 
+#include "drawing/render.h"
 #include "export/sheet_image.h"
 #include "platform/raster_canvas.h"
 
@@ -16,16 +17,7 @@ using namespace exporting;
 
 namespace {
 
-// Whether the list starts by filling the whole sheet, at natural size, in a
-// box: it then paints every pixel of the sheet itself.
-bool fillsSheetFirst(const kvDraw& draw) {
-    if (draw.commandCount < 2 || draw.code[0] != codeMove || draw.code[1] != codeBox) {
-        return false;
-    }
-    const platform::Rect::Box box =
-        platform::Rect{draw.x[0], draw.y[0], draw.x[1] + 1, draw.y[1] + 1}.normalized();
-    return box.x0 <= 0 && box.y0 <= 0 && box.x1 >= sheetWidth && box.y1 >= sheetHeight;
-}
+constexpr platform::ColorRef white = platform::rgb(255, 255, 255);
 
 }  // namespace
 
@@ -50,13 +42,10 @@ void MapView::setZoom(double zoom) {
 }
 
 void MapView::play(QImage& image, double scale) const {
-    // At natural size the white under a list that fills the whole sheet first
-    // would be painted over at once.
-    if (scale != 1.0 || !fillsSheetFirst(*draw_)) {
-        image.fill(Qt::white);
-    }
-    platform::RasterCanvas canvas(image, scale);
-    draw_->render(canvas);
+    // The canvas writes the white with the list's first fill of the whole
+    // sheet, when there is one.
+    platform::RasterCanvas canvas(image, white, scale);
+    renderOnto(*draw_, canvas);
 }
 
 bool MapView::playIntoDevice(QPainter& painter, const QRegion& exposed) {
