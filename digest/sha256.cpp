@@ -1,9 +1,12 @@
 #include "digest/sha256.h"
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "generator/map_dump.h"
 
@@ -11,12 +14,61 @@ namespace torvane::digest {
 
 namespace {
 
+#define TORVANE_TEXT(x) #x
+#define TORVANE_SONAME(version) "libcrypto.so." TORVANE_TEXT(version)
+
+// OpenSSL's libcrypto, loaded when the first digest is asked for rather than
+// when the program starts: loading and relocating it takes about 5 ms, more
+// than all the rest of `torvane-cli dump N` or `check`, which hash nothing.
+struct Crypto {
+    decltype(&EVP_MD_fetch) mdFetch;
+    decltype(&EVP_MD_free) mdFree;
+    decltype(&EVP_MD_CTX_new) contextNew;
+    decltype(&EVP_MD_CTX_free) contextFree;
+    decltype(&EVP_DigestInit_ex2) init;
+    decltype(&EVP_DigestUpdate) update;
+    decltype(&EVP_DigestFinal_ex) final;
+};
+
+template <typename Function>
+void resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    if (function == nullptr) {
+        throw std::runtime_error(std::string("the SHA-256 digest is not available: no ") + name +
+                                 " in " TORVANE_SONAME(OPENSSL_SHLIB_VERSION));
+    }
+}
+
+Crypto load() {
+    // The library stays loaded for the rest of the program.
+    void* library = dlopen(TORVANE_SONAME(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        throw std::runtime_error(std::string("the SHA-256 digest is not available: ") +
+                                 (reason != nullptr ? reason : "cannot load libcrypto"));
+    }
+    Crypto crypto{};
+    resolve(library, "EVP_MD_fetch", crypto.mdFetch);
+    resolve(library, "EVP_MD_free", crypto.mdFree);
+    resolve(library, "EVP_MD_CTX_new", crypto.contextNew);
+    resolve(library, "EVP_MD_CTX_free", crypto.contextFree);
+    resolve(library, "EVP_DigestInit_ex2", crypto.init);
+    resolve(library, "EVP_DigestUpdate", crypto.update);
+    resolve(library, "EVP_DigestFinal_ex", crypto.final);
+    return crypto;
+}
+
+const Crypto& crypto() {
+    static const Crypto loaded = load();
+    return loaded;
+}
+
 // OpenSSL's SHA-256 takes the fastest code the processor allows (its SHA
 // instructions where it has them, else vector code). The method is fetched
 // once; each thread keeps a context of its own.
 const EVP_MD* sha256() {
-    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(
-        EVP_MD_fetch(nullptr, "SHA256", nullptr), &EVP_MD_free);
+    static const std::unique_ptr<EVP_MD, decltype(crypto().mdFree)> md(
+        crypto().mdFetch(nullptr, "SHA256", nullptr), crypto().mdFree);
     if (!md) {
         throw std::runtime_error("the SHA-256 digest is not available");
     }
@@ -29,16 +81,17 @@ const EVP_MD* sha256() {
 
 // This thread's context, started on a new digest.
 EVP_MD_CTX* startedContext() {
-    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(
-        EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex2(context.get(), sha256(), nullptr) != 1) {
+    const Crypto& c = crypto();
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(c.contextFree)> context(
+        c.contextNew(), c.contextFree);
+    if (!context || c.init(context.get(), sha256(), nullptr) != 1) {
         refuse();
     }
     return context.get();
 }
 
 void update(EVP_MD_CTX* context, std::string_view bytes) {
-    if (EVP_DigestUpdate(context, bytes.data(), bytes.size()) != 1) {
+    if (crypto().update(context, bytes.data(), bytes.size()) != 1) {
         refuse();
     }
 }
@@ -46,7 +99,7 @@ void update(EVP_MD_CTX* context, std::string_view bytes) {
 std::string finishHex(EVP_MD_CTX* context) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context, digest, &length) != 1) {
+    if (crypto().final(context, digest, &length) != 1) {
         refuse();
     }
     static constexpr char hexDigits[] = "0123456789abcdef";
