@@ -92,13 +92,10 @@ ThreadsStarted runOnThreads(int threads, std::mutex& outputLock, const std::func
     return result;
 }
 
-QString threadsMessage(const ThreadsStarted& started, int wanted) {
-    return QStringLiteral(
-               "could start only %1 of %2 threads (%3); the rest of the work ran on "
-               "those")
-        .arg(std::max(started.started, 1))
-        .arg(wanted)
-        .arg(QString::fromStdString(started.failure));
+std::string threadsMessage(const ThreadsStarted& started, int wanted) {
+    return "could start only " + std::to_string(std::max(started.started, 1)) + " of " +
+           std::to_string(wanted) + " threads (" + started.failure +
+           "); the rest of the work ran on those";
 }
 
 }  // namespace torvane::cli

@@ -8,8 +8,6 @@
 #include <string>
 #include <thread>
 
-#include <QString>
-
 namespace torvane::cli {
 
 // The progress bar on stderr, redrawn in place; shown only when stderr is a
@@ -52,6 +50,6 @@ ThreadsStarted runOnThreads(int threads, std::mutex& outputLock, const std::func
                             const ThreadStarter& start = startThread);
 
 // The one line that says that only some threads started.
-QString threadsMessage(const ThreadsStarted& started, int wanted);
+std::string threadsMessage(const ThreadsStarted& started, int wanted);
 
 }  // namespace torvane::cli

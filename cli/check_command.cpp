@@ -20,55 +20,48 @@ constexpr std::int64_t chunkSize = 256;
 
 }  // namespace
 
-Parsed<CheckRequest> parseCheck(const QStringList& args) {
+Parsed<CheckRequest> parseCheck(const Arguments& args) {
     CommandParser parser(
-        QStringLiteral("check"),
-        QStringLiteral(
-            "Makes the map of every number from A to B, or of K numbers spread evenly from A to B "
-            "(both included), and checks each against the invariants that hold for every map: "
-            "the list's capacities, its 11 colour slots, its command codes and text order, lines "
-            "and boxes after their moves, the 8336 grid dots, the room numbers, the credit line "
-            "and the map name, the 120 draws of room placement, and a second make identical to "
-            "the first. Prints one line per failing number, '<N>: <what failed>', then 'checked "
-            "<n> maps: <m> failed'; the exit status is 1 when any map failed. A progress bar "
-            "shows on stderr when it is a terminal."));
-    parser.addRange(QStringLiteral("First number A."), QStringLiteral("Last number B."));
-    parser.qt().addOption(
-        {QStringLiteral("spread"),
-         QStringLiteral("Check only K numbers, spread evenly from A to B (default: all)."),
-         QStringLiteral("K")});
-    parser.addThreads(QStringLiteral("Threads to make maps on (default: all cores)."),
-                      QStringLiteral("T"));
+        "check",
+        "Makes the map of every number from A to B, or of K numbers spread evenly from A to B "
+        "(both included), and checks each against the invariants that hold for every map: the "
+        "list's capacities, its 11 colour slots, its command codes and text order, lines and "
+        "boxes after their moves, the 8336 grid dots, the room numbers, the credit line and the "
+        "map name, the 120 draws of room placement, and a second make identical to the first. "
+        "Prints one line per failing number, '<N>: <what failed>', then 'checked <n> maps: <m> "
+        "failed'; the exit status is 1 when any map failed. A progress bar shows on stderr when "
+        "it is a terminal.");
+    parser.addRange("First number A.", "Last number B.");
+    parser.options().addOption(
+        {{"spread"}, "Check only K numbers, spread evenly from A to B (default: all).", "K"});
+    parser.addThreads("Threads to make maps on (default: all cores).", "T");
     if (std::optional<Exit> exit = parser.parse(args)) {
         return *exit;
     }
-    const QStringList positional = parser.qt().positionalArguments();
-    if (!positional.isEmpty()) {
-        return usageError(QStringLiteral("check takes no arguments but its options, not '%1'")
-                              .arg(positional.constFirst()));
+    const Arguments& positional = parser.positional();
+    if (!positional.empty()) {
+        return usageError("check takes no arguments but its options, not '" + positional.front() +
+                          "'");
     }
     if (!parser.rangeGiven()) {
-        return usageError(QStringLiteral("check needs --from A and --to B"));
+        return usageError("check needs --from A and --to B");
     }
     CheckRequest request;
     const std::variant<Range, Exit> range =
-        parser.range(QStringLiteral("must be a whole number from 1 to 2147483647"));
+        parser.range("must be a whole number from 1 to 2147483647");
     if (const Exit* exit = std::get_if<Exit>(&range)) {
         return *exit;
     }
     request.range = std::get<Range>(range);
     request.count = request.range.count();
-    if (parser.isSet(QStringLiteral("spread"))) {
-        const QString value = parser.qt().value(QStringLiteral("spread"));
+    if (parser.isSet("spread")) {
+        const std::string value = parser.value("spread");
         const std::optional<std::int64_t> k = parseWhole(value, 1, request.count);
         if (!k) {
-            return usageError(
-                QStringLiteral("--spread must be a whole number from 1 to %1, the numbers from "
-                               "%2 to %3, not '%4'")
-                    .arg(request.count)
-                    .arg(request.range.from)
-                    .arg(request.range.to)
-                    .arg(value));
+            return usageError("--spread must be a whole number from 1 to " +
+                              std::to_string(request.count) + ", the numbers from " +
+                              std::to_string(request.range.from) + " to " +
+                              std::to_string(request.range.to) + ", not '" + value + "'");
         }
         request.count = *k;
         request.spread = true;

@@ -3,7 +3,6 @@
 // each against the invariants that hold for every map, on all cores.
 #pragma once
 
-#include <QStringList>
 #include <cstdint>
 
 #include "cli/command_line.h"
@@ -27,7 +26,7 @@ struct CheckRequest {
     }
 };
 
-Parsed<CheckRequest> parseCheck(const QStringList& args);
+Parsed<CheckRequest> parseCheck(const Arguments& args);
 int runCheck(const CheckRequest& request);
 
 }  // namespace torvane::cli

@@ -1,42 +1,62 @@
 #include "cli/command_line.h"
 
-#include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <thread>
 
-#include "export/checked_file.h"
-#include "export/messages.h"
+#include "export/escaped_text.h"
 #include "export/standard_output.h"
 
 namespace torvane::cli {
 
-// Every message is one line, whatever the user typed into it.
-Exit usageError(const QString& message) {
-    return {
-        exitUsage,
-        {},
-        QStringLiteral("torvane-cli: ") + exporting::escapeControls(message) + QLatin1Char('\n')};
+namespace {
+
+// The first code point of each run of ten decimal digits (Unicode's Nd) up to
+// U+FFFF: what reads as a digit after a minus. The digits beyond U+FFFF never
+// have: a minus before one is an unknown option.
+constexpr std::array<char32_t, 37> digitRuns = {
+    0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6,
+    0x0C66, 0x0CE6, 0x0D66, 0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0,
+    0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620,
+    0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10};
+
+bool isDecimalDigit(char32_t code) {
+    return std::any_of(digitRuns.begin(), digitRuns.end(),
+                       [code](char32_t zero) { return code >= zero && code < zero + 10; });
 }
 
-Exit helpExit(const QString& text) {
-    return {exitOk, text, {}};
+void writeAll(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+// Every message is one line, whatever the user typed into it.
+Exit usageError(std::string_view message) {
+    return {exitUsage, {}, "torvane-cli: " + exporting::escapeControls(message) + '\n'};
+}
+
+Exit helpExit(std::string text) {
+    return {exitOk, std::move(text), {}};
 }
 
 int finish(const Exit& exit) {
-    if (!exit.out.isEmpty()) {
-        QTextStream(stdout) << exit.out;
+    if (!exit.out.empty()) {
+        writeAll(stdout, exit.out);
     }
-    if (!exit.err.isEmpty()) {
-        QTextStream(stderr) << exit.err;
+    if (!exit.err.empty()) {
+        writeAll(stderr, exit.err);
     }
     return exit.status;
 }
 
-void printError(const QString& message) {
-    QTextStream(stderr) << "torvane-cli: " << exporting::escapeControls(message) << '\n';
+void printError(std::string_view message) {
+    // One write, so that lines from several threads never mix.
+    writeAll(stderr, "torvane-cli: " + exporting::escapeControls(message) + '\n');
 }
 
 int checkStdout(int status) {
@@ -44,8 +64,7 @@ int checkStdout(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         // The system's reason when the flush names it ("No space left on device").
         const int error = errno != 0 ? errno : EIO;
-        printError(QStringLiteral("cannot write to standard output: %1")
-                       .arg(QString::fromStdString(exporting::systemReason(error))));
+        printError("cannot write to standard output: " + exporting::systemReason(error));
         return exitFailure;
     }
     return status;
@@ -57,16 +76,16 @@ void printOut(const std::string& text) {
     out.flush();
 }
 
-std::optional<std::int64_t> parseWhole(const QString& text, std::int64_t low, std::int64_t high) {
-    if (text.isEmpty() || text.size() > 10) {
+std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t low, std::int64_t high) {
+    if (text.empty() || text.size() > 10) {
         return std::nullopt;
     }
     std::int64_t value = 0;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') {
             return std::nullopt;
         }
-        value = value * 10 + (ch.unicode() - '0');
+        value = value * 10 + (ch - '0');
     }
     if (value < low || value > high) {
         return std::nullopt;
@@ -74,7 +93,7 @@ std::optional<std::int64_t> parseWhole(const QString& text, std::int64_t low, st
     return value;
 }
 
-std::optional<std::int32_t> parseDungeonNumber(const QString& text) {
+std::optional<std::int32_t> parseDungeonNumber(std::string_view text) {
     const std::optional<std::int64_t> value =
         parseWhole(text, 1, std::numeric_limits<std::int32_t>::max());
     if (!value) {
@@ -83,114 +102,120 @@ std::optional<std::int32_t> parseDungeonNumber(const QString& text) {
     return static_cast<std::int32_t>(*value);
 }
 
-std::optional<QString> negativeNumberAmong(const QStringList& args,
-                                           const QStringList& valueOptions) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--")) {
+std::optional<std::string> negativeNumberAmong(const Arguments& args,
+                                               const std::vector<std::string_view>& valueOptions) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
             break;
         }
-        if (valueOptions.contains(arg)) {
+        if (std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end()) {
             ++i;
             continue;
         }
-        if (arg.size() > 1 && arg[0] == QLatin1Char('-') && arg[1].isDigit()) {
-            return arg;
+        if (arg.size() > 1 && arg[0] == '-') {
+            const std::optional<exporting::Utf8Char> second =
+                exporting::utf8CharAt(std::string_view(arg).substr(1));
+            if (second && isDecimalDigit(second->code)) {
+                return arg;
+            }
         }
     }
     return std::nullopt;
+}
+
+std::string joined(const Arguments& args) {
+    std::string text;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        text += (i == 0 ? "" : " ") + args[i];
+    }
+    return text;
 }
 
 int allCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-CommandParser::CommandParser(const QString& command, const QString& description)
-    : command_(command), help_(parser_.addHelpOption()) {
-    parser_.setApplicationDescription(description);
+CommandParser::CommandParser(std::string command, std::string description)
+    : command_(std::move(command)) {
+    parser_.addHelpOption();
+    parser_.setDescription(std::move(description));
 }
 
-void CommandParser::addRange(const QString& fromText, const QString& toText) {
-    parser_.addOption({QStringLiteral("from"), fromText, QStringLiteral("A")});
-    parser_.addOption({QStringLiteral("to"), toText, QStringLiteral("B")});
+void CommandParser::addRange(std::string fromText, std::string toText) {
+    parser_.addOption({{"from"}, std::move(fromText), "A"});
+    parser_.addOption({{"to"}, std::move(toText), "B"});
 }
 
-void CommandParser::addThreads(const QString& text, const QString& valueName, bool withJobs) {
-    QStringList names{QStringLiteral("threads")};
+void CommandParser::addThreads(std::string text, std::string valueName, bool withJobs) {
+    std::vector<std::string> names{"threads"};
     if (withJobs) {
-        names << QStringLiteral("jobs");
+        names.emplace_back("jobs");
     }
-    parser_.addOption({names, text, valueName});
+    parser_.addOption({std::move(names), std::move(text), std::move(valueName)});
 }
 
-std::optional<Exit> CommandParser::parse(const QStringList& args, const QString& usage) {
-    if (!parser_.parse(QStringList{QStringLiteral("torvane-cli ") + command_} + args)) {
+std::optional<Exit> CommandParser::parse(const Arguments& args, std::string_view usage) {
+    if (!parser_.parse(args)) {
         return usageError(parser_.errorText());
     }
     // An option given twice is a mistake, not a choice of the last value
     // (--jobs and --threads are one option, so are -f and --force).
-    const QStringList given = parser_.optionNames();
-    for (const QString& name : given) {
-        if (given.count(name) > 1 || parser_.values(name).size() > 1) {
-            return usageError(
-                QStringLiteral("%1%2 is given more than once")
-                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+    const std::vector<std::string>& given = parser_.optionNames();
+    for (const std::string& name : given) {
+        if (std::count(given.begin(), given.end(), name) > 1 || parser_.values(name).size() > 1) {
+            return usageError((name.size() == 1 ? "-" : "--") + name + " is given more than once");
         }
     }
-    if (!parser_.isSet(help_) && !parser_.isSet(QStringLiteral("help-all"))) {
+    if (!parser_.isSet("help") && !parser_.isSet("help-all")) {
         return std::nullopt;
     }
-    QString text = parser_.helpText();
-    const qsizetype options = text.indexOf(QLatin1String(" [options]"));
-    if (!usage.isEmpty()) {
-        text.replace(0, text.indexOf(QLatin1Char('\n')), usage);
-    } else if (text.startsWith(QLatin1String("Usage: ")) && options > 0) {
-        text.replace(7, options - 7, QStringLiteral("torvane-cli ") + command_);
+    std::string text = parser_.helpText("torvane-cli " + command_);
+    if (!usage.empty()) {
+        text.replace(0, text.find('\n'), usage);
     }
-    return helpExit(text);
+    return helpExit(std::move(text));
 }
 
-std::variant<Range, Exit> CommandParser::range(const QString& mustBe) const {
+std::variant<Range, Exit> CommandParser::range(std::string_view mustBe) const {
     Range range;
-    for (const auto& [name, value] : {std::pair{QStringLiteral("from"), &range.from},
-                                      std::pair{QStringLiteral("to"), &range.to}}) {
-        const std::optional<std::int32_t> number = parseDungeonNumber(parser_.value(name));
+    for (const auto& [name, value] : {std::pair{"from", &range.from}, std::pair{"to", &range.to}}) {
+        const std::string text = parser_.value(name);
+        const std::optional<std::int32_t> number = parseDungeonNumber(text);
         if (!number) {
-            return usageError(
-                QStringLiteral("--%1 %2, not '%3'").arg(name, mustBe, parser_.value(name)));
+            return usageError("--" + std::string(name) + ' ' + std::string(mustBe) + ", not '" +
+                              text + "'");
         }
         *value = *number;
     }
     if (range.to < range.from) {
-        return usageError(
-            QStringLiteral("--to %1 lies below --from %2").arg(range.to).arg(range.from));
+        return usageError("--to " + std::to_string(range.to) + " lies below --from " +
+                          std::to_string(range.from));
     }
     return range;
 }
 
-QString CommandParser::threadsName() const {
-    const QStringList given = parser_.optionNames();
+std::string CommandParser::threadsName() const {
+    const std::vector<std::string>& given = parser_.optionNames();
     for (auto name = given.rbegin(); name != given.rend(); ++name) {
-        if (*name == QLatin1String("jobs")) {
-            return QStringLiteral("--jobs");
+        if (*name == "jobs") {
+            return "--jobs";
         }
-        if (*name == QLatin1String("threads")) {
+        if (*name == "threads") {
             break;
         }
     }
-    return QStringLiteral("--threads");
+    return "--threads";
 }
 
 std::variant<int, Exit> CommandParser::threads(std::int64_t work) const {
     int threads = allCores();
     if (threadsGiven()) {
-        const QString value = parser_.value(QStringLiteral("threads"));
+        const std::string value = parser_.value("threads");
         const std::optional<std::int64_t> t = parseWhole(value, 1, maxThreads);
         if (!t) {
-            return usageError(QStringLiteral("%1 must be a whole number from 1 to %2, not '%3'")
-                                  .arg(threadsName())
-                                  .arg(maxThreads)
-                                  .arg(value));
+            return usageError(threadsName() + " must be a whole number from 1 to " +
+                              std::to_string(maxThreads) + ", not '" + value + "'");
         }
         threads = static_cast<int>(*t);
     }

@@ -1,74 +1,77 @@
 #include "cli/commands.h"
 
-#include <QCommandLineParser>
-#include <QTextStream>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace torvane::cli {
 
 namespace {
 
-QString programHelp() {
-    QString text;
-    QTextStream out(&text);
-    out << "Usage: torvane-cli [--help] [--version] <command> [arguments]\n\n"
-           "Torvane turns a dungeon number into a dungeon map; the same number always\n"
-           "gives the same map.\n\n"
-           "Commands:\n";
+std::string programHelp() {
+    std::string text =
+        "Usage: torvane-cli [--help] [--version] <command> [arguments]\n\n"
+        "Torvane turns a dungeon number into a dungeon map; the same number always\n"
+        "gives the same map.\n\n"
+        "Commands:\n";
     for (const CommandEntry& c : commandTable) {
-        out << "  " << QString::fromLatin1(c.name).leftJustified(10) << c.summary << '\n';
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size(), 10), ' ');
+        text += "  " + name + c.summary + '\n';
     }
-    out << "\nRun 'torvane-cli <command> --help' for the arguments of a command.\n";
+    text += "\nRun 'torvane-cli <command> --help' for the arguments of a command.\n";
     return text;
 }
 
-Exit unknownOption(const QString& option) {
-    return usageError(QStringLiteral("unknown option '%1' (see torvane-cli --help)").arg(option));
+Exit unknownOption(std::string_view option) {
+    return usageError("unknown option '" + std::string(option) + "' (see torvane-cli --help)");
 }
 
 }  // namespace
 
-std::variant<CommandCall, Exit> parseCommandLine(const QStringList& arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command."));
+std::variant<CommandCall, Exit> parseCommandLine(const Arguments& arguments) {
+    OptionParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositional("command", "The command.");
     // All after the command's name is the command's own.
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    if (arguments.isEmpty()) {
-        return usageError(QStringLiteral("no command given (see torvane-cli --help)"));
+    parser.setPositionalAfterFirst(true);
+    if (arguments.empty()) {
+        return usageError("no command given (see torvane-cli --help)");
     }
-    if (!parser.parse(QStringList{QStringLiteral("torvane-cli")} + arguments)) {
+    if (!parser.parse(arguments)) {
         // The argument itself, as it was given.
-        for (const QString& argument : arguments) {
-            if (argument.startsWith(QLatin1Char('-')) &&
-                !QStringList{"-h", "--help", "-?", "--help-all", "-v", "--version"}.contains(
-                    argument)) {
+        constexpr std::array<std::string_view, 6> known = {"-h",         "--help", "-?",
+                                                           "--help-all", "-v",     "--version"};
+        for (const std::string& argument : arguments) {
+            if (argument.starts_with('-') &&
+                std::find(known.begin(), known.end(), argument) == known.end()) {
                 return unknownOption(argument);
             }
         }
         return usageError(parser.errorText());
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet("help") || parser.isSet("help-all")) {
         return helpExit(programHelp());
     }
-    if (parser.isSet(version)) {
-        if (!parser.positionalArguments().isEmpty()) {
-            return usageError(QStringLiteral("--version takes nothing after it, but got '%1'")
-                                  .arg(parser.positionalArguments().join(QLatin1Char(' '))));
+    const Arguments& positional = parser.positional();
+    if (parser.isSet("version")) {
+        if (!positional.empty()) {
+            return usageError("--version takes nothing after it, but got '" + joined(positional) +
+                              "'");
         }
-        return helpExit(QStringLiteral("torvane-cli " TORVANE_VERSION "\n"));
+        return helpExit("torvane-cli " TORVANE_VERSION "\n");
     }
-    QStringList rest = parser.positionalArguments();
-    if (rest.isEmpty()) {
-        return usageError(QStringLiteral("no command given (see torvane-cli --help)"));
+    if (positional.empty()) {
+        return usageError("no command given (see torvane-cli --help)");
     }
-    const QString name = rest.takeFirst();
+    const std::string& name = positional.front();
     for (const CommandEntry& c : commandTable) {
-        if (name == QLatin1String(c.name)) {
-            return CommandCall{name, rest};
+        if (name == c.name) {
+            return CommandCall{name, Arguments(positional.begin() + 1, positional.end())};
         }
     }
-    return usageError(QStringLiteral("unknown command '%1' (see torvane-cli --help)").arg(name));
+    return usageError("unknown command '" + name + "' (see torvane-cli --help)");
 }
 
 }  // namespace torvane::cli

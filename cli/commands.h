@@ -2,8 +2,7 @@
 // and version, and the choice of the command by its name.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
 #include <variant>
 
 #include "cli/command_line.h"
@@ -23,12 +22,12 @@ inline constexpr CommandEntry commandTable[] = {
 
 // A command named on the command line, with the arguments that follow it.
 struct CommandCall {
-    QString name;
-    QStringList args;
+    std::string name;
+    Arguments args;
 };
 
 // Reads the arguments after the program's name: --help, --version, or a
 // command from commandTable and its arguments.
-std::variant<CommandCall, Exit> parseCommandLine(const QStringList& arguments);
+std::variant<CommandCall, Exit> parseCommandLine(const Arguments& arguments);
 
 }  // namespace torvane::cli

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "digest/sha256.h"
-#include "export/messages.h"
 #include "export/standard_output.h"
 #include "generator/map_dump.h"
 
@@ -13,66 +12,61 @@ namespace torvane::cli {
 
 namespace {
 
-const QString wholeNumber = QStringLiteral("must be a whole number from 1 to 2147483647");
+constexpr std::string_view wholeNumber = "must be a whole number from 1 to 2147483647";
 
-Exit badNumber(const QString& what, const QString& text) {
-    return usageError(QStringLiteral("%1 %2, not '%3'").arg(what, wholeNumber, text));
+Exit badNumber(std::string_view what, std::string_view text) {
+    return usageError(std::string(what) + ' ' + std::string(wholeNumber) + ", not '" +
+                      std::string(text) + "'");
 }
 
 void describe(CommandParser& parser) {
-    parser.qt().addOption(
-        {QStringLiteral("digest"), QStringLiteral("Print a digest line per map instead.")});
-    parser.addRange(QStringLiteral("First number A."), QStringLiteral("Last number B."));
-    parser.addThreads(QStringLiteral("Threads to make maps on (default: all cores)."),
-                      QStringLiteral("T"));
-    parser.qt().addPositionalArgument(QStringLiteral("N"), QStringLiteral("The dungeon number."));
-    parser.qt().addPositionalArgument(QStringLiteral("NAME"),
-                                      QStringLiteral("The map name (default kvDun<N>.gif)."),
-                                      QStringLiteral("[NAME]"));
+    parser.options().addOption({{"digest"}, "Print a digest line per map instead.", {}});
+    parser.addRange("First number A.", "Last number B.");
+    parser.addThreads("Threads to make maps on (default: all cores).", "T");
+    parser.options().addPositional("N", "The dungeon number.");
+    parser.options().addPositional("NAME", "The map name (default kvDun<N>.gif).", "[NAME]");
 }
 
 // dump N [NAME]
 Parsed<DumpRequest> parseOne(const CommandParser& parser) {
     for (const char* option : {"from", "to", "threads"}) {
-        if (parser.isSet(QLatin1String(option))) {
-            return usageError(QStringLiteral("--%1 belongs with --digest").arg(option));
+        if (parser.isSet(option)) {
+            return usageError("--" + std::string(option) + " belongs with --digest");
         }
     }
-    const QStringList positional = parser.qt().positionalArguments();
-    if (positional.isEmpty()) {
-        return usageError(QStringLiteral("no dungeon number given (see torvane-cli dump --help)"));
+    const Arguments& positional = parser.positional();
+    if (positional.empty()) {
+        return usageError("no dungeon number given (see torvane-cli dump --help)");
     }
     if (positional.size() > 2) {
-        return usageError(QStringLiteral("too many arguments: '%1'").arg(positional[2]));
+        return usageError("too many arguments: '" + positional[2] + "'");
     }
     DumpRequest request;
     const std::optional<std::int32_t> number = parseDungeonNumber(positional[0]);
     if (!number) {
-        return badNumber(QStringLiteral("the dungeon number"), positional[0]);
+        return badNumber("the dungeon number", positional[0]);
     }
     request.number = *number;
     request.name = defaultMapName(*number);
     if (positional.size() == 2) {
         // One text per line in the format: a line break would forge lines.
-        if (positional[1].contains(QLatin1Char('\n')) ||
-            positional[1].contains(QLatin1Char('\r'))) {
-            return usageError(QStringLiteral("the map name must not contain a line break"));
+        if (positional[1].find_first_of("\n\r") != std::string::npos) {
+            return usageError("the map name must not contain a line break");
         }
         // The bytes typed, whatever they are.
-        request.name = exporting::argumentBytes(positional[1]).toStdString();
+        request.name = positional[1];
     }
     return request;
 }
 
 // dump --digest --from A --to B [--threads T]
 Parsed<DumpRequest> parseDigest(const CommandParser& parser) {
-    const QStringList positional = parser.qt().positionalArguments();
-    if (!positional.isEmpty()) {
-        return usageError(
-            QStringLiteral("--digest takes no number or name, but got '%1'").arg(positional[0]));
+    const Arguments& positional = parser.positional();
+    if (!positional.empty()) {
+        return usageError("--digest takes no number or name, but got '" + positional[0] + "'");
     }
     if (!parser.rangeGiven()) {
-        return usageError(QStringLiteral("--digest needs --from A and --to B"));
+        return usageError("--digest needs --from A and --to B");
     }
     DumpRequest request;
     request.digest = true;
@@ -91,22 +85,22 @@ Parsed<DumpRequest> parseDigest(const CommandParser& parser) {
 
 }  // namespace
 
-Parsed<DumpRequest> parseDump(const QStringList& args) {
+Parsed<DumpRequest> parseDump(const Arguments& args) {
     CommandParser parser(
-        QStringLiteral("dump"),
-        QStringLiteral("dump N [NAME]: prints the drawing list of map N in Torvane's plain-text "
-                       "map format, one line per colour slot and per command, then 'draws <n>'.\n"
-                       "dump --digest --from A --to B [--threads T]: prints '<N> <sha256 of that "
-                       "text>' for every number from A to B, in order."));
+        "dump",
+        "dump N [NAME]: prints the drawing list of map N in Torvane's plain-text map format, one "
+        "line per colour slot and per command, then 'draws <n>'.\n"
+        "dump --digest --from A --to B [--threads T]: prints '<N> <sha256 of that text>' for "
+        "every number from A to B, in order.");
     describe(parser);
     // A negative number would otherwise read as an unknown option.
-    if (const std::optional<QString> negative = negativeNumberAmong(args)) {
-        return badNumber(QStringLiteral("a dungeon number"), *negative);
+    if (const std::optional<std::string> negative = negativeNumberAmong(args)) {
+        return badNumber("a dungeon number", *negative);
     }
     if (std::optional<Exit> exit = parser.parse(args)) {
         return *exit;
     }
-    return parser.isSet(QStringLiteral("digest")) ? parseDigest(parser) : parseOne(parser);
+    return parser.isSet("digest") ? parseDigest(parser) : parseOne(parser);
 }
 
 // Every write to stdout is checked as it goes: the first that fails throws,
@@ -129,8 +123,7 @@ int runDump(const DumpRequest& request) {
     } catch (const std::system_error& e) {
         // The lines so far stay on stdout; what stopped the rest is one line.
         out.flush();
-        printError(QStringLiteral("cannot start the threads to make the maps on: %1")
-                       .arg(QString::fromStdString(e.code().message())));
+        printError("cannot start the threads to make the maps on: " + e.code().message());
         return exitFailure;
     }
     out.flush();

@@ -2,7 +2,6 @@
 // a catalogue of map digests made on all cores.
 #pragma once
 
-#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +19,7 @@ struct DumpRequest {
     int threads = 1;
 };
 
-Parsed<DumpRequest> parseDump(const QStringList& args);
+Parsed<DumpRequest> parseDump(const Arguments& args);
 int runDump(const DumpRequest& request);
 
 }  // namespace torvane::cli

@@ -5,15 +5,29 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
 #include "cli/command_line.h"
 #include "export/made_map.h"
+#include "export/messages.h"
 #include "export/picture_encoding.h"
 
 namespace torvane::cli {
+
+// The one-line usage error and error line of a message made as a QString:
+// the bytes of the arguments in it (as exporting::argumentText keeps them)
+// are shown as they were typed. For a QString alone, so that a plain string
+// goes to the functions of command_line.h.
+template <std::same_as<QString> Text>
+Exit usageError(const Text& message) {
+    return usageError(exporting::argumentBytes(message).toStdString());
+}
+template <std::same_as<QString> Text>
+void printError(const Text& message) {
+    printError(exporting::argumentBytes(message).toStdString());
+}
 
 // What is written for each number, whichever form the command takes.
 struct ExportOutput {
@@ -40,7 +54,7 @@ struct ExportRequest {
     std::optional<ExportBatch> batch;
 };
 
-Parsed<ExportRequest> parseExport(const QStringList& args);
+Parsed<ExportRequest> parseExport(const Arguments& args);
 int runExport(const ExportRequest& request);
 
 // Writes the map of `number` to `fileName`. Returns the one line that reports

@@ -2,7 +2,6 @@
 // the arguments it was given ("export" first). Painting text needs the GUI
 // application object (fonts), on the offscreen platform: no display needed.
 #include <QGuiApplication>
-#include <QTextStream>
 #include <csignal>
 #include <cstring>
 #include <span>
@@ -18,12 +17,9 @@ namespace {
 int runMain(int argc, char** argv) {
     const std::span<char*> all(argv, static_cast<std::size_t>(argc));
     if (all.size() < 2 || std::strcmp(all[1], "export") != 0) {
-        return finish(usageError(QStringLiteral("start the export command as torvane-cli export")));
+        return finish(usageError("start the export command as torvane-cli export"));
     }
-    QStringList args;
-    for (char* argument : all.subspan(2)) {
-        args << exporting::argumentText(argument);
-    }
+    const Arguments args(all.begin() + 2, all.end());
     const Parsed<ExportRequest> parsed = parseExport(args);
     if (std::holds_alternative<Exit>(parsed)) {
         return finish(std::get<Exit>(parsed));

@@ -1,5 +1,6 @@
 // Reading the arguments of torvane-cli export into a request.
 #include <QRegularExpression>
+#include <algorithm>
 #include <tuple>
 
 #include "cli/export_command.h"
@@ -36,7 +37,7 @@ QString extensionWord(PictureFormat format) {
     return exporting::extensionOf(format).mid(1);
 }
 
-const QString description = QStringLiteral(
+constexpr const char* description =
     "Writes the map of dungeon number N to FILE, as the window's save does: a 500 by 680 "
     "Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
     "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
@@ -45,58 +46,62 @@ const QString description = QStringLiteral(
     "and a closing summary line; the exit status is 0 only when every file was "
     "written.\n\n"
     "A grid cell is 20 sheet units: 20 pixels at scale 1; map (0, 0) lies at sheet "
-    "(10, 20), the grid lines at x = 10 + 20 i and y = 20 + 20 j.");
+    "(10, 20), the grid lines at x = 10 + 20 i and y = 20 + 20 j.";
+
+// An argument's bytes as text; exporting::argumentBytes gives them back.
+QString text(const std::string& argument) {
+    return exporting::argumentText(QByteArrayView(argument.data(), std::ssize(argument)));
+}
+
+// The value of an option as text.
+QString valueOf(const CommandParser& parser, std::string_view name) {
+    return text(parser.value(name));
+}
 
 void describe(CommandParser& parser) {
-    QCommandLineParser& qt = parser.qt();
-    qt.addOption({{QStringLiteral("f"), QStringLiteral("force")},
-                  QStringLiteral("Replace a regular file or symlink that exists (the link itself, "
-                                 "not what it points to); never a folder, device, FIFO or "
-                                 "socket.")});
-    qt.addOption({QStringLiteral("format"),
-                  QStringLiteral("Picture format: %1 (default: FILE's extension; bmp for a range).")
-                      .arg(exporting::formatNameList()),
-                  QStringLiteral("F")});
-    qt.addOption({QStringLiteral("scale"),
-                  QStringLiteral("Bitmaps and PNG images: pixels per sheet unit, above 0 and at "
-                                 "most 20 (default 1: 500 by 680 pixels)."),
-                  QStringLiteral("S")});
-    qt.addOption({QStringLiteral("cell"),
-                  QStringLiteral("Bitmaps and PNG images: pixels per grid cell (scale PX / 20), "
-                                 "at most 400; for example 50, 70, 100 or 140. Universal VTT "
-                                 "files: the picture's pixels per grid cell, a whole number "
-                                 "from 10 to 400 (default 100)."),
-                  QStringLiteral("PX")});
-    qt.addOption({QStringLiteral("cell-mm"),
-                  QStringLiteral("PDF documents: true scale, a grid cell MM millimetres wide (at "
-                                 "most 100), tiled over A4 pages (default: the sheet fitted to "
-                                 "one page)."),
-                  QStringLiteral("MM")});
-    qt.addOption({QStringLiteral("no-numbers"), QStringLiteral("Leave out the room numbers.")});
-    qt.addOption({QStringLiteral("no-grid"), QStringLiteral("Leave out the grid dots.")});
-    parser.addRange(QStringLiteral("First number A of a range."),
-                    QStringLiteral("Last number B of a range."));
-    qt.addOption({QStringLiteral("out"),
-                  QStringLiteral("Folder for the files of a range; made if missing."),
-                  QStringLiteral("DIR")});
-    parser.addThreads(QStringLiteral("Threads that make and write the maps of a range (default: "
-                                     "all cores)."),
-                      QStringLiteral("N"), true);
-    qt.addOption({QStringLiteral("memory"),
-                  QStringLiteral("The memory in MB that the pictures a range holds at once may "
-                                 "take (default: a quarter of the machine's); fewer jobs run at "
-                                 "a time when the pictures are big."),
-                  QStringLiteral("MB")});
-    qt.addPositionalArgument(QStringLiteral("N"), QStringLiteral("dungeon number, 1 or more"));
-    qt.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("picture file to write"));
+    OptionParser& options = parser.options();
+    options.addOption({{"f", "force"},
+                       "Replace a regular file or symlink that exists (the link itself, not what "
+                       "it points to); never a folder, device, FIFO or socket.",
+                       {}});
+    options.addOption({{"format"},
+                       "Picture format: " + exporting::formatNameList().toStdString() +
+                           " (default: FILE's extension; bmp for a range).",
+                       "F"});
+    options.addOption({{"scale"},
+                       "Bitmaps and PNG images: pixels per sheet unit, above 0 and at most 20 "
+                       "(default 1: 500 by 680 pixels).",
+                       "S"});
+    options.addOption({{"cell"},
+                       "Bitmaps and PNG images: pixels per grid cell (scale PX / 20), at most "
+                       "400; for example 50, 70, 100 or 140. Universal VTT files: the picture's "
+                       "pixels per grid cell, a whole number from 10 to 400 (default 100).",
+                       "PX"});
+    options.addOption({{"cell-mm"},
+                       "PDF documents: true scale, a grid cell MM millimetres wide (at most 100), "
+                       "tiled over A4 pages (default: the sheet fitted to one page).",
+                       "MM"});
+    options.addOption({{"no-numbers"}, "Leave out the room numbers.", {}});
+    options.addOption({{"no-grid"}, "Leave out the grid dots.", {}});
+    parser.addRange("First number A of a range.", "Last number B of a range.");
+    options.addOption({{"out"}, "Folder for the files of a range; made if missing.", "DIR"});
+    parser.addThreads("Threads that make and write the maps of a range (default: all cores).", "N",
+                      true);
+    options.addOption({{"memory"},
+                       "The memory in MB that the pictures a range holds at once may take "
+                       "(default: a quarter of the machine's); fewer jobs run at a time when the "
+                       "pictures are big.",
+                       "MB"});
+    options.addPositional("N", "dungeon number, 1 or more");
+    options.addPositional("FILE", "picture file to write");
 }
 
 // --format F, when given.
 std::variant<std::optional<PictureFormat>, Exit> formatOption(const CommandParser& parser) {
-    if (!parser.isSet(QStringLiteral("format"))) {
+    if (!parser.isSet("format")) {
         return std::nullopt;
     }
-    const QString value = parser.qt().value(QStringLiteral("format"));
+    const QString value = valueOf(parser, "format");
     const std::optional<PictureFormat> format = exporting::formatNamed(value);
     if (!format) {
         return usageError(QStringLiteral("--format must be %1, not '%2'")
@@ -106,31 +111,29 @@ std::variant<std::optional<PictureFormat>, Exit> formatOption(const CommandParse
 }
 
 bool ranged(const CommandParser& parser) {
-    return parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to")) ||
-           parser.isSet(QStringLiteral("out"));
+    return parser.isSet("from") || parser.isSet("to") || parser.isSet("out");
 }
 
 // --from A --to B --out DIR [--threads N]
 std::optional<Exit> readBatch(const CommandParser& parser, std::optional<PictureFormat> format,
                               ExportRequest& request) {
-    if (!parser.rangeGiven() || !parser.isSet(QStringLiteral("out"))) {
-        return usageError(QStringLiteral("a range needs --from A, --to B and --out DIR together"));
+    if (!parser.rangeGiven() || !parser.isSet("out")) {
+        return usageError("a range needs --from A, --to B and --out DIR together");
     }
-    const QStringList positional = parser.qt().positionalArguments();
-    if (!positional.isEmpty()) {
-        return usageError(QStringLiteral("a range takes no N FILE, not '%1'")
-                              .arg(positional.join(QLatin1Char(' '))));
+    const Arguments& positional = parser.positional();
+    if (!positional.empty()) {
+        return usageError("a range takes no N FILE, not '" + joined(positional) + "'");
     }
     ExportBatch batch;
     const std::variant<Range, Exit> range =
-        parser.range(QStringLiteral("must be a dungeon number (1 to 2147483647)"));
+        parser.range("must be a dungeon number (1 to 2147483647)");
     if (const Exit* exit = std::get_if<Exit>(&range)) {
         return *exit;
     }
     batch.range = std::get<Range>(range);
-    batch.folder = parser.qt().value(QStringLiteral("out"));
+    batch.folder = valueOf(parser, "out");
     if (batch.folder.isEmpty()) {
-        return usageError(QStringLiteral("--out needs a folder"));
+        return usageError("--out needs a folder");
     }
     request.output.format = format.value_or(PictureFormat::Bitmap);
     const std::variant<int, Exit> threads = parser.threads(batch.range.count());
@@ -138,15 +141,13 @@ std::optional<Exit> readBatch(const CommandParser& parser, std::optional<Picture
         return *exit;
     }
     batch.threads = std::get<int>(threads);
-    if (parser.isSet(QStringLiteral("memory"))) {
-        const QString text = parser.qt().value(QStringLiteral("memory"));
+    if (parser.isSet("memory")) {
+        const std::string value = parser.value("memory");
         constexpr std::int64_t maxMegabytes = std::int64_t{1} << 30;
-        const std::optional<std::int64_t> megabytes = parseWhole(text, 1, maxMegabytes);
+        const std::optional<std::int64_t> megabytes = parseWhole(value, 1, maxMegabytes);
         if (!megabytes) {
-            return usageError(QStringLiteral("--memory must be a whole number of MB from 1 to %1, "
-                                             "not '%2'")
-                                  .arg(maxMegabytes)
-                                  .arg(text));
+            return usageError("--memory must be a whole number of MB from 1 to " +
+                              std::to_string(maxMegabytes) + ", not '" + value + "'");
         }
         batch.memoryBytes = static_cast<std::uint64_t>(*megabytes) << 20;
     }
@@ -157,18 +158,16 @@ std::optional<Exit> readBatch(const CommandParser& parser, std::optional<Picture
 // N FILE
 std::optional<Exit> readSingle(const CommandParser& parser, std::optional<PictureFormat> format,
                                ExportRequest& request) {
-    const QStringList positional = parser.qt().positionalArguments();
+    const Arguments& positional = parser.positional();
     if (positional.size() != 2) {
-        return usageError(
-            QStringLiteral("export needs a dungeon number and a file name: export N FILE"));
+        return usageError("export needs a dungeon number and a file name: export N FILE");
     }
     const std::optional<std::int32_t> number = parseDungeonNumber(positional[0]);
     if (!number) {
-        return usageError(
-            QStringLiteral("'%1' is not a dungeon number (1 to 2147483647)").arg(positional[0]));
+        return usageError("'" + positional[0] + "' is not a dungeon number (1 to 2147483647)");
     }
     request.number = *number;
-    request.fileName = positional[1];
+    request.fileName = text(positional[1]);
     const std::optional<PictureFormat> named = exporting::formatOfFileName(request.fileName);
     if (format && named && *named != *format) {
         return usageError(
@@ -182,33 +181,32 @@ std::optional<Exit> readSingle(const CommandParser& parser, std::optional<Pictur
     }
     request.output.format = format ? *format : *named;
     if (parser.threadsGiven()) {
-        return usageError(
-            QStringLiteral("%1 is for a range (--from, --to, --out)").arg(parser.threadsName()));
+        return usageError(parser.threadsName() + " is for a range (--from, --to, --out)");
     }
-    if (parser.isSet(QStringLiteral("memory"))) {
-        return usageError(QStringLiteral("--memory is for a range (--from, --to, --out)"));
+    if (parser.isSet("memory")) {
+        return usageError("--memory is for a range (--from, --to, --out)");
     }
     return std::nullopt;
 }
 
 // --scale S or --cell PX for bitmaps and PNG images, --cell-mm MM for PDF.
 std::optional<Exit> readLayout(const CommandParser& parser, ExportOutput& output) {
-    if (parser.isSet(QStringLiteral("scale")) && parser.isSet(QStringLiteral("cell"))) {
-        return usageError(QStringLiteral("give --scale or --cell, not both"));
+    if (parser.isSet("scale") && parser.isSet("cell")) {
+        return usageError("give --scale or --cell, not both");
     }
     using exporting::maxScale;
     using exporting::sheetUnitsPerCell;
     // A Universal VTT file's picture is made of whole pixels a grid cell.
     if (exporting::isUniversalVtt(output.format)) {
-        if (parser.isSet(QStringLiteral("scale"))) {
+        if (parser.isSet("scale")) {
             return usageError(QStringLiteral("--scale is for bitmaps and PNG images; a %1 file "
                                              "takes --cell PX, its pixels per grid cell")
                                   .arg(extensionWord(output.format)));
         }
-        if (parser.isSet(QStringLiteral("cell"))) {
-            const QString text = parser.qt().value(QStringLiteral("cell"));
+        if (parser.isSet("cell")) {
+            const QString text = valueOf(parser, "cell");
             const std::optional<std::int64_t> value =
-                parseWhole(text, model::minPixelsPerCell, model::maxPixelsPerCell);
+                parseWhole(parser.value("cell"), model::minPixelsPerCell, model::maxPixelsPerCell);
             if (!value) {
                 return usageError(QStringLiteral("--cell must be a whole number from %1 to %2 "
                                                  "for a %3 file, not '%4'")
@@ -220,32 +218,32 @@ std::optional<Exit> readLayout(const CommandParser& parser, ExportOutput& output
         }
     }
     for (const auto& [name, perUnit, high] :
-         {std::tuple{QStringLiteral("scale"), 1.0, maxScale},
-          {QStringLiteral("cell"), 1.0 / sheetUnitsPerCell, maxScale * sheetUnitsPerCell}}) {
+         {std::tuple{"scale", 1.0, maxScale},
+          {"cell", 1.0 / sheetUnitsPerCell, maxScale * sheetUnitsPerCell}}) {
         if (!parser.isSet(name) || exporting::isUniversalVtt(output.format)) {
             continue;
         }
         if (!exporting::isRaster(output.format)) {
             return usageError(QStringLiteral("--%1 is for bitmaps and PNG images, not %2 files")
-                                  .arg(name, extensionWord(output.format)));
+                                  .arg(QLatin1String(name), extensionWord(output.format)));
         }
-        const QString text = parser.qt().value(name);
+        const QString text = valueOf(parser, name);
         const std::optional<double> value = parseDecimal(text, high);
         if (!value) {
             return usageError(
                 QStringLiteral("--%1 must be a number above 0 and at most %2, not '%3'")
-                    .arg(name)
+                    .arg(QLatin1String(name))
                     .arg(high)
                     .arg(text));
         }
         output.options.scale = *value * perUnit;
     }
-    if (parser.isSet(QStringLiteral("cell-mm"))) {
+    if (parser.isSet("cell-mm")) {
         if (output.format != PictureFormat::Pdf) {
             return usageError(QStringLiteral("--cell-mm is for PDF documents, not %1 files")
                                   .arg(extensionWord(output.format)));
         }
-        const QString text = parser.qt().value(QStringLiteral("cell-mm"));
+        const QString text = valueOf(parser, "cell-mm");
         const std::optional<double> value = parseDecimal(text, maxCellMillimetres);
         if (!value) {
             return usageError(
@@ -261,39 +259,36 @@ std::optional<Exit> readLayout(const CommandParser& parser, ExportOutput& output
 
 }  // namespace
 
-Parsed<ExportRequest> parseExport(const QStringList& args) {
-    CommandParser parser(QStringLiteral("export"), description);
+Parsed<ExportRequest> parseExport(const Arguments& args) {
+    CommandParser parser("export", description);
     describe(parser);
     // A negative number would read as a cluster of one-letter options. The
     // value of an option may start with a minus; it is checked as a value.
-    const QStringList valueOptions{QStringLiteral("--format"), QStringLiteral("--scale"),
-                                   QStringLiteral("--cell"),   QStringLiteral("--cell-mm"),
-                                   QStringLiteral("--from"),   QStringLiteral("--to"),
-                                   QStringLiteral("--out"),    QStringLiteral("--threads"),
-                                   QStringLiteral("--jobs"),   QStringLiteral("--memory")};
-    if (const std::optional<QString> negative = negativeNumberAmong(args, valueOptions)) {
-        static const QRegularExpression number(QStringLiteral("^-[0-9]+$"));
-        if (number.match(*negative).hasMatch()) {
-            return usageError(
-                QStringLiteral("'%1' is not a dungeon number (1 to 2147483647)").arg(*negative));
+    const std::vector<std::string_view> valueOptions{"--format", "--scale", "--cell", "--cell-mm",
+                                                     "--from",   "--to",    "--out",  "--threads",
+                                                     "--jobs",   "--memory"};
+    if (const std::optional<std::string> negative = negativeNumberAmong(args, valueOptions)) {
+        if (std::all_of(negative->begin() + 1, negative->end(),
+                        [](char c) { return c >= '0' && c <= '9'; })) {
+            return usageError("'" + *negative + "' is not a dungeon number (1 to 2147483647)");
         }
         // A file name such as -5.png.
-        return usageError(QStringLiteral("'%1' reads as options; to name a file that starts with "
-                                         "'-', put -- before it: export N -- %1")
-                              .arg(*negative));
+        return usageError("'" + *negative +
+                          "' reads as options; to name a file that starts with '-', put -- "
+                          "before it: export N -- " +
+                          *negative);
     }
     // The usage line names the command, in both of its forms.
-    const QString usage = QStringLiteral(
+    constexpr std::string_view usage =
         "Usage: torvane-cli export [options] N FILE\n"
-        "       torvane-cli export --from A --to B --out DIR [options]");
+        "       torvane-cli export --from A --to B --out DIR [options]";
     if (std::optional<Exit> exit = parser.parse(args, usage)) {
         return *exit;
     }
 
     ExportRequest request;
-    request.output.force = parser.isSet(QStringLiteral("force"));
-    request.output.leaveOut = {parser.isSet(QStringLiteral("no-numbers")),
-                               parser.isSet(QStringLiteral("no-grid"))};
+    request.output.force = parser.isSet("force");
+    request.output.leaveOut = {parser.isSet("no-numbers"), parser.isSet("no-grid")};
     const auto format = formatOption(parser);
     if (const Exit* exit = std::get_if<Exit>(&format)) {
         return *exit;

@@ -1,7 +1,7 @@
-// torvane-cli: Torvane's maps without a window. dump and check need no more
-// than Qt Core; export paints, which needs Qt Gui, so it runs as a program of
-// its own beside this one (export_main.cpp), and the others start without
-// loading the GUI libraries.
+// torvane-cli: Torvane's maps without a window. dump and check need the
+// standard library alone; export paints, which needs Qt Gui, so it runs as a
+// program of its own beside this one (export_main.cpp), and the others start
+// in a few milliseconds, without loading Qt.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +14,6 @@
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/dump_command.h"
-#include "export/messages.h"
 #include "platform/heap_reuse.h"
 
 namespace torvane::cli {
@@ -28,32 +27,30 @@ int startExport(char** argv) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
-        printError(QStringLiteral("cannot find the folder of torvane-cli: %1")
-                       .arg(QString::fromLocal8Bit(error.message().c_str())));
+        printError("cannot find the folder of torvane-cli: " + error.message());
         return exitFailure;
     }
     const std::string program = (self.parent_path() / "torvane-cli-export").string();
     execv(program.c_str(), argv);
-    printError(QStringLiteral("cannot start %1: %2")
-                   .arg(exporting::argumentText(program.c_str()),
-                        QString::fromLocal8Bit(std::strerror(errno))));
+    const int reason = errno;
+    printError("cannot start " + program + ": " + std::strerror(reason));
     return exitFailure;
 }
 
 int runMain(int argc, char** argv) {
-    QStringList arguments;
+    Arguments arguments;
     for (char* argument : std::span(argv, static_cast<std::size_t>(argc)).subspan(1)) {
-        arguments << exporting::argumentText(argument);
+        arguments.emplace_back(argument);
     }
     const std::variant<CommandCall, Exit> call = parseCommandLine(arguments);
     if (const Exit* exit = std::get_if<Exit>(&call)) {
         return finish(*exit);
     }
     const auto& [name, args] = std::get<CommandCall>(call);
-    if (name == QLatin1String("export")) {
+    if (name == "export") {
         return startExport(argv);
     }
-    if (name == QLatin1String("dump")) {
+    if (name == "dump") {
         return runParsed(parseDump(args), runDump);
     }
     return runParsed(parseCheck(args), runCheck);

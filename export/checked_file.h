@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "export/standard_output.h"
+
 namespace torvane::exporting {
 
 // Why a file was not written.
@@ -116,12 +118,5 @@ std::optional<std::string> syncFolder(const QByteArray& folder);
 // does; returns the system's reason when one cannot be made, or when
 // something that is not a folder stands in the way ("Not a directory").
 std::optional<std::string> makeFolders(const QByteArray& folder);
-
-// Writes every byte to the file descriptor, however many calls it takes;
-// returns the system's reason when a write fails.
-std::optional<std::string> writeAllTo(int fd, const char* data, std::size_t size);
-
-// The system's text for an error number, on any thread.
-std::string systemReason(int error);
 
 }  // namespace torvane::exporting

@@ -3,6 +3,8 @@
 #include <QMessageLogContext>
 #include <cstdio>
 
+#include "export/escaped_text.h"
+
 namespace torvane::exporting {
 
 namespace {
@@ -17,50 +19,6 @@ bool isEscapedByte(QStringView text, qsizetype i) {
            (i == 0 || !text[i - 1].isHighSurrogate());
 }
 
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence at the start of `bytes`, 0 if there
-// is none: no overlong forms, no surrogates, nothing above U+10FFFF.
-qsizetype validSequence(QByteArrayView bytes) {
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    qsizetype length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || at(1) < low || at(1) > high) {
-        return 0;
-    }
-    for (qsizetype i = 2; i < length; ++i) {
-        if (!isContinuation(at(i))) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-void appendHex(QString& out, const char* prefix, unsigned value, int digits) {
-    out += QLatin1String(prefix);
-    out += QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
-}
-
 void printMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith(QLatin1String("libpng ")) ||
         (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")))) {
@@ -73,28 +31,7 @@ void printMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 QString escapeControls(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        const char16_t unit = ch.unicode();
-        if (unit == '\n') {
-            out += QLatin1String("\\n");
-        } else if (unit == '\r') {
-            out += QLatin1String("\\r");
-        } else if (unit == '\t') {
-            out += QLatin1String("\\t");
-        } else if (unit < 0x20 || unit == 0x7F) {
-            appendHex(out, "\\x", unit, 2);
-        } else if (isEscapedByte(text, i)) {
-            appendHex(out, "\\x", unit - escapedByteBase + 0x80, 2);
-        } else if ((unit >= 0x80 && unit <= 0x9F) || unit == 0x2028 || unit == 0x2029) {
-            appendHex(out, "\\u", unit, 4);
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return QString::fromStdString(escapeControls(argumentBytes(text).toStdString()));
 }
 
 QString argumentText(QByteArrayView bytes) {
@@ -102,13 +39,15 @@ QString argumentText(QByteArrayView bytes) {
     text.reserve(bytes.size());
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const qsizetype length = validSequence(bytes.sliced(i));
-        if (length == 0) {
+        const std::optional<Utf8Char> ch = utf8CharAt(
+            std::string_view(bytes.data() + i, static_cast<std::size_t>(bytes.size() - i)));
+        if (!ch) {
             text += QChar(static_cast<char16_t>(escapedByteBase +
                                                 (static_cast<unsigned char>(bytes[i]) - 0x80)));
             ++i;
             continue;
         }
+        const auto length = static_cast<qsizetype>(ch->length);
         text += QString::fromUtf8(bytes.sliced(i, length));
         i += length;
     }

@@ -3,11 +3,20 @@
 // goes on for minutes and reports at its end.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace torvane::exporting {
+
+// Writes every byte to the file descriptor, however many calls it takes;
+// returns the system's reason when a write fails.
+std::optional<std::string> writeAllTo(int fd, const char* data, std::size_t size);
+
+// The system's text for an error number, on any thread.
+std::string systemReason(int error);
 
 // Thrown by StandardOutput when a write fails; what() is the one line to
 // report: "cannot write to standard output: <the system's reason>".
@@ -18,7 +27,8 @@ class OutputFailed : public std::runtime_error {
 
 // Gathers what is written and hands it to stdout in blocks of 4 KB (a few
 // dozen digest lines, so a failing stdout is found within moments), and
-// whatever is left on flush, checking every write.
+// whatever is left on flush, checking every write. The standard library
+// alone: torvane-cli's dump writes through it without loading Qt.
 class StandardOutput {
   public:
     void write(std::string_view text);

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -15,7 +15,6 @@
 #include "cli/commands.h"
 #include "cli/dump_command.h"
 #include "cli/export_command.h"
-#include "export/messages.h"
 #include "export/number_field.h"
 
 namespace torvane::fuzz {
@@ -103,7 +102,7 @@ class StdoutWatch {
     int watch_ = -1;
 };
 
-constexpr qsizetype maxArguments = 64;
+constexpr std::size_t maxArguments = 64;
 
 // The exit that parsing the arguments ends with; none for a request that
 // the command would carry out.
@@ -115,16 +114,16 @@ std::optional<cli::Exit> exitOf(const cli::Parsed<Request>& parsed) {
     return std::nullopt;
 }
 
-std::optional<cli::Exit> parseArguments(const QStringList& arguments) {
+std::optional<cli::Exit> parseArguments(const cli::Arguments& arguments) {
     const auto call = cli::parseCommandLine(arguments);
     if (const cli::Exit* exit = std::get_if<cli::Exit>(&call)) {
         return *exit;
     }
     const auto& [name, args] = std::get<cli::CommandCall>(call);
-    if (name == QLatin1String("dump")) {
+    if (name == "dump") {
         return exitOf(cli::parseDump(args));
     }
-    if (name == QLatin1String("export")) {
+    if (name == "export") {
         return exitOf(cli::parseExport(args));
     }
     return exitOf(cli::parseCheck(args));
@@ -134,16 +133,15 @@ std::optional<cli::Exit> parseArguments(const QStringList& arguments) {
 // that is not one line on stderr alone.
 std::optional<std::string> faultOf(const cli::Exit& exit) {
     if (exit.status == cli::exitOk) {
-        return exit.err.isEmpty() ? std::nullopt
-                                  : std::optional<std::string>("help also wrote to stderr");
+        return exit.err.empty() ? std::nullopt
+                                : std::optional<std::string>("help also wrote to stderr");
     }
     if (exit.status != cli::exitUsage) {
         return "parsing ended with status " + std::to_string(exit.status) + ", not 0 or 2";
     }
-    if (!exit.out.isEmpty() || exit.err.count(QLatin1Char('\n')) != 1 ||
-        !exit.err.endsWith(QLatin1Char('\n')) ||
-        !exit.err.startsWith(QLatin1String("torvane-cli: "))) {
-        return "a usage error is not one line on stderr: " + exit.err.toStdString();
+    if (!exit.out.empty() || std::count(exit.err.begin(), exit.err.end(), '\n') != 1 ||
+        !exit.err.ends_with('\n') || !exit.err.starts_with("torvane-cli: ")) {
+        return "a usage error is not one line on stderr: " + exit.err;
     }
     return std::nullopt;
 }
@@ -173,23 +171,19 @@ std::optional<std::string> checkNumberField(std::span<const std::uint8_t> data) 
 }
 
 std::optional<std::string> checkCommandLine(std::span<const std::uint8_t> data) {
-    QStringList arguments;
+    cli::Arguments arguments;
     if (!data.empty()) {
-        arguments << QString();
-        QByteArray argument;
+        arguments.emplace_back();
         for (const std::uint8_t byte : data) {
             if (byte != 0) {
-                argument += static_cast<char>(byte);
+                arguments.back() += static_cast<char>(byte);
                 continue;
             }
             if (arguments.size() >= maxArguments - 1) {
                 break;
             }
-            arguments.back() = exporting::argumentText(argument);
-            argument.clear();
-            arguments << QString();
+            arguments.emplace_back();
         }
-        arguments.back() = exporting::argumentText(argument);
     }
 
     std::optional<cli::Exit> exit;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QStringList>
+#include <algorithm>
 #include <string>
 
 #include "cli/check_command.h"
@@ -55,33 +55,37 @@ QString describe(const ExportRequest& r) {
 
 // What the arguments end with: a request described as text, or an exit.
 template <typename Request>
-std::variant<QString, Exit> outcomeOf(const Parsed<Request>& parsed) {
+std::variant<std::string, Exit> outcomeOf(const Parsed<Request>& parsed) {
     if (const Exit* exit = std::get_if<Exit>(&parsed)) {
         return *exit;
     }
-    return describe(std::get<Request>(parsed));
+    return describe(std::get<Request>(parsed)).toStdString();
 }
 
-std::variant<QString, Exit> parse(const QStringList& arguments) {
+std::variant<std::string, Exit> parse(const Arguments& arguments) {
     const auto call = parseCommandLine(arguments);
     if (const Exit* exit = std::get_if<Exit>(&call)) {
         return *exit;
     }
     const auto& [name, args] = std::get<CommandCall>(call);
-    if (name == QLatin1String("dump")) {
+    if (name == "dump") {
         return outcomeOf(parseDump(args));
     }
-    if (name == QLatin1String("export")) {
+    if (name == "export") {
         return outcomeOf(parseExport(args));
     }
     return outcomeOf(parseCheck(args));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 constexpr int request = -1;
 
 struct Row {
     const char* name;
-    QStringList args;
+    Arguments args;
     int status;  // `request`, or the exit's status
     // The request as text; or a part of the error line, or of the help on stdout.
     const char* expected;
@@ -95,27 +99,26 @@ class ParseTable : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ParseTable, GivesItsRequestOrItsExit) {
     const Row& row = GetParam();
-    const std::variant<QString, Exit> outcome = parse(row.args);
-    const QString expected = QString::fromUtf8(row.expected);
+    const std::variant<std::string, Exit> outcome = parse(row.args);
+    const std::string expected = row.expected;
     if (row.status == request) {
-        ASSERT_TRUE(std::holds_alternative<QString>(outcome))
-            << std::get<Exit>(outcome).err.toStdString();
-        EXPECT_EQ(std::get<QString>(outcome), expected);
+        ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << std::get<Exit>(outcome).err;
+        EXPECT_EQ(std::get<std::string>(outcome), expected);
         return;
     }
-    ASSERT_TRUE(std::holds_alternative<Exit>(outcome)) << std::get<QString>(outcome).toStdString();
+    ASSERT_TRUE(std::holds_alternative<Exit>(outcome)) << std::get<std::string>(outcome);
     const Exit& exit = std::get<Exit>(outcome);
     EXPECT_EQ(exit.status, row.status);
     if (row.status == exitOk) {
-        EXPECT_TRUE(exit.err.isEmpty()) << exit.err.toStdString();
-        EXPECT_TRUE(exit.out.contains(expected)) << exit.out.toStdString();
+        EXPECT_TRUE(exit.err.empty()) << exit.err;
+        EXPECT_TRUE(contains(exit.out, expected)) << exit.out;
         return;
     }
-    EXPECT_TRUE(exit.out.isEmpty()) << "errors go to stderr only";
-    EXPECT_TRUE(exit.err.startsWith(QLatin1String("torvane-cli: "))) << exit.err.toStdString();
-    EXPECT_TRUE(exit.err.endsWith(QLatin1Char('\n')));
-    EXPECT_EQ(exit.err.count(QLatin1Char('\n')), 1) << exit.err.toStdString();
-    EXPECT_TRUE(exit.err.contains(expected)) << exit.err.toStdString();
+    EXPECT_TRUE(exit.out.empty()) << "errors go to stderr only";
+    EXPECT_TRUE(exit.err.starts_with("torvane-cli: ")) << exit.err;
+    EXPECT_TRUE(exit.err.ends_with('\n'));
+    EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+    EXPECT_TRUE(contains(exit.err, expected)) << exit.err;
 }
 
 const Row programRows[] = {
@@ -317,6 +320,100 @@ const Row exportRows[] = {
      "       torvane-cli export --from A --to B --out DIR [options]\n"},
 };
 
+// How options are written: values in place or after, clusters of letters,
+// "--" and "-", and what is reported when they are wrong.
+const Row syntaxRows[] = {
+    {"ValueInPlace",
+     {"dump", "--digest", "--from=3", "--to=4", "--threads=2"},
+     request,
+     "digest 3..4 threads 2"},
+    {"ValueThatStartsWithAMinus",
+     {"export", "--from", "1", "--to", "2", "--out", "-maps", "--threads", "2"},
+     request,
+     "batch 1..2 into -maps threads 2 .bmp scale 1"},
+    {"EmptyValueInPlace", {"check", "--from=", "--to", "5"}, exitUsage, "not ''"},
+    {"ValueOfAnOptionWithout",
+     {"dump", "--digest=yes", "--from", "1", "--to", "2"},
+     exitUsage,
+     "Unexpected value after '--digest'."},
+    {"ValueOfALetterWithout",
+     {"export", "-f=1", "1", "a.bmp"},
+     exitUsage,
+     "Unexpected value after '-f'."},
+    {"LettersInACluster", {"export", "-fh"}, exitOk, "Usage: torvane-cli export [options] N FILE"},
+    {"EveryUnknownOptionNamed",
+     {"dump", "--bogus", "-xy", "1"},
+     exitUsage,
+     "Unknown options: bogus, x, y."},
+    {"MissingValueBeforeUnknown",
+     {"dump", "--bogus", "--from"},
+     exitUsage,
+     "Missing value after '--from'."},
+    {"SameOptionByTwoNames",
+     {"export", "--from", "1", "--to", "2", "--out", "m", "--threads", "1", "--jobs", "2"},
+     exitUsage,
+     "--threads is given more than once"},
+    {"GivenTwice",
+     {"check", "--from", "1", "--from", "2", "--to", "3"},
+     exitUsage,
+     "--from is given more than once"},
+    {"HelpTwice", {"dump", "--help", "--help"}, exitUsage, "--help is given more than once"},
+    {"DoubleDashEndsTheOptions",
+     {"export", "5", "--", "-5.png"},
+     request,
+     "file 5 -5.png .png scale 1"},
+    {"SingleDashIsAnArgument", {"dump", "-"}, exitUsage, "not '-'"},
+    {"NegativeInAnotherScript",
+     {"dump", "-\u0663"},
+     exitUsage,
+     "a dungeon number must be a whole number from 1 to 2147483647, not '-\u0663'"},
+    {"LetterBeyondTheBasicPlane",
+     {"dump", "-\U0001F5FA"},
+     exitUsage,
+     "Unknown options: \uFFFD, \uFFFD."},
+    {"StrayByteInACluster", {"dump", "-\xff"}, exitUsage, "Unknown option '\\xff'."},
+    {"QuestionMark", {"-?"}, exitUsage, "Unknown option '?'."},
+    {"QuestionMarkOfACommand", {"check", "-?"}, exitUsage, "Unknown option '?'."},
+    {"VersionAndHelpInACluster", {"-vh"}, exitOk, "Commands:"},
+    {"HelpAll", {"--help-all"}, exitOk, "Commands:"},
+    {"CommandHelpAll", {"check", "--help-all"}, exitOk, "Usage: torvane-cli check [options]\n"},
+    {"CommandAfterDoubleDash", {"--", "dump", "7"}, request, "dump 7 kvDun7.gif"},
+    {"OptionsAfterTheCommandAreItsOwn",
+     {"dump", "--version"},
+     exitUsage,
+     "Unknown option 'version'."},
+    {"VersionWithAnArgument",
+     {"--version", "dump", "1"},
+     exitUsage,
+     "--version takes nothing after it, but got 'dump 1'"},
+    {"ValueOfAProgramOption", {"--help=1"}, exitUsage, "unknown option '--help=1'"},
+    // The help's columns: descriptions wrapped at a space before column 80.
+    {"HelpWrapsItsDescriptions",
+     {"export", "--help"},
+     exitOk,
+     "  -f, --force            Replace a regular file or symlink that exists (the\n"
+     "                         link itself, not what it points to); never a folder,\n"
+     "                         device, FIFO or socket.\n"},
+    {"HelpNamesValuesAndSynonyms",
+     {"export", "--help"},
+     exitOk,
+     "  --threads, --jobs <N>  Threads that make and write the maps of a range\n"},
+    {"HelpOfDumpInFull",
+     {"dump", "--help"},
+     exitOk,
+     "'draws <n>'.\ndump --digest --from A --to B [--threads T]: prints '<N> <sha256 of that "
+     "text>' for every number from A to B, in order.\n\nOptions:\n"
+     "  -h, --help     Displays help on commandline options.\n"
+     "  --help-all     Displays help including Qt specific options.\n"
+     "  --digest       Print a digest line per map instead.\n"
+     "  --from <A>     First number A.\n"
+     "  --to <B>       Last number B.\n"
+     "  --threads <T>  Threads to make maps on (default: all cores).\n\n"
+     "Arguments:\n"
+     "  N              The dungeon number.\n"
+     "  NAME           The map name (default kvDun<N>.gif).\n"},
+};
+
 INSTANTIATE_TEST_SUITE_P(Program, ParseTable, ::testing::ValuesIn(programRows),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Dump, ParseTable, ::testing::ValuesIn(dumpRows),
@@ -324,6 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Dump, ParseTable, ::testing::ValuesIn(dumpRows),
 INSTANTIATE_TEST_SUITE_P(Check, ParseTable, ::testing::ValuesIn(checkRows),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Export, ParseTable, ::testing::ValuesIn(exportRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Syntax, ParseTable, ::testing::ValuesIn(syntaxRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckRequest, SpreadNumbersKeepBothEndsOfTheRange) {

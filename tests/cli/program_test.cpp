@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_run.h"
 
@@ -97,21 +98,34 @@ QStringList loadedLibraries(const QStringList& args) {
     return libraries;
 }
 
-TEST(Program, DumpAndCheckLoadNoGuiLibrary) {
-    const char* guiLibraries[] = {"libQt6Gui",    "libQt6Widgets", "libGL",       "libEGL",
-                                  "libOpenGL",    "libGLX",        "libX11",      "libxcb",
-                                  "libxkbcommon", "libfontconfig", "libfreetype", "libQt6DBus"};
-    for (const QStringList& args :
-         {QStringList{"dump", "1"}, QStringList{"dump", "--digest", "--from", "1", "--to", "2"},
-          QStringList{"check", "--from", "1", "--to", "2"}}) {
-        const QStringList libraries = loadedLibraries(args);
-        ASSERT_FALSE(libraries.isEmpty()) << "the loader reported nothing for " << joined(args);
-        EXPECT_TRUE(libraries.filter(QStringLiteral("libQt6Core")).size() == 1)
+// What each run may not load: dump and check start without Qt, and only
+// --digest loads OpenSSL's libcrypto, which takes milliseconds to load.
+struct LoadRow {
+    QStringList args;
+    std::vector<const char*> notLoaded;  // the starts of library names
+};
+
+TEST(Program, DumpAndCheckLoadNoQtAndNoGuiLibrary) {
+    const std::vector<const char*> gui = {"libQt6", "libGL",         "libEGL",      "libOpenGL",
+                                          "libGLX", "libX11",        "libxcb",      "libxkbcommon",
+                                          "libicu", "libfontconfig", "libfreetype", "libglib"};
+    std::vector<const char*> guiOrCrypto = gui;
+    guiOrCrypto.push_back("libcrypto");
+    const LoadRow rows[] = {
+        {{"dump", "1"}, guiOrCrypto},
+        {{"check", "--from", "1", "--to", "2"}, guiOrCrypto},
+        {{"--version"}, guiOrCrypto},
+        {{"dump", "--digest", "--from", "1", "--to", "2"}, gui},
+    };
+    for (const LoadRow& row : rows) {
+        const QStringList libraries = loadedLibraries(row.args);
+        ASSERT_FALSE(libraries.isEmpty()) << "the loader reported nothing for " << joined(row.args);
+        EXPECT_TRUE(libraries.filter(QStringLiteral("libstdc++")).size() == 1)
             << libraries.join(' ').toStdString();
         for (const QString& library : libraries) {
-            for (const char* gui : guiLibraries) {
-                EXPECT_FALSE(library.startsWith(QLatin1String(gui)))
-                    << joined(args) << " loads " << library.toStdString();
+            for (const char* refused : row.notLoaded) {
+                EXPECT_FALSE(library.startsWith(QLatin1String(refused)))
+                    << joined(row.args) << " loads " << library.toStdString();
             }
         }
     }

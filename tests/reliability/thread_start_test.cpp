@@ -2,7 +2,9 @@
 // threads that did start or on the calling thread, and the failure is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <system_error>
 
 #include "cli/batch_support.h"
@@ -50,11 +52,11 @@ TEST(ThreadStart, TheWorkIsDoneOnTheThreadsThatStart) {
         EXPECT_GE(ticks, 1) << "no last tick for the progress bar";
         if (row.failed) {
             EXPECT_EQ(result.failure, std::system_category().message(EAGAIN));
-            const QString line = threadsMessage(result, 8);
-            EXPECT_FALSE(line.contains(QLatin1Char('\n')));
-            EXPECT_TRUE(line.startsWith(
-                QStringLiteral("could start only %1 of 8 threads").arg(std::max(row.started, 1))))
-                << line.toStdString();
+            const std::string line = threadsMessage(result, 8);
+            EXPECT_EQ(line.find('\n'), std::string::npos);
+            EXPECT_TRUE(line.starts_with(
+                "could start only " + std::to_string(std::max(row.started, 1)) + " of 8 threads"))
+                << line;
         }
     }
 }
