@@ -71,9 +71,9 @@ int checkStdout(int status) {
 }
 
 void printOut(const std::string& text) {
-    exporting::StandardOutput out;
-    out.write(text);
-    out.flush();
+    // Straight from the text: a copy of a map's dump would touch another
+    // 150 KB of fresh memory.
+    exporting::writeStandardOutput(text);
 }
 
 std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t low, std::int64_t high) {

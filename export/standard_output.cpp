@@ -38,13 +38,17 @@ void StandardOutput::write(std::string_view text) {
     }
 }
 
+void writeStandardOutput(std::string_view text) {
+    if (const std::optional<std::string> reason =
+            writeAllTo(STDOUT_FILENO, text.data(), text.size())) {
+        throw OutputFailed("cannot write to standard output: " + *reason);
+    }
+}
+
 void StandardOutput::flush() {
     const std::string pending = std::move(buffer_);
     buffer_.clear();
-    if (const std::optional<std::string> reason =
-            writeAllTo(STDOUT_FILENO, pending.data(), pending.size())) {
-        throw OutputFailed("cannot write to standard output: " + *reason);
-    }
+    writeStandardOutput(pending);
 }
 
 }  // namespace torvane::exporting

@@ -25,6 +25,10 @@ class OutputFailed : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Writes all of `text` to stdout at once, checking the write; throws
+// OutputFailed when it fails.
+void writeStandardOutput(std::string_view text);
+
 // Gathers what is written and hands it to stdout in blocks of 4 KB (a few
 // dozen digest lines, so a failing stdout is found within moments), and
 // whatever is left on flush, checking every write. The standard library

@@ -120,7 +120,7 @@ TEST(Program, DumpAndCheckLoadNoQtAndNoGuiLibrary) {
     for (const LoadRow& row : rows) {
         const QStringList libraries = loadedLibraries(row.args);
         ASSERT_FALSE(libraries.isEmpty()) << "the loader reported nothing for " << joined(row.args);
-        EXPECT_TRUE(libraries.filter(QStringLiteral("libstdc++")).size() == 1)
+        EXPECT_EQ(libraries.filter(QStringLiteral("libc.so")).size(), 1)
             << libraries.join(' ').toStdString();
         for (const QString& library : libraries) {
             for (const char* refused : row.notLoaded) {
