@@ -116,8 +116,9 @@ int runDump(const DumpRequest& request) {
         catalogueMaps(
             request.range.count(),
             [from](std::int64_t i) { return static_cast<std::int32_t>(from + i); }, request.threads,
-            [](std::int32_t number, const std::string& dump) {
-                return std::to_string(number) + ' ' + digest::sha256Hex(dump) + '\n';
+            // Each dump is hashed piece by piece as it is written.
+            [](std::int32_t number, const kvDraw& draw, std::uint64_t draws) {
+                return std::to_string(number) + ' ' + digest::dumpSha256Hex(draw, draws) + '\n';
             },
             [&out](const std::string& line) { out.write(line); });
     } catch (const std::system_error& e) {

@@ -82,8 +82,8 @@ const EVP_MD* sha256() {
 // This thread's context, started on a new digest.
 EVP_MD_CTX* startedContext() {
     const Crypto& c = crypto();
-    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(c.contextFree)> context(
-        c.contextNew(), c.contextFree);
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(c.contextFree)> context(c.contextNew(),
+                                                                                    c.contextFree);
     if (!context || c.init(context.get(), sha256(), nullptr) != 1) {
         refuse();
     }
