@@ -179,6 +179,15 @@ std::optional<WriteFailure> CheckedFile::commit() {
     if (!failure_ && options_.syncEach && fsync(fd_) != 0) {
         fail(errno);
     }
+    if (!failure_ && !options_.syncEach) {
+        // Only started, not waited for: the disk writes this file while the
+        // batch makes the next ones, and the batch's syncFolder waits for it
+        // and reports a failure. A file system that cannot start it early
+        // leaves it to syncFolder. 200 bitmaps on 8 jobs took 0.77 to 0.95 s
+        // with it, 0.91 to 1.19 s without (three runs each); the disk takes
+        // 0.7 s for their 200 MB whatever the jobs.
+        sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     if (fd_ >= 0) {
         // A file system may report a failed write only when the file closes.
         if (::close(fd_) != 0 && errno != EINTR) {
