@@ -1,6 +1,7 @@
 // Messages that stay one line: what the user typed is echoed with its control
 // characters escaped, command-line arguments are read and given back as the
 // very bytes they were, and the libraries' own notes are kept off stderr.
+// The escaping itself works on bytes, without Qt (export/escaped_text.h).
 #pragma once
 
 #include <QByteArray>
