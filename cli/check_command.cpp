@@ -101,8 +101,12 @@ int runCheck(const CheckRequest& request) {
             }
         }
     };
+    // Threads take a chunk at a time, so a range of one chunk is checked by
+    // one of them whatever the count: here, then, without starting a thread
+    // and the fresh heap it would make its maps in.
+    const int threads = request.count <= chunkSize ? 0 : request.threads;
     const ThreadsStarted started =
-        runOnThreads(request.threads, outputLock, work, [&] { progress.draw(done, failed); });
+        runOnThreads(threads, outputLock, work, [&] { progress.draw(done, failed); });
     progress.clear();
     if (!started.failure.empty()) {
         printError(threadsMessage(started, request.threads));
