@@ -20,7 +20,8 @@ namespace {
 // image each time: keeping one per thread saved nothing measurable, as the C
 // library hands a freed image's memory to the next one (BM_NumberToPixels
 // 0.98 ms a map against 1.03 ms for BM_NumberToPixelsKeptImage on one
-// thread, 0.35 to 0.45 against 0.43 to 0.50 ms on eight, on a busy machine).
+// thread, 0.35 to 0.45 against 0.43 to 0.50 ms on eight, on a busy machine;
+// drawn from the list, 0.28 against 0.30 ms on one).
 // The image is rendered from the drawing list when the caller gives it, and
 // the recording played only when not: the same pixels either way.
 void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFormat format,
