@@ -1,5 +1,6 @@
 // Phases 10 and 11: room numbers and the dotted cell grid. Neither draws from
 // the random source.
+#include "generator/grid_dots.h"
 #include "generator/map_helpers.h"
 #include "generator/phases.h"
 
@@ -54,19 +55,16 @@ DotRun dotsAlong(std::int32_t from, std::int32_t to, bool dense) {
 
 namespace {
 
-// The dots of the whole map for a sheet transform, in the order they are
-// appended.
-struct GridDots {
-    std::vector<std::int16_t> xs;
-    std::vector<std::int16_t> ys;
-};
-
-GridDots gridDotsFor(const Generation& gen) {
-    const std::int32_t top = toSheetY(gen, 0);
-    const std::int32_t bottom = toSheetY(gen, 320);
-    const std::int32_t left = toSheetX(gen, 0);
-    const std::int32_t right = toSheetX(gen, 240);
-    const std::int32_t step = gen.sheetScale * 10;
+// The dots of the whole map for a sheet transform (sheet = (map + offset) x
+// scale), in the order they are appended.
+GridDots gridDotsFor(std::int32_t offsetX, std::int32_t offsetY, std::int32_t scale) {
+    const auto sheetX = [&](std::int32_t x) { return wrapMul(wrapAdd(x, offsetX), scale); };
+    const auto sheetY = [&](std::int32_t y) { return wrapMul(wrapAdd(y, offsetY), scale); };
+    const std::int32_t top = sheetY(0);
+    const std::int32_t bottom = sheetY(320);
+    const std::int32_t left = sheetX(0);
+    const std::int32_t right = sheetX(240);
+    const std::int32_t step = wrapMul(scale, 10);
     GridDots dots;
     const auto add = [&](std::int32_t x, std::int32_t y) {
         dots.xs.push_back(static_cast<std::int16_t>(x));
@@ -92,6 +90,11 @@ GridDots gridDotsFor(const Generation& gen) {
 
 }  // namespace
 
+const GridDots& driversSheetDots() {
+    static const GridDots dots = gridDotsFor(5, 10, 2);
+    return dots;
+}
+
 void dotGrid(Generation& gen) {
     kvDraw& draw = gen.draw;
     const auto append = [&](const GridDots& dots) {
@@ -102,10 +105,9 @@ void dotGrid(Generation& gen) {
     // once for the process and copied. BM_MakeDungeon takes 7 % longer when
     // they are worked out for every map (medians of 7 runs, pinned).
     if (gen.sheetOffsetX == 5 && gen.sheetOffsetY == 10 && gen.sheetScale == 2) {
-        static const GridDots driversSheet = gridDotsFor(gen);
-        append(driversSheet);
+        append(driversSheetDots());
     } else {
-        append(gridDotsFor(gen));
+        append(gridDotsFor(gen.sheetOffsetX, gen.sheetOffsetY, gen.sheetScale));
     }
 }
 

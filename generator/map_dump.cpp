@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "generator/dungeon.h"
+#include "generator/grid_dots.h"
 #include "generator/random.h"
 
 namespace torvane {
@@ -140,6 +141,50 @@ char* putCommand(char* out, const kvDraw& draw, int i, std::string_view& text) {
     return out;
 }
 
+// The driver's grid dots are 8,336 of a map's 9,300 lines, the same on every
+// map: their lines are written once for the process and copied. The colour
+// slot is the one the driver draws them with, the tenth colour of the sheet.
+constexpr std::int16_t driversDotColour = 9;
+
+const std::string& driversDotLines() {
+    static const std::string lines = [] {
+        const GridDots& dots = driversSheetDots();
+        std::string text;
+        char lineText[maxLine + storeSlack];
+        for (std::size_t k = 0; k < dots.xs.size(); ++k) {
+            char* out = putField(lineText, pixel);
+            out = putShort(out, dots.xs[k]);
+            out = putShort(out, dots.ys[k]);
+            out = putShort(out, driversDotColour);
+            *out++ = '\n';
+            text.append(lineText, static_cast<std::size_t>(out - lineText));
+        }
+        return text;
+    }();
+    return lines;
+}
+
+// Whether commands i to i + n - 1 of the list, n the number of the driver's
+// dots, are exactly those dots, in the driver's colour.
+bool driversDotsAt(const kvDraw& draw, int i, int commands) {
+    const GridDots& dots = driversSheetDots();
+    const std::size_t n = dots.xs.size();
+    if (n == 0 || static_cast<std::size_t>(commands - i) < n || draw.x[i] != dots.xs[0] ||
+        draw.y[i] != dots.ys[0]) {
+        return false;
+    }
+    if (std::memcmp(draw.x + i, dots.xs.data(), n * sizeof(std::int16_t)) != 0 ||
+        std::memcmp(draw.y + i, dots.ys.data(), n * sizeof(std::int16_t)) != 0) {
+        return false;
+    }
+    bool same = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        same &= draw.code[static_cast<std::size_t>(i) + k] == codePixel &&
+                draw.color[static_cast<std::size_t>(i) + k] == driversDotColour;
+    }
+    return same;
+}
+
 // Collects lines in a piece and hands each full piece to the consumer.
 class PieceWriter {
   public:
@@ -213,6 +258,12 @@ void dumpPieces(const kvDraw& draw, std::uint64_t draws, const DumpPieceConsumer
         writer.lineEnd(out);
     }
     for (int i = 0; i < commands; ++i) {
+        if (draw.code[i] == codePixel && draw.color[i] == driversDotColour &&
+            driversDotsAt(draw, i, commands)) {
+            writer.putBytes(driversDotLines());
+            i += static_cast<int>(driversSheetDots().xs.size()) - 1;
+            continue;
+        }
         std::string_view text;
         char* out = putCommand(writer.lineStart(), draw, i, text);
         if (text.empty()) {

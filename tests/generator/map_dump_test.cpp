@@ -14,6 +14,7 @@
 
 #include "digest/sha256.h"
 #include "generator/dungeon.h"
+#include "generator/grid_dots.h"
 
 namespace torvane {
 namespace {
@@ -95,6 +96,44 @@ TEST(MapDumpTest, PiecesMakeUpTheText) {
         dumpTextInto(reused, *draw, 7);
         EXPECT_EQ(reused, text);
         EXPECT_EQ(digest::dumpSha256Hex(*draw, 7), digest::sha256Hex(text));
+    }
+}
+
+// The driver's grid dots are written from a copy made once; a list that holds
+// them exactly, or nearly, or in another colour reads as line by line.
+TEST(MapDumpTest, GridDotsReadAsTheirLines) {
+    const GridDots& dots = driversSheetDots();
+    ASSERT_EQ(dots.xs.size(), 8336u);
+    const int n = static_cast<int>(dots.xs.size());
+    struct Row {
+        const char* name;
+        int count;   // dots appended
+        int colour;  // their colour slot
+        int moved;   // the dot moved one unit right, or -1
+        bool twice;  // the dots appended a second time
+    };
+    const Row rows[] = {
+        {"all of them", n, 9, -1, false},           {"twice over", n, 9, -1, true},
+        {"the last one moved", n, 9, n - 1, false}, {"the first one moved", n, 9, 0, false},
+        {"in another colour", n, 3, -1, false},     {"one short", n - 1, 9, -1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto draw = std::make_unique<kvDraw>();
+        draw->addPixel(dots.xs[0], dots.ys[0], 9);
+        std::vector<std::int16_t> xs(dots.xs.begin(), dots.xs.begin() + row.count);
+        if (row.moved >= 0) {
+            ++xs[static_cast<std::size_t>(row.moved)];
+        }
+        for (int times = row.twice ? 2 : 1; times > 0; --times) {
+            draw->addPixels(xs.data(), dots.ys.data(), row.count, row.colour);
+        }
+        draw->addText(1, 2, "after", 0);
+        std::string expected;
+        for (int i = 0; i < draw->commandCount; ++i) {
+            appendCommandLine(expected, *draw, i);
+        }
+        EXPECT_EQ(dumpText(*draw, 1), expected + "draws 1\n");
     }
 }
 
