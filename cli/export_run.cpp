@@ -31,8 +31,11 @@ std::optional<exporting::SaveFailure> saveOne(std::int32_t number, const QByteAr
                                               const ExportOutput& output,
                                               exporting::WriteOptions write) {
     try {
+        // Bitmaps and PNG images are drawn from the list itself.
         const exporting::MadeMap made =
-            exporting::makeMap(number, exporting::exportName(number), output.leaveOut);
+            exporting::makeMap(number, exporting::exportName(number), output.leaveOut,
+                               exporting::isRaster(output.format) ? exporting::Record::ListOnly
+                                                                  : exporting::Record::Picture);
         // The formats written from the map model read the map's drawing list.
         exporting::ExportOptions options = output.options;
         options.map = made.draw.get();

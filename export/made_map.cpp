@@ -125,7 +125,7 @@ std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut) {
 }
 
 MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& generate,
-                LeaveOut leaveOut) {
+                LeaveOut leaveOut, Record record) {
     MadeMap made{std::make_unique<kvDraw>(), std::make_unique<platform::Picture>()};
     made.picture->description = name;
     made.picture->creator = creatorText;
@@ -133,14 +133,17 @@ MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& g
     if (!leaveOut.nothing()) {
         made.draw = copyWithout(*made.draw, leaveOut);
     }
+    if (record == Record::ListOnly) {
+        return made;
+    }
     made.picture->reserve(static_cast<std::size_t>(made.draw->commandCount) * 2);
     platform::RecordingCanvas canvas(*made.picture);
     made.draw->render(canvas);
     return made;
 }
 
-MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut) {
-    return makeMap(number, name, makeDungeon, leaveOut);
+MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut, Record record) {
+    return makeMap(number, name, makeDungeon, leaveOut, record);
 }
 
 }  // namespace torvane::exporting

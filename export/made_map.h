@@ -35,7 +35,15 @@ struct LeaveOut {
 // as it is, in order, and the colour table with it.
 std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut);
 
-// One made map: its drawing list and the picture recorded from it.
+// Whether a made map's picture is recorded. A bitmap or PNG is rendered
+// straight from the drawing list, so recording it for those would be wasted
+// work (0.1 to 0.2 ms a map, BM_NumberToPixelsRecorded against
+// BM_NumberToPixels).
+enum class Record : std::uint8_t { Picture, ListOnly };
+
+// One made map: its drawing list and the picture recorded from it (with
+// Record::ListOnly a picture with its description and creator and no
+// operations).
 struct MadeMap {
     std::unique_ptr<kvDraw> draw;
     std::unique_ptr<platform::Picture> picture;
@@ -45,8 +53,9 @@ struct MadeMap {
 // out what `leaveOut` names, and records it into a new picture described by
 // `name`, with creatorText as its creator.
 MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& generate,
-                LeaveOut leaveOut = {});
+                LeaveOut leaveOut = {}, Record record = Record::Picture);
 // The same with makeDungeon.
-MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut = {});
+MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut = {},
+                Record record = Record::Picture);
 
 }  // namespace torvane::exporting
