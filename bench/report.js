@@ -12,16 +12,29 @@ const folder = process.argv[2];
 // time, so that the time a busy machine's scheduler takes the program off
 // its core does not count (the programs are single-threaded).
 const times = new Map();
+// The same by program, so that a stage is compared with the memcpy measured
+// in its own program (bench_pictures and bench_window both measure one).
+const timesOf = new Map();
 for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
   const data = JSON.parse(fs.readFileSync(path.join(folder, file), "utf8"));
   const toNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
+  const own = new Map();
   for (const b of data.benchmarks || []) {
     const repeated = b.run_type === "aggregate";
     if (repeated && b.aggregate_name !== "median") continue;
-    if (!repeated && times.has(b.run_name) && b.repetitions > 1) continue;
-    times.set(b.run_name, b.cpu_time * toNs[b.time_unit || "ns"]);
+    if (!repeated && own.has(b.run_name) && b.repetitions > 1) continue;
+    own.set(b.run_name, b.cpu_time * toNs[b.time_unit || "ns"]);
   }
+  timesOf.set(file, own);
+  for (const [name, ns] of own) times.set(name, ns);
 }
+// The base of a stage: from the stage's own program when it measures it.
+const baseOf = (stage, base) => {
+  for (const own of timesOf.values()) {
+    if (own.has(stage) && own.has(base)) return own.get(base);
+  }
+  return times.get(base);
+};
 const rotFile = path.join(folder, "rot-js.json");
 if (fs.existsSync(rotFile)) {
   times.set("rot-js Rogue", JSON.parse(fs.readFileSync(rotFile, "utf8")).nsPerMap);
@@ -38,7 +51,7 @@ const us = (ns) => (ns / 1000).toFixed(1).padStart(9) + " us";
 console.log("== goals (ratios of figures from this run)");
 for (const [stage, base, limit] of goals) {
   const a = times.get(stage);
-  const b = times.get(base);
+  const b = baseOf(stage, base);
   if (a === undefined || b === undefined) {
     console.log(`${stage} / ${base}: not measured in this run`);
     continue;
