@@ -43,9 +43,11 @@ using torvane::bench::reportMaps;
 // A handful of different maps, so no stage is measured on one lucky list.
 const std::vector<std::int32_t> numbers = {1, 2, 42, 111, 1000001, 77777, 123456, 999};
 
+// Each map under its own name, as the exports make it (a new name is a new
+// text to draw on every map).
 std::unique_ptr<kvDraw> makeList(std::int32_t number) {
     auto draw = std::make_unique<kvDraw>();
-    makeDungeon(number, "kvDun.gif", *draw);
+    makeDungeon(number, ("kvDun" + std::to_string(number)).c_str(), *draw);
     return draw;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -200,6 +201,96 @@ TextStamp makeStamp(const QFont& font, std::string_view text) {
     return stamp;
 }
 
+// A text of characters that the font sets side by side, each at a whole
+// number of pixels after the one before and without kerning between them,
+// covers the pixels of its characters' stamps, each moved by the advances
+// before it. A map's name is new on every map: making its stamp through the
+// painter took some 100 us of each window Make (on a busy machine), while its
+// characters repeat. Advances and pairs are checked with the font's metrics;
+// a text that does not pass is stamped whole as before.
+class CharacterStamps {
+  public:
+    explicit CharacterStamps(const QFont& font) : font_(font), metrics_(font) {}
+
+    // The stamp of `text` built from its characters, or an unusable one.
+    TextStamp compose(std::string_view text) {
+        TextStamp stamp;
+        int x = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const Character& character = characterOf(c);
+            if (!character.stamp.usable ||
+                (i > 0 && !setSideBySide(static_cast<unsigned char>(text[i - 1]), c))) {
+                return {};
+            }
+            for (const QPoint& p : character.stamp.pixels) {
+                stamp.pixels.emplace_back(p.x() + x, p.y());
+            }
+            x += character.advance;
+        }
+        stamp.usable = true;
+        return stamp;
+    }
+
+  private:
+    struct Character {
+        bool made = false;
+        int advance = 0;
+        TextStamp stamp;
+    };
+
+    const Character& characterOf(unsigned char c) {
+        Character& character = characters_[c];
+        if (!character.made) {
+            const char one[1] = {static_cast<char>(c)};
+            character.stamp = makeStamp(font_, std::string_view(one, 1));
+            character.advance = metrics_.horizontalAdvance(QChar(c));
+            character.made = true;
+        }
+        return character;
+    }
+
+    // Whether the pair is set as its two characters' advances and stamps
+    // say: the painter's stamp of the pair has just the pixels of the two
+    // stamps side by side (no kerning, no ligature).
+    bool setSideBySide(unsigned char a, unsigned char b) {
+        signed char& known = pairs_[a * 256 + b];
+        if (known == 0) {
+            const Character& first = characterOf(a);
+            const Character& second = characterOf(b);
+            const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
+            const QString pair = QString::fromLatin1(two, 2);
+            bool plain = metrics_.horizontalAdvance(pair) == first.advance + second.advance;
+            if (plain) {
+                TextStamp whole = makeStamp(font_, std::string_view(two, 2));
+                std::vector<QPoint> joined = first.stamp.pixels;
+                for (const QPoint& p : second.stamp.pixels) {
+                    joined.emplace_back(p.x() + first.advance, p.y());
+                }
+                plain = whole.usable && sameSet(std::move(whole.pixels), std::move(joined));
+            }
+            known = plain ? 1 : -1;
+        }
+        return known > 0;
+    }
+
+    static bool sameSet(std::vector<QPoint> a, std::vector<QPoint> b) {
+        const auto before = [](const QPoint& p, const QPoint& q) {
+            return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+        };
+        for (std::vector<QPoint>* v : {&a, &b}) {
+            std::sort(v->begin(), v->end(), before);
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        return a == b;
+    }
+
+    QFont font_;
+    QFontMetrics metrics_;
+    std::vector<Character> characters_ = std::vector<Character>(256);
+    std::vector<signed char> pairs_ = std::vector<signed char>(256 * 256, 0);
+};
+
 }  // namespace
 
 void RasterCanvas::textOut(int x, int y, std::string_view text) {
@@ -211,6 +302,8 @@ void RasterCanvas::textOut(int x, int y, std::string_view text) {
     // Keyed by font height and text; emptied when it grows past a few hundred
     // entries, so a long batch of map names cannot make it grow without end.
     thread_local std::unordered_map<std::string, TextStamp> stamps;
+    // The characters' stamps, by font height (a map uses one or two).
+    thread_local std::unordered_map<int, std::unique_ptr<CharacterStamps>> characters;
     std::string key = std::to_string(fontHeight());
     key += '\n';
     key += text;
@@ -219,7 +312,15 @@ void RasterCanvas::textOut(int x, int y, std::string_view text) {
         if (stamps.size() > 512) {
             stamps.clear();
         }
-        found = stamps.emplace(std::move(key), makeStamp(font(), text)).first;
+        std::unique_ptr<CharacterStamps>& byHeight = characters[fontHeight()];
+        if (!byHeight) {
+            byHeight = std::make_unique<CharacterStamps>(font());
+        }
+        TextStamp stamp = byHeight->compose(text);
+        if (!stamp.usable) {
+            stamp = makeStamp(font(), text);
+        }
+        found = stamps.emplace(std::move(key), std::move(stamp)).first;
     }
     if (!found->second.usable) {
         finish();

@@ -151,11 +151,51 @@ TEST(RasterPaths, AgreeOnOddOperations) {
         << "on a background";
 }
 
+// Texts the direct path puts together from its characters' stamps, or
+// stamps whole where the font kerns a pair: map names of every length, the
+// credit line, and pairs that fonts commonly kern. Each text is drawn twice
+// at different places, in the two font heights the maps use, so that a
+// stamp made for one is also checked where it is reused.
+TEST(RasterPaths, AgreeOnTextsOfEveryKind) {
+    const std::string texts[] = {
+        "kvDun1",
+        "kvDun42",
+        "kvDun1000001",
+        "kvDun2147483647",
+        "kvDun-2147483648",
+        "kvDun42.gif",
+        "Torvane dungeon maps by Arkwend - www.arkwend.example",
+        "AVAWAToTyYoLTFa",
+        "ffi fl ij ,.;:!?",
+        "0123456789 11 1.1",
+        "",
+    };
+    Picture picture;
+    {
+        RecordingCanvas c(picture);
+        c.setBrushStyle(BrushStyle::Clear);
+        c.setFontColor(rgb(200, 0, 0));
+        int y = 3;
+        for (int height : {14, -8}) {
+            c.setFontHeight(height);
+            for (const std::string& text : texts) {
+                c.textOut(5, y, text);
+                c.textOut(260 + y % 7, y + 1, text);
+                y += 24;
+            }
+        }
+    }
+    EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
+                              paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+              "");
+}
+
 TEST(RasterPaths, AgreeOnWholeMaps) {
     for (std::int32_t number : {1, 2, 3, 42, 111, 999, 65536, 1000001, 2147483647}) {
         SCOPED_TRACE(number);
         auto draw = std::make_unique<kvDraw>();
-        makeDungeon(number, "kvDun.gif", *draw);
+        // The map's own name, as the exports and the window give it.
+        makeDungeon(number, ("kvDun" + std::to_string(number)).c_str(), *draw);
         Picture picture;
         RecordingCanvas recorder(picture);
         draw->render(recorder);
