@@ -201,10 +201,9 @@ void Tbrixen::makeShownMap() {
     // leaves the map on show as it was. Only its drawing list is kept, which
     // the view plays: recording a picture of it too took BM_WindowMake from
     // 877 to 1127 us (medians of five runs, on a busy machine).
-    auto draw = std::make_unique<kvDraw>();
-    generate(n, mapName(n).c_str(), *draw);
-    mapView_->setDrawing(draw.get());
-    mapDraw_ = std::move(draw);
+    MadeMap made = makeMap(n, mapName(n), generate, {}, Record::ListOnly);
+    mapView_->setDrawing(made.draw.get());
+    mapDraw_ = std::move(made.draw);
     mapPicture_.reset();
     shownNumber_ = n;
     setWindowTitle(QStringLiteral("Torvane - %1").arg(QString::fromStdString(exportName(n))));
@@ -214,12 +213,7 @@ void Tbrixen::makeShownMap() {
 
 const platform::Picture* Tbrixen::mapPicture() const {
     if (mapPicture_ == nullptr && mapDraw_ != nullptr) {
-        auto picture = std::make_unique<platform::Picture>();
-        picture->description = mapName(*shownNumber_);
-        picture->creator = creatorText;
-        platform::RecordingCanvas canvas(*picture);
-        mapDraw_->render(canvas);
-        mapPicture_ = std::move(picture);
+        mapPicture_ = recordPicture(*mapDraw_, mapName(*shownNumber_));
     }
     return mapPicture_.get();
 }

@@ -6,20 +6,12 @@
 #include <QRegion>
 #include <cmath>
 
-#include "drawing/render.h"
 #include "export/sheet_image.h"
-#include "platform/raster_canvas.h"
 
 namespace torvane::app {
 
 // The window names the export library's maps, formats and files as its own.
 using namespace exporting;
-
-namespace {
-
-constexpr platform::ColorRef white = platform::rgb(255, 255, 255);
-
-}  // namespace
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
@@ -39,13 +31,6 @@ void MapView::setZoom(double zoom) {
     zoom_ = zoom;
     resize(sheetSizeAt(zoom));
     update();
-}
-
-void MapView::play(QImage& image, double scale) const {
-    // The canvas writes the white with the list's first fill of the whole
-    // sheet, when there is one.
-    platform::RasterCanvas canvas(image, white, scale);
-    renderOnto(*draw_, canvas);
 }
 
 bool MapView::playIntoDevice(QPainter& painter, const QRegion& exposed) {
@@ -82,7 +67,7 @@ bool MapView::playIntoDevice(QPainter& painter, const QRegion& exposed) {
     const qsizetype stride = image->bytesPerLine();
     uchar* first = image->bits() + origin.y() * stride + origin.x() * 4;
     QImage sheet(first, part.width(), part.height(), stride, format);
-    play(sheet, 1.0);
+    drawSheet(*draw_, sheet, 1.0);
     return true;
 }
 
@@ -106,10 +91,10 @@ void MapView::paintEvent(QPaintEvent* event) {
     if (playedScale_ != scale) {
         if (played_.size() == sheetSizeAt(scale)) {
             played_.setDevicePixelRatio(1);
+            drawSheet(*draw_, played_, scale);
         } else {
-            played_ = whiteSheet(sheetSizeAt(scale));
+            played_ = renderSheet(*draw_, scale);
         }
-        play(played_, scale);
         played_.setDevicePixelRatio(ratio);
         playedScale_ = scale;
     }

@@ -32,8 +32,6 @@ class MapView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    // Plays the list onto the image over white, one sheet unit `scale` pixels wide.
-    void play(QImage& image, double scale) const;
     // Plays the sheet straight into the image that the painter paints on,
     // when that is the window's 32-bit image at one pixel to a sheet unit and
     // the exposed part of the sheet is one rectangle from its top-left

@@ -124,22 +124,35 @@ std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut) {
     return copy;
 }
 
+namespace {
+
+std::unique_ptr<platform::Picture> describedPicture(const std::string& name) {
+    auto picture = std::make_unique<platform::Picture>();
+    picture->description = name;
+    picture->creator = creatorText;
+    return picture;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Picture> recordPicture(const kvDraw& draw, const std::string& name) {
+    std::unique_ptr<platform::Picture> picture = describedPicture(name);
+    picture->reserve(static_cast<std::size_t>(draw.commandCount) * 2);
+    platform::RecordingCanvas canvas(*picture);
+    draw.render(canvas);
+    return picture;
+}
+
 MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& generate,
                 LeaveOut leaveOut, Record record) {
-    MadeMap made{std::make_unique<kvDraw>(), std::make_unique<platform::Picture>()};
-    made.picture->description = name;
-    made.picture->creator = creatorText;
-    generate(number, name.c_str(), *made.draw);
+    auto draw = std::make_unique<kvDraw>();
+    generate(number, name.c_str(), *draw);
     if (!leaveOut.nothing()) {
-        made.draw = copyWithout(*made.draw, leaveOut);
+        draw = copyWithout(*draw, leaveOut);
     }
-    if (record == Record::ListOnly) {
-        return made;
-    }
-    made.picture->reserve(static_cast<std::size_t>(made.draw->commandCount) * 2);
-    platform::RecordingCanvas canvas(*made.picture);
-    made.draw->render(canvas);
-    return made;
+    std::unique_ptr<platform::Picture> picture =
+        record == Record::Picture ? recordPicture(*draw, name) : describedPicture(name);
+    return MadeMap{std::move(draw), std::move(picture)};
 }
 
 MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut, Record record) {

@@ -41,6 +41,10 @@ std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut);
 // BM_NumberToPixels).
 enum class Record : std::uint8_t { Picture, ListOnly };
 
+// The picture recorded from the drawing list, described by `name`, with
+// creatorText as its creator.
+std::unique_ptr<platform::Picture> recordPicture(const kvDraw& draw, const std::string& name);
+
 // One made map: its drawing list and the picture recorded from it (with
 // Record::ListOnly a picture with its description and creator and no
 // operations).

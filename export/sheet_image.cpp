@@ -40,17 +40,6 @@ QImage blankSheet(const QSize& size) {
 
 }  // namespace
 
-QImage whiteSheet(const QSize& size) {
-    QImage image = blankSheet(size);
-    image.fill(Qt::white);
-    return image;
-}
-
-void playOnto(const platform::Picture& picture, QImage& image, double scale) {
-    platform::RasterCanvas canvas(image, scale);
-    picture.play(canvas);
-}
-
 // The white background is handed to the canvas rather than filled first: a
 // map's first command fills the whole sheet again, and the canvas writes the
 // sheet once.
@@ -71,11 +60,13 @@ QImage renderSheet(const platform::Picture& picture, double scale) {
 QImage renderSheet(const kvDraw& draw, double scale) {
     requireScale(scale);
     QImage image = blankSheet(sheetSizeAt(scale));
-    {
-        platform::RasterCanvas canvas(image, white, scale);
-        renderOnto(draw, canvas);
-    }
+    drawSheet(draw, image, scale);
     return image;
+}
+
+void drawSheet(const kvDraw& draw, QImage& image, double scale) {
+    platform::RasterCanvas canvas(image, white, scale);
+    renderOnto(draw, canvas);
 }
 
 }  // namespace torvane::exporting

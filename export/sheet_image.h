@@ -25,12 +25,6 @@ QSize sheetSizeAt(double scale);
 // Throws std::invalid_argument unless 0 < scale <= maxScale.
 void requireScale(double scale);
 
-// A white image of `size`, 32 bits a pixel. Throws when it cannot be allocated.
-QImage whiteSheet(const QSize& size);
-
-// Plays the picture onto `image`, one sheet unit `scale` pixels wide.
-void playOnto(const platform::Picture& picture, QImage& image, double scale);
-
 // The picture played onto a white image, one sheet unit `scale` pixels wide
 // (1: natural size, 500 by 680). At any scale the picture is played again, so
 // strokes and texts stay sharp. Throws when the image cannot be allocated.
@@ -40,5 +34,9 @@ QImage renderSheet(const platform::Picture& picture, double scale = 1.0);
 // recorded from it (the same pixels), without the recording: what bitmaps and
 // PNG images of a map are made from. Throws as renderSheet does.
 QImage renderSheet(const kvDraw& draw, double scale = 1.0);
+
+// The same onto an existing 32-bit image, whatever its pixels were: every
+// pixel is set, the sheet's white where the list draws nothing.
+void drawSheet(const kvDraw& draw, QImage& image, double scale);
 
 }  // namespace torvane::exporting

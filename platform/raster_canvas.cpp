@@ -294,8 +294,9 @@ class CharacterStamps {
 }  // namespace
 
 void RasterCanvas::textOut(int x, int y, std::string_view text) {
+    // Text is drawn over whatever was filled before it, either way.
+    finish();
     if (bits_ == nullptr || brushStyle() != BrushStyle::Clear) {
-        finish();
         PainterCanvas::textOut(x, y, text);
         return;
     }
@@ -323,11 +324,9 @@ void RasterCanvas::textOut(int x, int y, std::string_view text) {
         found = stamps.emplace(std::move(key), std::move(stamp)).first;
     }
     if (!found->second.usable) {
-        finish();
         PainterCanvas::textOut(x, y, text);
         return;
     }
-    finish();
     const std::uint32_t argb = toArgb(fontColor());
     for (const QPoint& p : found->second.pixels) {
         const int px = x + p.x();
