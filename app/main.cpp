@@ -5,7 +5,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
-#include "export/messages.h"
+#include "console/messages.h"
 #include "platform/heap_reuse.h"
 
 int main(int argc, char** argv) {

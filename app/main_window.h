@@ -12,14 +12,14 @@
 #include <optional>
 
 #include "app/map_view.h"
+#include "app/number_field.h"
 #include "app/print_options.h"
 #include "app/save_options.h"
 #include "drawing/draw_list.h"
-#include "export/made_map.h"
-#include "export/map_names.h"
-#include "export/number_field.h"
-#include "export/picture_files.h"
-#include "export/sheet_image.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_files.h"
+#include "pictures/sheet_image.h"
 #include "platform/picture.h"
 
 class QAction;

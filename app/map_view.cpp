@@ -6,7 +6,7 @@
 #include <QRegion>
 #include <cmath>
 
-#include "export/sheet_image.h"
+#include "pictures/sheet_image.h"
 
 namespace torvane::app {
 

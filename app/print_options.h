@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "export/made_map.h"
+#include "pictures/made_map.h"
 
 class QCheckBox;
 class QDoubleSpinBox;

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "export/made_map.h"
-#include "export/map_names.h"
-#include "export/picture_formats.h"
-#include "export/sheet_image.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_formats.h"
+#include "pictures/sheet_image.h"
 
 class QCheckBox;
 class QDoubleSpinBox;

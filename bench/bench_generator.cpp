@@ -8,8 +8,8 @@
 #include <string>
 
 #include "digest/sha256.h"
+#include "dump/map_dump.h"
 #include "generator/dungeon.h"
-#include "generator/map_dump.h"
 #include "platform/heap_reuse.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "bench/gui_bench_main.h"
-#include "export/made_map.h"
-#include "export/map_names.h"
-#include "export/picture_encoding.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_encoding.h"
 
 namespace {
 

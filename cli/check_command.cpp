@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "check/map_check.h"
 #include "cli/batch_support.h"
-#include "generator/map_check.h"
 
 namespace torvane::cli {
 

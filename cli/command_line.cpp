@@ -7,8 +7,8 @@
 #include <limits>
 #include <thread>
 
-#include "export/escaped_text.h"
-#include "export/standard_output.h"
+#include "console/escaped_text.h"
+#include "console/standard_output.h"
 
 namespace torvane::cli {
 

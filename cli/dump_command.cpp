@@ -4,9 +4,10 @@
 #include <string>
 #include <system_error>
 
+#include "catalogue/map_catalogue.h"
+#include "console/standard_output.h"
 #include "digest/sha256.h"
-#include "export/standard_output.h"
-#include "generator/map_dump.h"
+#include "dump/map_dump.h"
 
 namespace torvane::cli {
 

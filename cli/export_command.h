@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "cli/command_line.h"
-#include "export/made_map.h"
-#include "export/messages.h"
-#include "export/picture_encoding.h"
+#include "console/messages.h"
+#include "pictures/made_map.h"
+#include "pictures/picture_encoding.h"
 
 namespace torvane::cli {
 

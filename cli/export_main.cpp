@@ -7,7 +7,7 @@
 #include <span>
 
 #include "cli/export_command.h"
-#include "export/messages.h"
+#include "console/messages.h"
 #include "platform/heap_reuse.h"
 
 namespace torvane::cli {

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "cli/export_command.h"
-#include "export/picture_formats.h"
-#include "export/sheet_image.h"
 #include "model/map_files.h"
+#include "pictures/picture_formats.h"
+#include "pictures/sheet_image.h"
 
 namespace torvane::cli {
 

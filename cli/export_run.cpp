@@ -4,13 +4,13 @@
 #include <exception>
 #include <mutex>
 
+#include "cli/batch_memory.h"
 #include "cli/batch_support.h"
 #include "cli/export_command.h"
-#include "export/batch_memory.h"
-#include "export/map_names.h"
-#include "export/messages.h"
-#include "export/picture_files.h"
-#include "export/standard_output.h"
+#include "console/messages.h"
+#include "console/standard_output.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_files.h"
 
 namespace torvane::cli {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "export/escaped_text.h"
+#include "console/escaped_text.h"
 
 namespace torvane::cli {
 

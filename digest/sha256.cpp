@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "generator/map_dump.h"
+#include "dump/map_dump.h"
 
 namespace torvane::digest {
 

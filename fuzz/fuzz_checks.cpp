@@ -11,11 +11,11 @@
 #include <exception>
 #include <vector>
 
+#include "app/number_field.h"
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/dump_command.h"
 #include "cli/export_command.h"
-#include "export/number_field.h"
 
 namespace torvane::fuzz {
 

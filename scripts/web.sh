@@ -32,7 +32,7 @@ if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
 fi
 
 # Nothing to do when the folder was built from these very sources.
-stamp=$(find generator drawing model web scripts/web.sh -type f -print0 | sort -z |
+stamp=$(find generator dump drawing model web scripts/web.sh -type f -print0 | sort -z |
   xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
 if [ -f "$out/.built-from" ] && [ "$(cat "$out/.built-from")" = "$stamp" ] &&
   [ -f "$out/torvane.js" ] && [ -f "$out/index.html" ]; then
@@ -47,7 +47,7 @@ trap 'rm -rf "$objects"' EXIT
 # The generator, the drawing list and the map model with its files, exactly
 # the desktop build's sources (the page replays the list itself, so the
 # renderer stays out).
-sources=(generator/*.cpp drawing/draw_list.cpp model/*.cpp web/torvane_web.cpp)
+sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp model/*.cpp web/torvane_web.cpp)
 # The smallest code (-Oz, link-time optimised): the folder stays well under 200 KB.
 flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root")
 printf '%s\n' "${sources[@]}" |

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "drawing/draw_list.h"
+#include "dump/map_dump.h"
 #include "generator/dungeon.h"
-#include "generator/map_dump.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
 

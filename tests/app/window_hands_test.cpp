@@ -21,8 +21,8 @@
 #include <functional>
 #include <string>
 
-#include "export/made_map.h"
-#include "export/map_names.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
 #include "window_fixture.h"
 
 namespace torvane::app {

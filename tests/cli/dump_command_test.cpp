@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <string>
 
-#include "generator/map_dump.h"
+#include "dump/map_dump.h"
 #include "tests/support/cli_run.h"
 
 namespace torvane {

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-#include "export/made_map.h"
-#include "export/map_names.h"
-#include "export/picture_files.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_files.h"
 
 namespace torvane::export_test {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "export/map_names.h"
-#include "export/number_field.h"
-#include "export/picture_formats.h"
+#include "app/number_field.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_formats.h"
 
 namespace torvane::exporting {
 namespace {

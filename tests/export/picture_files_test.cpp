@@ -11,11 +11,11 @@
 #include <csignal>
 #include <cstdint>
 
-#include "export/made_map.h"
-#include "export/map_names.h"
-#include "export/picture_files.h"
-#include "export/sheet_image.h"
 #include "generator/dungeon.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
+#include "pictures/picture_files.h"
+#include "pictures/sheet_image.h"
 
 namespace torvane::exporting {
 namespace {

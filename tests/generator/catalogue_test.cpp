@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/map_catalogue.h"
 #include "digest/sha256.h"
-#include "generator/map_dump.h"
+#include "dump/map_dump.h"
 
 namespace torvane {
 namespace {

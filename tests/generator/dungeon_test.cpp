@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dump/map_dump.h"
 #include "generator/generation.h"
-#include "generator/map_dump.h"
 #include "generator/map_helpers.h"
 #include "generator/phases.h"
 #include "map_state.h"

@@ -1,4 +1,4 @@
-#include "generator/map_dump.h"
+#include "dump/map_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/map_catalogue.h"
 #include "digest/sha256.h"
 #include "generator/dungeon.h"
 #include "generator/grid_dots.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "drawing/draw_list.h"
+#include "dump/map_dump.h"
 #include "generator/cell_grid.h"
 #include "generator/generation.h"
-#include "generator/map_dump.h"
 #include "generator/map_helpers.h"
 #include "generator/path.h"
 #include "generator/random.h"

@@ -18,15 +18,15 @@
 #include <set>
 #include <string>
 
-#include "export/made_map.h"
-#include "export/map_names.h"
-#include "export/model_files.h"
-#include "export/picture_encoding.h"
-#include "export/sheet_image.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
 #include "picture_checks.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
+#include "pictures/model_files.h"
+#include "pictures/picture_encoding.h"
+#include "pictures/sheet_image.h"
 
 namespace torvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "export/batch_memory.h"
-#include "export/standard_output.h"
+#include "cli/batch_memory.h"
+#include "console/standard_output.h"
 
 namespace torvane::exporting {
 namespace {

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "export/checked_file.h"
+#include "files/checked_file.h"
 #include "obstacles.h"
 
 namespace torvane::exporting {

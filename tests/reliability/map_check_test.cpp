@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "generator/map_check.h"
-#include "generator/map_dump.h"
+#include "check/map_check.h"
+#include "dump/map_dump.h"
 
 namespace torvane {
 namespace {

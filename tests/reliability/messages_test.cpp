@@ -5,7 +5,7 @@
 #include <QString>
 #include <random>
 
-#include "export/messages.h"
+#include "console/messages.h"
 
 namespace torvane::exporting {
 namespace {

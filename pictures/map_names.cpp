@@ -1,6 +1,6 @@
-#include "export/map_names.h"
+#include "pictures/map_names.h"
 
-#include "generator/map_dump.h"
+#include "dump/map_dump.h"
 
 namespace torvane::exporting {
 

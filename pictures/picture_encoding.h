@@ -8,7 +8,7 @@
 
 #include "drawing/draw_list.h"
 
-#include "export/picture_formats.h"
+#include "pictures/picture_formats.h"
 #include "platform/picture.h"
 #include "platform/vector_formats.h"
 

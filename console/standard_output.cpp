@@ -1,4 +1,4 @@
-#include "export/standard_output.h"
+#include "console/standard_output.h"
 
 #include <unistd.h>
 

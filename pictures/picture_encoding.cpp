@@ -1,4 +1,4 @@
-#include "export/picture_encoding.h"
+#include "pictures/picture_encoding.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "export/model_files.h"
-#include "export/sheet_image.h"
+#include "pictures/model_files.h"
+#include "pictures/sheet_image.h"
 #include "platform/png_writer.h"
 #include "platform/wmf_writer.h"
 

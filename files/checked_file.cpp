@@ -1,4 +1,4 @@
-#include "export/checked_file.h"
+#include "files/checked_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

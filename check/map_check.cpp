@@ -1,4 +1,4 @@
-#include "generator/map_check.h"
+#include "check/map_check.h"
 
 #include <cstring>
 #include <exception>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dump/map_dump.h"
 #include "generator/blocks.h"
-#include "generator/map_dump.h"
 #include "generator/map_helpers.h"
 
 namespace torvane {

@@ -1,4 +1,4 @@
-#include "export/made_map.h"
+#include "pictures/made_map.h"
 
 #include <algorithm>
 

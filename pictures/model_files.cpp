@@ -1,12 +1,12 @@
-#include "export/model_files.h"
+#include "pictures/model_files.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "export/map_names.h"
-#include "export/sheet_image.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
+#include "pictures/map_names.h"
+#include "pictures/sheet_image.h"
 #include "platform/png_writer.h"
 
 namespace torvane::exporting {

@@ -1,9 +1,9 @@
-#include "export/picture_files.h"
+#include "pictures/picture_files.h"
 
 #include <QFile>
 #include <exception>
 
-#include "export/messages.h"
+#include "console/messages.h"
 
 namespace torvane::exporting {
 

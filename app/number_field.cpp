@@ -1,4 +1,4 @@
-#include "export/number_field.h"
+#include "app/number_field.h"
 
 #include <QByteArray>
 

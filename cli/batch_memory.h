@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "export/picture_formats.h"
+#include "pictures/picture_formats.h"
 
 namespace torvane::exporting {
 

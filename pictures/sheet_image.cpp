@@ -1,4 +1,4 @@
-#include "export/sheet_image.h"
+#include "pictures/sheet_image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "export/picture_formats.h"
+#include "pictures/picture_formats.h"
 
 namespace torvane::exporting {
 

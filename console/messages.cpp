@@ -1,9 +1,9 @@
-#include "export/messages.h"
+#include "console/messages.h"
 
 #include <QMessageLogContext>
 #include <cstdio>
 
-#include "export/escaped_text.h"
+#include "console/escaped_text.h"
 
 namespace torvane::exporting {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "export/standard_output.h"
+#include "console/standard_output.h"
 
 namespace torvane::exporting {
 

@@ -1,4 +1,4 @@
-#include "export/escaped_text.h"
+#include "console/escaped_text.h"
 
 #include <cstdio>
 

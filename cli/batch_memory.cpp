@@ -1,10 +1,10 @@
-#include "export/batch_memory.h"
+#include "cli/batch_memory.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "export/sheet_image.h"
+#include "pictures/sheet_image.h"
 
 namespace torvane::exporting {
 

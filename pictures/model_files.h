@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "export/picture_encoding.h"
+#include "pictures/picture_encoding.h"
 #include "platform/picture.h"
 
 namespace torvane::exporting {

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "export/checked_file.h"
-#include "export/picture_encoding.h"
+#include "files/checked_file.h"
+#include "pictures/picture_encoding.h"
 
 namespace torvane::exporting {
 
