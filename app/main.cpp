@@ -7,8 +7,10 @@
 #include "app/main_window.h"
 #include "console/messages.h"
 #include "platform/heap_reuse.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+    torvane::platform::openClosedStandardDescriptors();
     torvane::platform::keepFreedMemory();
     // A file size limit then fails the write with EFBIG, which the save
     // reports, instead of ending the program.

@@ -77,11 +77,16 @@ void printOut(const std::string& text) {
 }
 
 std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t low, std::int64_t high) {
-    if (text.empty() || text.size() > 10) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // Leading zeros count for nothing: "00000000001" is 1 as "01" is.
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.size() > 10) {
         return std::nullopt;
     }
     std::int64_t value = 0;
-    for (const char ch : text) {
+    for (const char ch : digits) {
         if (ch < '0' || ch > '9') {
             return std::nullopt;
         }

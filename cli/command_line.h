@@ -74,8 +74,8 @@ void printOut(const std::string& text);
 // returns exitFailure, otherwise `status`.
 int checkStdout(int status);
 
-// Decimal digits only (no sign, no spaces), at most ten of them, from `low`
-// to `high`; nothing for anything else.
+// Decimal digits only (no sign, no spaces), at most ten of them after any
+// leading zeros, from `low` to `high`; nothing for anything else.
 std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t low, std::int64_t high);
 // A dungeon number on the command line: decimal digits, from 1 to 2147483647.
 std::optional<std::int32_t> parseDungeonNumber(std::string_view text);

@@ -1,6 +1,6 @@
 // torvane-cli-export: the export command of torvane-cli, which starts it with
 // the arguments it was given ("export" first). Painting text needs the GUI
-// application object (fonts), on the offscreen platform: no display needed.
+// application object (fonts), always on the offscreen platform: no display needed.
 #include <QGuiApplication>
 #include <csignal>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "cli/export_command.h"
 #include "console/messages.h"
 #include "platform/heap_reuse.h"
+#include "platform/standard_descriptors.h"
 
 namespace torvane::cli {
 
@@ -24,9 +25,10 @@ int runMain(int argc, char** argv) {
     if (std::holds_alternative<Exit>(parsed)) {
         return finish(std::get<Exit>(parsed));
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    // Whatever the environment names (a profile's xcb or wayland, under cron
+    // or ssh with no display), which would abort the program when it cannot
+    // connect.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's and libpng's own notes stay off stderr, which carries Torvane's
     // one-line messages alone.
     exporting::installMessageFilter();
@@ -41,6 +43,7 @@ int runMain(int argc, char** argv) {
 }  // namespace torvane::cli
 
 int main(int argc, char** argv) {
+    torvane::platform::openClosedStandardDescriptors();
     torvane::platform::keepFreedMemory();
     // A file size limit then fails the write with EFBIG, which is reported,
     // instead of ending the program without a word.

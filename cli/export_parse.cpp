@@ -169,7 +169,11 @@ std::optional<Exit> readSingle(const CommandParser& parser, std::optional<Pictur
     request.number = *number;
     request.fileName = text(positional[1]);
     const std::optional<PictureFormat> named = exporting::formatOfFileName(request.fileName);
-    if (format && named && *named != *format) {
+    // .dd2vtt and .uvtt name one format, whichever --format names of the two.
+    const auto sameFormat = [](PictureFormat a, PictureFormat b) {
+        return a == b || (exporting::isUniversalVtt(a) && exporting::isUniversalVtt(b));
+    };
+    if (format && named && !sameFormat(*named, *format)) {
         return usageError(
             QStringLiteral("'%1' names a %2 file, but --format is %3")
                 .arg(request.fileName, extensionWord(*named), extensionWord(*format)));

@@ -10,20 +10,23 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/dump_command.h"
 #include "platform/heap_reuse.h"
+#include "platform/standard_descriptors.h"
 
 namespace torvane::cli {
 
 namespace {
 
 // Replaces this process by the export program in this program's own folder,
-// with the same arguments. Only the folder of the running file is searched,
-// never the working folder or PATH.
-int startExport(char** argv) {
+// started as "<program> export <args>": the command's own arguments, whatever
+// came before the command's name (a "--"). Only the folder of the running
+// file is searched, never the working folder or PATH.
+int startExport(char* self0, const Arguments& args) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
@@ -31,7 +34,13 @@ int startExport(char** argv) {
         return exitFailure;
     }
     const std::string program = (self.parent_path() / "torvane-cli-export").string();
-    execv(program.c_str(), argv);
+    std::string command = "export";
+    std::vector<char*> argv{self0, command.data()};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     const int reason = errno;
     printError("cannot start " + program + ": " + std::strerror(reason));
     return exitFailure;
@@ -48,7 +57,7 @@ int runMain(int argc, char** argv) {
     }
     const auto& [name, args] = std::get<CommandCall>(call);
     if (name == "export") {
-        return startExport(argv);
+        return startExport(argv[0], args);
     }
     if (name == "dump") {
         return runParsed(parseDump(args), runDump);
@@ -61,6 +70,7 @@ int runMain(int argc, char** argv) {
 }  // namespace torvane::cli
 
 int main(int argc, char** argv) {
+    torvane::platform::openClosedStandardDescriptors();
     torvane::platform::keepFreedMemory();
     // A file size limit then fails the write with EFBIG, which is reported,
     // instead of ending the program without a word.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <utility>
 
 namespace torvane::exporting {
@@ -32,6 +33,25 @@ std::optional<std::string> refusedKind(mode_t mode) {
     }
     if (!S_ISREG(mode) && !S_ISLNK(mode)) {
         return "it is not a regular file";
+    }
+    return std::nullopt;
+}
+
+// What is at `name` in the folder that may not be replaced even when asked
+// to: refusedKind of what stands there (`there`, not followed), and for a
+// symlink that of what it points to when that is a device, FIFO or socket,
+// which a program that writes through the link would write into.
+std::optional<std::string> refusedAt(int folderFd, const char* name, const struct stat& there) {
+    if (std::optional<std::string> kind = refusedKind(there.st_mode)) {
+        return kind;
+    }
+    struct stat pointed {};
+    if (S_ISLNK(there.st_mode) && fstatat(folderFd, name, &pointed, 0) == 0 &&
+        (S_ISCHR(pointed.st_mode) || S_ISBLK(pointed.st_mode) || S_ISFIFO(pointed.st_mode) ||
+         S_ISSOCK(pointed.st_mode))) {
+        if (std::optional<std::string> kind = refusedKind(pointed.st_mode)) {
+            return "it is a symlink to " + kind->substr(std::string_view("it is ").size());
+        }
     }
     return std::nullopt;
 }
@@ -67,7 +87,8 @@ CheckedFile::CheckedFile(QByteArray target, WriteOptions options)
     // a dangling one counts as an existing file.
     struct stat there {};
     if (fstatat(folderFd_, name_.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (const std::optional<std::string> kind = refusedKind(there.st_mode)) {
+        if (const std::optional<std::string> kind =
+                refusedAt(folderFd_, name_.constData(), there)) {
             fail(*kind);
             return;
         }
@@ -218,7 +239,7 @@ std::optional<WriteFailure> CheckedFile::commitName() {
         // Looked at again: what is there may have changed while writing.
         struct stat there {};
         if (fstatat(folderFd_, to, &there, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (const std::optional<std::string> kind = refusedKind(there.st_mode)) {
+            if (const std::optional<std::string> kind = refusedAt(folderFd_, to, there)) {
                 return WriteFailure{false, *kind};
             }
         }

@@ -152,6 +152,23 @@ const TargetRow targetRows[] = {
          return symlink(elsewhere.constData(), target.constData()) == 0 ? "" : "no symlink";
      },
      exists, std::nullopt},
+    // Through a link, a writer would write into what it points to: a link to
+    // a device or a FIFO is refused as the thing itself is.
+    {"SymlinkToADevice",
+     [](const QByteArray& target, const QByteArray&) {
+         return symlink("/dev/null", target.constData()) == 0 ? "" : "no symlink";
+     },
+     WriteFailure{false, "it is a symlink to a device, not a regular file"},
+     WriteFailure{false, "it is a symlink to a device, not a regular file"}},
+    {"SymlinkToAFifo",
+     [](const QByteArray& target, const QByteArray&) {
+         const QByteArray fifo = target.left(target.lastIndexOf('/')) + "/pipe";
+         return mkfifo(fifo.constData(), 0644) == 0 && symlink("pipe", target.constData()) == 0
+                    ? ""
+                    : "no FIFO";
+     },
+     WriteFailure{false, "it is a symlink to a FIFO, not a regular file"},
+     WriteFailure{false, "it is a symlink to a FIFO, not a regular file"}},
     {"Fifo",
      [](const QByteArray& target, const QByteArray&) {
          return mkfifo(target.constData(), 0644) == 0 ? "" : "no FIFO";

@@ -61,6 +61,16 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
         if (!setup.runtimeFolder.empty()) {
             setenv("XDG_RUNTIME_DIR", setup.runtimeFolder.c_str(), 1);
         }
+        for (const auto& [name, value] : setup.environment) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        for (const int fd : setup.closedDescriptors) {
+            close(fd);
+        }
         execv(args[0], args.data());
         _exit(127);
     }

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace torvane::reliability {
@@ -22,6 +24,11 @@ struct ChildSetup {
     std::string runtimeFolder;
     // The child's working folder; empty: this process's.
     std::string workingFolder;
+    // Standard descriptors (0 to 2) the child starts with closed.
+    std::vector<int> closedDescriptors;
+    // Set in the child's environment after the rest, or unset when nothing
+    // (QT_QPA_PLATFORM is offscreen unless this says otherwise).
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
 struct ChildRun {

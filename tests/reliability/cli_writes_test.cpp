@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -150,6 +151,14 @@ const TargetRow cliTargets[] = {
          return symlink(elsewhere.c_str(), target.c_str()) == 0 ? "" : "no symlink";
      },
      existsMessage, nullptr},
+    // A program writing through the link would write into the device: a
+    // symlink to one is refused as the device itself is.
+    {"SymlinkToADevice",
+     [](const std::string& target, const std::string&) {
+         return symlink("/dev/null", target.c_str()) == 0 ? "" : "no symlink";
+     },
+     ": it is a symlink to a device, not a regular file",
+     ": it is a symlink to a device, not a regular file"},
     {"Fifo",
      [](const std::string& target, const std::string&) {
          return mkfifo(target.c_str(), 0644) == 0 ? "" : "no FIFO";
@@ -342,10 +351,79 @@ TEST_F(CliWritesTest, SmallerMistakesAreClearUsageErrors) {
         EXPECT_EQ(lineCount(result.err), 1) << result.err;
         EXPECT_NE(result.err.find(row.part), std::string::npos) << result.err;
     }
-    // After --, a name that starts with a minus is a name.
+    // After --, a name that starts with a minus is a name; and a -- before
+    // the command's name ends the program's options, for export as for dump.
     const ChildRun dashed = run({"export", "5", "--", "-5.png"});
     EXPECT_EQ(dashed.status, 0) << dashed.err;
     EXPECT_EQ(readFile(path("-5.png")).substr(1, 3), "PNG");
+    const ChildRun first = run({"--", "export", "6", "--", "-6.png"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(readFile(path("-6.png")).substr(1, 3), "PNG");
+}
+
+// Started with some of the standard descriptors closed, the program's own
+// files must not take their numbers: a message to stderr would land in a map
+// file. A batch into a folder that holds every other file has something to
+// say about half of its maps.
+TEST_F(CliWritesTest, ClosedStandardDescriptorsNeverCarryMessagesIntoFiles) {
+    constexpr int maps = 120;
+    const std::string placeholder = "kept\n";
+    for (const std::vector<int>& closed :
+         {std::vector<int>{0}, std::vector<int>{0, 2}, std::vector<int>{0, 1, 2}}) {
+        std::string name = "closed";
+        for (const int fd : closed) {
+            name += "-" + std::to_string(fd);
+        }
+        SCOPED_TRACE(name);
+        const std::string folder = path(name);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        for (int n = 1; n <= maps; n += 2) {
+            writeFile(folder + "/kvDun" + std::to_string(n) + ".json", placeholder);
+        }
+        ChildSetup setup;
+        setup.closedDescriptors = closed;
+        const ChildRun result = run({"export", "--from", "1", "--to", std::to_string(maps), "--out",
+                                     folder, "--format", "json", "--threads", "4"},
+                                    setup);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1) << "half the files were there";
+        for (int n = 1; n <= maps; ++n) {
+            const std::string bytes = readFile(folder + "/kvDun" + std::to_string(n) + ".json");
+            if (n % 2 == 1) {
+                EXPECT_EQ(bytes, placeholder) << n;
+                continue;
+            }
+            const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
+            EXPECT_EQ(json["number"].toInt(), n) << bytes.substr(0, 200);
+        }
+        // The messages went to stderr, or nowhere when it was closed.
+        const bool stderrOpen = closed.size() == 1;
+        EXPECT_EQ(lineCount(result.err), stderrOpen ? maps / 2 : 0) << result.err;
+        if (stderrOpen) {
+            EXPECT_EQ(result.err.rfind("torvane-cli: " + folder + "/kvDun", 0), 0u) << result.err;
+        }
+        EXPECT_EQ(result.out, closed.size() == 3 ? ""
+                                                 : "wrote 60 of 120 files: 0 failed, 60 already "
+                                                   "there\n");
+    }
+}
+
+// A profile that names a desktop platform, under cron or ssh with no display:
+// the export still draws offscreen, saying nothing.
+TEST_F(CliWritesTest, ExportDrawsOffscreenWhateverPlatformTheEnvironmentNames) {
+    for (const char* platform : {"xcb", "wayland", "no-such-platform", ""}) {
+        SCOPED_TRACE(platform);
+        ChildSetup setup;
+        setup.environment = {{"QT_QPA_PLATFORM", platform},
+                             {"DISPLAY", std::nullopt},
+                             {"WAYLAND_DISPLAY", std::nullopt}};
+        const std::string target = path(std::string("platform-") + platform + ".png");
+        const ChildRun result = run({"export", "3", target}, setup);
+        EXPECT_EQ(result.signal, 0) << result.err;
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(readFile(target).substr(1, 3), "PNG");
+    }
 }
 
 TEST_F(CliWritesTest, BigPicturesRunFewerJobsWithinTheMemoryBudget) {
