@@ -27,6 +27,22 @@ void BM_MakeDungeon(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeDungeon);
 
+// The same with every feature recorded beside the list (the list of records
+// made once, as a program that keeps them reuses its own).
+void BM_MakeDungeonWithFeatures(benchmark::State& state) {
+    std::int32_t number = 1;
+    const auto features = std::make_unique<torvane::FeatureList>();
+    for (auto _ : state) {
+        const auto draw = std::make_unique<torvane::kvDraw>();
+        makeDungeonWithFeatures(number, "kvDun.gif", *draw, *features);
+        benchmark::DoNotOptimize(draw->commandCount);
+        benchmark::DoNotOptimize(features->size());
+        number = number % 100000 + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MakeDungeonWithFeatures);
+
 // The share of the above that is only the fresh list (a few hundred kilobytes,
 // zeroed).
 void BM_NewDrawList(benchmark::State& state) {

@@ -81,8 +81,13 @@ void layBlockCorridors(Generation& gen, DungeonTables& tables) {
     // that of its empty neighbour; both end cells become junctions ("+"),
     // written after the corridor's own mark.
     const auto corridor = [&](Block from, Block to, std::int32_t mark) {
+        const std::int32_t first = gen.draw.commandCount;
         drawMapLine(gen, 40 * from.c + 15, 40 * from.r + 15, 40 * to.c + 15, 40 * to.r + 15,
                     gen.colWhite, gen.corridorWidth);
+        gen.record(FeatureKind::Corridor, first,
+                   FeatureOwner{-1, -1, static_cast<std::int8_t>(from.c),
+                                static_cast<std::int8_t>(from.r)},
+                   40 * from.c + 15, 40 * from.r + 15, 40 * to.c + 15, 40 * to.r + 15);
         gen.grid.line(4 * from.c + 1, 4 * from.r + 1, 4 * to.c + 1, 4 * to.r + 1, mark);
         gen.grid.set(4 * from.c + 1, 4 * from.r + 1, markJunction);
         junctions.add(4 * from.c + 1, 4 * from.r + 1);
@@ -131,13 +136,20 @@ void breakCorridorLoops(Generation& gen) {
             const std::int32_t bottom = 4 * r + 5;
             const bool a = junctionAt(left, top);
             const bool b = junctionAt(right, top);
+            const FeatureOwner owner{-1, -1, static_cast<std::int8_t>(c),
+                                     static_cast<std::int8_t>(r)};
+            const std::int32_t first = gen.draw.commandCount;
             if (a && b && junctionAt(left, bottom) && corridorAt(right, bottom)) {
                 drawMapLine(gen, 40 * c + 15, 40 * r + 24, 40 * c + 15, 40 * r + 46, gen.colSilver,
                             gen.eraseWidth);
+                gen.record(FeatureKind::CorridorErased, first, owner, 40 * c + 15, 40 * r + 24,
+                           40 * c + 15, 40 * r + 46);
                 gen.grid.line(left, 4 * r + 2, left, 4 * r + 4, markEmpty);
             } else if (a && b && junctionAt(right, bottom) && corridorAt(left, bottom)) {
                 drawMapLine(gen, 40 * c + 55, 40 * r + 24, 40 * c + 55, 40 * r + 46, gen.colSilver,
                             gen.eraseWidth);
+                gen.record(FeatureKind::CorridorErased, first, owner, 40 * c + 55, 40 * r + 24,
+                           40 * c + 55, 40 * r + 46);
                 gen.grid.line(right, 4 * r + 2, right, 4 * r + 4, markEmpty);
             }
         }
@@ -165,7 +177,10 @@ void settleIsolatedBlocks(Generation& gen, DungeonTables& tables) {
             // cells keep "X"; nothing reads them any more.
             for (std::int32_t i = 0; i < count; ++i) {
                 const Room& room = tables.room(block, i);
+                const std::int32_t first = gen.draw.commandCount;
                 fillMapBox(gen, room.minX, room.minY, room.maxX, room.maxY, gen.colSilver);
+                gen.record(FeatureKind::RoomErased, first, ownerOf(room), room.minX, room.minY,
+                           room.maxX, room.maxY);
             }
             count = 0;
         }

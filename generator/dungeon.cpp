@@ -11,11 +11,19 @@ void makeDungeon(std::int32_t number, const char* mapName, kvDraw& draw) {
     makeDungeonWithStats(number, mapName, draw, stats);
 }
 
+void makeDungeonWithFeatures(std::int32_t number, const char* mapName, kvDraw& draw,
+                             FeatureList& features) {
+    GenerationStats stats;
+    features.clear();
+    makeDungeonWithStats(number, mapName, draw, stats, &features);
+}
+
 void makeDungeonWithStats(std::int32_t number, const char* mapName, kvDraw& draw,
-                          GenerationStats& stats) {
+                          GenerationStats& stats, FeatureList* features) {
     // The random source seeded with the number, the empty grid, the sheet's
     // colours and transform, the pens; the tables every phase shares.
     Generation gen(number, draw);
+    gen.features = features;
     DungeonTables tables;
     startMap(gen, tables);    // 1: the background, each block's first corner
     placeRooms(gen, tables);  // 2: rooms into the corners of their blocks

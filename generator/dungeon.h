@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "drawing/draw_list.h"
+#include "generator/features.h"
 
 namespace torvane {
 
@@ -15,6 +16,11 @@ namespace torvane {
 // threads at once. Throws what the drawing list and the paths throw on a full
 // table (no map comes near either); nothing leaks.
 void makeDungeon(std::int32_t number, const char* mapName, kvDraw& draw);
+
+// makeDungeon, recording every feature it draws into `features` (emptied
+// first); the map is the same. (A name of its own, as below.)
+void makeDungeonWithFeatures(std::int32_t number, const char* mapName, kvDraw& draw,
+                             FeatureList& features);
 
 // What a generation tells about itself beyond its list, for the checks that
 // sweep the whole range. The draws are raw random draws (Random::rawDraw).
@@ -28,6 +34,6 @@ struct GenerationStats {
 // makeDungeon, filling `stats` as well; the map is the same. (A name of its
 // own, so that &makeDungeon stays one function.)
 void makeDungeonWithStats(std::int32_t number, const char* mapName, kvDraw& draw,
-                          GenerationStats& stats);
+                          GenerationStats& stats, FeatureList* features = nullptr);
 
 }  // namespace torvane

@@ -97,6 +97,7 @@ const GridDots& driversSheetDots() {
 
 void dotGrid(Generation& gen) {
     kvDraw& draw = gen.draw;
+    const std::int32_t first = draw.commandCount;
     const auto append = [&](const GridDots& dots) {
         draw.addPixels(dots.xs.data(), dots.ys.data(), static_cast<int>(dots.xs.size()),
                        gen.colGrey);
@@ -109,6 +110,7 @@ void dotGrid(Generation& gen) {
     } else {
         append(gridDotsFor(gen.sheetOffsetX, gen.sheetOffsetY, gen.sheetScale));
     }
+    gen.record(FeatureKind::GridDots, first, {}, 0, 0, 240, 320);
 }
 
 }  // namespace torvane

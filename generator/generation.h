@@ -10,6 +10,7 @@
 
 #include "drawing/draw_list.h"
 #include "generator/cell_grid.h"
+#include "generator/features.h"
 #include "generator/random.h"
 
 namespace torvane {
@@ -54,6 +55,34 @@ class Generation {
     std::int32_t colSeaGreen = 0;
     std::int32_t colGrey = 0;    // the dotted cell grid
     std::int32_t colSilver = 0;  // the sheet background and all erasing
+
+    // Where the features drawn are recorded, or null when nobody asked.
+    FeatureList* features = nullptr;
+
+    // Records a feature whose commands are those added to the list since
+    // `first` (the command count before it was drawn).
+    void record(FeatureKind kind, std::int32_t first, FeatureOwner owner, std::int32_t x1,
+                std::int32_t y1, std::int32_t x2, std::int32_t y2, bool closed = false,
+                std::int32_t number = 0) {
+        if (features == nullptr) {
+            return;
+        }
+        Feature f;
+        f.kind = kind;
+        f.closed = closed;
+        f.room = owner.room;
+        f.other = owner.other;
+        f.blockColumn = owner.blockColumn;
+        f.blockRow = owner.blockRow;
+        f.x1 = static_cast<std::int16_t>(x1 < x2 ? x1 : x2);
+        f.x2 = static_cast<std::int16_t>(x1 < x2 ? x2 : x1);
+        f.y1 = static_cast<std::int16_t>(y1 < y2 ? y1 : y2);
+        f.y2 = static_cast<std::int16_t>(y1 < y2 ? y2 : y1);
+        f.number = static_cast<std::int16_t>(number);
+        f.first = static_cast<std::uint16_t>(first);
+        f.commands = static_cast<std::uint16_t>(draw.commandCount - first);
+        features->add(f);
+    }
 
     // The map-to-sheet transform: sheet = (map + offset) x scale.
     std::int32_t sheetOffsetX = 0;

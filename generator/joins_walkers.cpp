@@ -8,6 +8,16 @@ namespace torvane {
 
 namespace {
 
+// A block as the owner of what is drawn for it: the block its rooms lie in.
+FeatureOwner blockOwner(const BlockRooms& block) {
+    return FeatureOwner{-1, -1, static_cast<std::int8_t>(block.box.minX / blockSize),
+                        static_cast<std::int8_t>(block.box.minY / blockSize)};
+}
+FeatureOwner cellOwner(std::int32_t cx, std::int32_t cy) {
+    return FeatureOwner{-1, -1, static_cast<std::int8_t>(cx / cellsPerBlock),
+                        static_cast<std::int8_t>(cy / cellsPerBlock)};
+}
+
 // The union of the bounds of the block's rooms for which `faces` holds: the
 // rooms whose wall lies on the block box's side that faces the other block.
 template <typename Faces>
@@ -37,19 +47,23 @@ bool joinDown(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
         const std::int32_t lo = std::max(sa.minX, sb.minX) + 5;
         const std::int32_t n = (std::min(sa.maxX, sb.maxX) - lo) / 10 + 1;
         const std::int32_t x = lo + 10 * gen.random.scaled(n);
+        const std::int32_t first = gen.draw.commandCount;
         drawMapLine(gen, x, boxA.maxY + 3, x, boxB.minY - 3, gen.colWhite, gen.corridorWidth);
         drawMapLine(gen, x - 4, boxA.maxY, x - 4, boxB.minY, gen.colBlack, gen.wallWidth);
         drawMapLine(gen, x + 4, boxA.maxY, x + 4, boxB.minY, gen.colBlack, gen.wallWidth);
+        gen.record(FeatureKind::Passage, first, blockOwner(a), x, boxA.maxY, x, boxB.minY);
         // The passage cell between the blocks counts as room floor.
         gen.grid.set(x / 10, (boxA.maxY + boxB.minY) / 20, markRoom);
         return true;
     }
     const std::int32_t xa = sa.maxX - 5;
     const std::int32_t xb = sb.minX + 5;
-    drawDoorLeaf(gen, xa - 1, boxA.maxY, xa + 1, boxA.maxY);
+    drawDoorLeaf(gen, xa - 1, boxA.maxY, xa + 1, boxA.maxY, blockOwner(a));
+    const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, xa, boxA.maxY + 5, xb, boxA.maxY + 5, gen.colWhite, gen.corridorWidth);
+    gen.record(FeatureKind::Corridor, first, blockOwner(a), xa, boxA.maxY + 5, xb, boxA.maxY + 5);
     gen.grid.line(xa / 10, (boxA.maxY + 3) / 10, xb / 10, (boxA.maxY + 3) / 10, markHorizontal);
-    drawDoorLeaf(gen, xb - 1, boxB.minY, xb + 1, boxB.minY);
+    drawDoorLeaf(gen, xb - 1, boxB.minY, xb + 1, boxB.minY, blockOwner(b));
     return true;
 }
 
@@ -67,18 +81,22 @@ bool joinAcross(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
         const std::int32_t lo = std::max(sa.minY, sb.minY) + 5;
         const std::int32_t n = (std::min(sa.maxY, sb.maxY) - lo) / 10 + 1;
         const std::int32_t y = lo + 10 * gen.random.scaled(n);
+        const std::int32_t first = gen.draw.commandCount;
         drawMapLine(gen, boxA.maxX + 3, y, boxB.minX - 3, y, gen.colWhite, gen.corridorWidth);
         drawMapLine(gen, boxA.maxX, y - 4, boxB.minX, y - 4, gen.colBlack, gen.wallWidth);
         drawMapLine(gen, boxA.maxX, y + 4, boxB.minX, y + 4, gen.colBlack, gen.wallWidth);
+        gen.record(FeatureKind::Passage, first, blockOwner(a), boxA.maxX, y, boxB.minX, y);
         gen.grid.set((boxA.maxX + boxB.minX) / 20, y / 10, markRoom);
         return true;
     }
     const std::int32_t ya = sa.maxY - 5;
     const std::int32_t yb = sb.minY + 5;
-    drawDoorLeaf(gen, boxA.maxX, ya - 1, boxA.maxX, ya + 1);
+    drawDoorLeaf(gen, boxA.maxX, ya - 1, boxA.maxX, ya + 1, blockOwner(a));
+    const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, boxA.maxX + 5, ya, boxA.maxX + 5, yb, gen.colWhite, gen.corridorWidth);
+    gen.record(FeatureKind::Corridor, first, blockOwner(a), boxA.maxX + 5, ya, boxA.maxX + 5, yb);
     gen.grid.line((boxA.maxX + 3) / 10, ya / 10, (boxA.maxX + 3) / 10, yb / 10, markVertical);
-    drawDoorLeaf(gen, boxB.minX, yb - 1, boxB.minX, yb + 1);
+    drawDoorLeaf(gen, boxB.minX, yb - 1, boxB.minX, yb + 1, blockOwner(b));
     return true;
 }
 
@@ -96,7 +114,9 @@ bool joinBlocks(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
 
 void cutCorridor(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                  std::int32_t y2, std::int32_t mark) {
+    const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, x1, y1, x2, y2, gen.colWhite, gen.corridorWidth);
+    gen.record(FeatureKind::Corridor, first, {}, x1, y1, x2, y2);
     if (x1 == x2) {
         gen.grid.line(x1 / 10, y1 / 10 + 1, x2 / 10, y2 / 10 - 1, mark);
     } else {
@@ -131,13 +151,13 @@ void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction
         cutCorridor(gen, 10 * cx + 5, from, 10 * cx + 5, to, markVertical);
     }
     const bool closed = gen.random.fraction() < 0.8;
-    if (across) {
-        drawDoorV(gen, door, 10 * cy + 5, closed);
-    } else {
-        drawDoorH(gen, 10 * cx + 5, door, closed);
-    }
     const std::int32_t stopX = across ? n : cx;
     const std::int32_t stopY = across ? cy : n;
+    if (across) {
+        drawDoorV(gen, door, 10 * cy + 5, closed, cellOwner(stopX, stopY));
+    } else {
+        drawDoorH(gen, 10 * cx + 5, door, closed, cellOwner(stopX, stopY));
+    }
     if (grid.get(stopX, stopY) == markRoom) {
         ++links.at(Block{stopX / cellsPerBlock, stopY / cellsPerBlock});
     }

@@ -38,7 +38,10 @@ void fillMapBox(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t 
 }
 
 void fillRoomBox(Generation& gen, const Room& room, std::int32_t colour) {
+    const std::int32_t first = gen.draw.commandCount;
     fillMapBox(gen, room.minX, room.maxY, room.maxX, room.minY, colour);
+    gen.record(FeatureKind::RoomFloor, first, ownerOf(room), room.minX, room.minY, room.maxX,
+               room.maxY);
 }
 
 void drawPath(Generation& gen, const Path& path, std::int32_t colour, std::int32_t penWidth) {
@@ -52,26 +55,33 @@ void drawPath(Generation& gen, const Path& path, std::int32_t colour, std::int32
     }
 }
 
-void drawDoorV(Generation& gen, std::int32_t x, std::int32_t y, bool closed) {
+// The door symbol: its strokes and the gap it records are drawn here alone.
+void drawDoorV(Generation& gen, std::int32_t x, std::int32_t y, bool closed, FeatureOwner owner) {
+    const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, x, y - 4, x, y + 4, gen.colBlack, gen.wallWidth);
     drawMapLine(gen, x, y - 2, x, y + 2, gen.colWhite, gen.openingWidth);
     if (closed) {
         drawMapLine(gen, x, y - 2, x, y + 2, gen.colBlack, 1);
     }
+    gen.record(FeatureKind::Door, first, owner, x, y - 2, x, y + 2, closed);
 }
 
-void drawDoorH(Generation& gen, std::int32_t x, std::int32_t y, bool closed) {
+void drawDoorH(Generation& gen, std::int32_t x, std::int32_t y, bool closed, FeatureOwner owner) {
+    const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, x - 4, y, x + 4, y, gen.colBlack, gen.wallWidth);
     drawMapLine(gen, x - 2, y, x + 2, y, gen.colWhite, gen.openingWidth);
     if (closed) {
         drawMapLine(gen, x - 2, y, x + 2, y, gen.colBlack, 1);
     }
+    gen.record(FeatureKind::Door, first, owner, x - 2, y, x + 2, y, closed);
 }
 
 void drawDoorLeaf(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                  std::int32_t y2) {
+                  std::int32_t y2, FeatureOwner owner) {
+    const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, x1, y1, x2, y2, gen.colWhite, gen.openingWidth);
     drawMapLine(gen, x1, y1, x2, y2, gen.colBlack, 1);
+    gen.record(FeatureKind::DoorLeaf, first, owner, x1, y1, x2, y2, true);
 }
 
 void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
@@ -97,12 +107,18 @@ void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
     }
     char text[12] = {};  // "%d" of any 32-bit number, and its NUL
     std::to_chars(text, text + sizeof text - 1, number);
+    const std::int32_t first = gen.draw.commandCount;
     gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), text, gen.colRed);
+    gen.record(FeatureKind::RoomNumber, first, ownerOf(room), x, y, x, y, false, number);
 }
 
 void drawSheetTexts(Generation& gen, const char* mapName) {
+    const std::int32_t credit = gen.draw.commandCount;
     gen.draw.addText(26, 1, creditLine, gen.colRed);
+    gen.record(FeatureKind::CreditLine, credit, {}, 26, 1, 26, 1);
+    const std::int32_t name = gen.draw.commandCount;
     gen.draw.addText(360, 668, mapName, gen.colRed);
+    gen.record(FeatureKind::MapName, name, {}, 360, 668, 360, 668);
 }
 
 }  // namespace torvane

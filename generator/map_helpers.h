@@ -33,26 +33,46 @@ inline void drawMapLine(Generation& gen, std::int32_t x1, std::int32_t y1, std::
     gen.draw.addLine(toSheetX(gen, x1), toSheetY(gen, y1), toSheetX(gen, x2), toSheetY(gen, y2),
                      colour, penWidth);
 }
+// A room as the owner of what is drawn for it: the room and its block.
+inline FeatureOwner ownerOf(const Room& room) {
+    return FeatureOwner{static_cast<std::int16_t>(room.index), -1,
+                        static_cast<std::int8_t>(room.minX / 40),
+                        static_cast<std::int8_t>(room.minY / 40)};
+}
+// Two rooms of a shared wall, the first the owner's room and block.
+inline FeatureOwner ownerOf(const Room& a, const Room& b) {
+    FeatureOwner owner = ownerOf(a);
+    owner.other = static_cast<std::int16_t>(b.index);
+    return owner;
+}
+
 // One filled box, its corners pushed one sheet unit out: the first toward the
 // top left, the second toward the bottom right. The corners are not reordered.
 void fillMapBox(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                 std::int32_t colour);
 // fillMapBox(minX, maxY, maxX, minY): one unit wider than the room on each side
-// and one unit shorter at the top and the bottom.
+// and one unit shorter at the top and the bottom. Recorded as the room's
+// RoomFloor.
 void fillRoomBox(Generation& gen, const Room& room, std::int32_t colour);
 // One line per segment, and one back to the start when the path is closed.
 void drawPath(Generation& gen, const Path& path, std::int32_t colour, std::int32_t penWidth);
 // A door in a vertical wall at x centred on y: black jambs over 8 units, a white
 // 4-unit gap, and the thin black leaf when closed.
-void drawDoorV(Generation& gen, std::int32_t x, std::int32_t y, bool closed);
+// Recorded as a Door whose gap is the white stroke, for `owner`.
+void drawDoorV(Generation& gen, std::int32_t x, std::int32_t y, bool closed,
+               FeatureOwner owner = {});
 // The same in a horizontal wall at y, centred on x.
-void drawDoorH(Generation& gen, std::int32_t x, std::int32_t y, bool closed);
-// A white gap over the segment with a closed door leaf on it.
+void drawDoorH(Generation& gen, std::int32_t x, std::int32_t y, bool closed,
+               FeatureOwner owner = {});
+// A white gap over the segment with a closed door leaf on it; recorded as a
+// DoorLeaf over the segment.
 void drawDoorLeaf(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                  std::int32_t y2);
-// The number in red in the room's corner that coincides with its block's corner.
+                  std::int32_t y2, FeatureOwner owner = {});
+// The number in red in the room's corner that coincides with its block's
+// corner; recorded as the room's RoomNumber at that point.
 void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number);
-// The credit line at the sheet's top, then the map name at its foot.
+// The credit line at the sheet's top, then the map name at its foot; each
+// recorded.
 void drawSheetTexts(Generation& gen, const char* mapName);
 
 }  // namespace torvane

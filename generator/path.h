@@ -137,6 +137,9 @@ class Room : public Path {
     // The size kind, 0 to 7 (width x height: 0 and 1 20x20, 2 30x20, 3 20x30,
     // 4 30x30, 5 30x40, 6 40x30, 7 40x40); any other value is 20x20.
     std::uint32_t shape = 0;
+    // Its place among the rooms of the map, in creation order (0 first); -1
+    // for a room that was not placed by the driver.
+    std::int32_t index = -1;
 
     // An empty outline, shape 0 and corner 0, for setShape to fill.
     Room() = default;

@@ -5,7 +5,9 @@
 namespace torvane {
 
 void startMap(Generation& gen, DungeonTables& tables) {
+    const std::int32_t first = gen.draw.commandCount;
     gen.draw.addBox(0, 0, 499, 679, gen.colSilver);  // the sheet's background, in sheet units
+    gen.record(FeatureKind::Background, first, {}, 0, 0, 499, 679);
     for (std::int32_t c = 0; c < blockColumns; ++c) {
         for (std::int32_t r = 0; r < blockRows; ++r) {
             // Side-by-side and stacked blocks start in different corners.
@@ -20,6 +22,7 @@ void placeRoom(Generation& gen, DungeonTables& tables, Block block, std::uint32_
     const std::int32_t k = tables.blockRoomCount[block];
     Room& room = tables.rooms[static_cast<std::size_t>(tables.roomCount)];
     room.place(shape, tables.nextOrientation[block], blockSize * block.c, blockSize * block.r);
+    room.index = tables.roomCount;
     tables.blockRooms[block][static_cast<std::size_t>(k)] = &room;
     tables.blockRoomCount[block] = k + 1;
     tables.nextOrientation[block] = (tables.nextOrientation[block] + 1) % 4;
@@ -52,7 +55,11 @@ void placeRooms(Generation& gen, DungeonTables& tables) {
 
 void outlineRooms(Generation& gen, const DungeonTables& tables) {
     for (std::int32_t i = 0; i < tables.roomCount; ++i) {
-        drawPath(gen, tables.rooms[static_cast<std::size_t>(i)], gen.colBlack, gen.wallWidth);
+        const Room& room = tables.rooms[static_cast<std::size_t>(i)];
+        const std::int32_t first = gen.draw.commandCount;
+        drawPath(gen, room, gen.colBlack, gen.wallWidth);
+        gen.record(FeatureKind::RoomWalls, first, ownerOf(room), room.minX, room.minY, room.maxX,
+                   room.maxY);
     }
 }
 

@@ -31,11 +31,20 @@ struct Wall {
         }
     }
     // A closed door centred on position t.
-    void door(Generation& gen, std::int32_t t) const {
+    void door(Generation& gen, std::int32_t t, FeatureOwner owner) const {
         if (vertical) {
-            drawDoorV(gen, at, t, true);
+            drawDoorV(gen, at, t, true, owner);
         } else {
-            drawDoorH(gen, t, at, true);
+            drawDoorH(gen, t, at, true, owner);
+        }
+    }
+    // Records the feature drawn since `first` over the stretch s to e.
+    void record(Generation& gen, FeatureKind kind, std::int32_t first, FeatureOwner owner,
+                std::int32_t s, std::int32_t e) const {
+        if (vertical) {
+            gen.record(kind, first, owner, at, s, at, e);
+        } else {
+            gen.record(kind, first, owner, s, at, e, at);
         }
     }
 };
@@ -73,26 +82,37 @@ bool openSharedWall(Generation& gen, const Room& a, const Room& b) {
         return false;
     }
     const std::int32_t length = hi - lo;
+    const FeatureOwner owner = ownerOf(a, b);
     if (length <= 10) {
-        wall.door(gen, (lo + hi) / 2);
+        wall.door(gen, (lo + hi) / 2, owner);
     } else if (length <= 20) {
         // The door goes to one end of the stretch; the wall stroke restores the
         // stretch's corner (or, on a vertical wall, the whole stretch).
+        const std::int32_t first = gen.draw.commandCount;
         if (gen.random.fraction() > 0.5) {
             wall.stroke(gen, lo, lo, gen.colBlack, gen.wallWidth);
-            wall.door(gen, lo + 5);
+            wall.record(gen, FeatureKind::WallStroke, first, owner, lo, lo);
+            wall.door(gen, lo + 5, owner);
         } else {
-            wall.stroke(gen, lo, wall.vertical ? hi : lo, gen.colBlack, gen.wallWidth);
-            wall.door(gen, hi - 5);
+            const std::int32_t e = wall.vertical ? hi : lo;
+            wall.stroke(gen, lo, e, gen.colBlack, gen.wallWidth);
+            wall.record(gen, FeatureKind::WallStroke, first, owner, lo, e);
+            wall.door(gen, hi - 5, owner);
         }
     } else if (length <= 30) {
+        const std::int32_t first = gen.draw.commandCount;
         wall.stroke(gen, lo + 2, hi - 2, gen.colWhite, gen.openingWidth);
         wall.stroke(gen, lo, lo + 1, gen.colBlack, gen.wallWidth);
         wall.stroke(gen, hi, hi - 1, gen.colBlack, gen.wallWidth);
+        wall.record(gen, FeatureKind::Opening, first, owner, lo + 2, hi - 2);
     } else {
+        const std::int32_t first = gen.draw.commandCount;
         wall.stroke(gen, lo + 2, hi - 2, gen.colWhite, gen.openingWidth);
+        wall.record(gen, FeatureKind::PillaredOpening, first, owner, lo + 2, hi - 2);
         for (const std::int32_t pillar : {lo + 10, lo + 20, lo + 30}) {
+            const std::int32_t at = gen.draw.commandCount;
             wall.stroke(gen, pillar, pillar, gen.colBlack, gen.wallWidth);
+            wall.record(gen, FeatureKind::Pillar, at, owner, pillar, pillar);
         }
     }
     return true;
@@ -132,12 +152,12 @@ void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
         const std::int32_t y = cornerIsTop(o) ? room.maxY : room.minY;
         const std::int32_t fromX = cornerIsLeft(o) ? room.minX : room.maxX;
         const std::int32_t along = cornerIsLeft(o) ? 1 : -1;
-        drawDoorLeaf(gen, fromX + along * near, y, fromX + along * far, y);
+        drawDoorLeaf(gen, fromX + along * near, y, fromX + along * far, y, ownerOf(room));
     } else {
         const std::int32_t x = cornerIsLeft(o) ? room.maxX : room.minX;
         const std::int32_t fromY = cornerIsTop(o) ? room.minY : room.maxY;
         const std::int32_t along = cornerIsTop(o) ? 1 : -1;
-        drawDoorLeaf(gen, x, fromY + along * near, x, fromY + along * far);
+        drawDoorLeaf(gen, x, fromY + along * near, x, fromY + along * far, ownerOf(room));
     }
 }
 
@@ -145,12 +165,12 @@ bool doorToCorridor(Generation& gen, const Room& room) {
     const IntArray& grid = gen.grid;
     // Left of the room, in the row just below its last row.
     if (room.minX > 10 && grid.get(room.minX / 10 - 1, room.maxY / 10) == markVertical) {
-        drawDoorV(gen, room.minX, room.maxY - 5, true);
+        drawDoorV(gen, room.minX, room.maxY - 5, true, ownerOf(room));
         return true;
     }
     // Above the room's last column.
     if (room.minY > 10 && grid.get(room.maxX / 10 - 1, room.minY / 10 - 1) == markHorizontal) {
-        drawDoorH(gen, room.maxX - 5, room.minY, true);
+        drawDoorH(gen, room.maxX - 5, room.minY, true, ownerOf(room));
         return true;
     }
     return false;

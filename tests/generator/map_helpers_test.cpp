@@ -60,7 +60,7 @@ TEST_F(MapHelpersTest, MapBoxGrowsOneUnitOnEverySide) {
 TEST_F(MapHelpersTest, Doors) {
     struct Row {
         const char* name;
-        void (*door)(Generation&, std::int32_t, std::int32_t, bool);
+        void (*door)(Generation&, std::int32_t, std::int32_t, bool, FeatureOwner);
         bool closed;
         const char* commands;
     };
@@ -76,7 +76,7 @@ TEST_F(MapHelpersTest, Doors) {
     };
     for (const Row& row : rows) {
         restart();
-        row.door(*gen, 40, 55, row.closed);
+        row.door(*gen, 40, 55, row.closed, {});
         EXPECT_EQ(drawn(), row.commands) << row.name;
     }
 }
