@@ -19,14 +19,7 @@ QStringList saveFilters() {
 }
 
 QString proposedFileName(std::int32_t number, LeaveOut leaveOut, PictureFormat format) {
-    QString name = QString::fromStdString(exportName(number));
-    if (leaveOut.roomNumbers) {
-        name += QStringLiteral("-players");
-    }
-    if (leaveOut.gridDots) {
-        name += QStringLiteral("-no-grid");
-    }
-    return name + extensionOf(format);
+    return QString::fromStdString(exportName(number, leaveOut)) + extensionOf(format);
 }
 
 SaveTarget saveTarget(const QString& chosen, int filterIndex) {
