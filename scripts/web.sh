@@ -32,7 +32,8 @@ if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
 fi
 
 # Nothing to do when the folder was built from these very sources.
-stamp=$(find generator dump drawing model web scripts/web.sh -type f -print0 | sort -z |
+stamp=$(find generator dump drawing model pictures/map_names.* pictures/made_map.h console/escaped_text.* \
+  platform/picture.h platform/canvas.h web scripts/web.sh -type f -print0 | sort -z |
   xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
 if [ -f "$out/.built-from" ] && [ "$(cat "$out/.built-from")" = "$stamp" ] &&
   [ -f "$out/torvane.js" ] && [ -f "$out/index.html" ]; then
@@ -47,8 +48,10 @@ trap 'rm -rf "$objects"' EXIT
 # The generator, the drawing list and the map model with its files, exactly
 # the desktop build's sources (the page replays the list itself, so the
 # renderer stays out).
-sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp model/*.cpp web/torvane_web.cpp)
-# The smallest code (-Oz, link-time optimised): the folder stays well under 200 KB.
+sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp model/*.cpp pictures/map_names.cpp
+  console/escaped_text.cpp web/torvane_web.cpp)
+# The smallest code (-Oz, link-time optimised): the page stays well under its
+# 120 KB brotli budget.
 flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root")
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'em++ "$@" -c "{}" -o "'"$objects"'/$(echo "{}" | tr / _).o"' _ "${flags[@]}"
@@ -57,9 +60,18 @@ printf '%s\n' "${sources[@]}" |
 # not fetch a separate .wasm file.
 em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
-  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS=_torvaneMake,_torvaneInput,_torvaneFile,_torvaneFileSize \
+  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS=_torvaneMake,_torvaneInput,_torvaneFile,_torvaneFileSize,_torvaneFileName,_torvaneEscaped \
   -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1
 
-cp "$objects/torvane.js" web/index.html web/style.css web/map_list.js web/replay.js web/page.js "$out/"
+# The page's files; the service worker keeps exactly these for use offline,
+# under the name of this build.
+files=(index.html style.css torvane.js map_list.js replay.js view.js page.js
+  manifest.webmanifest icon.svg icon-maskable.svg)
+cp "$objects/torvane.js" "$out/"
+for f in "${files[@]}"; do
+  [ "$f" = torvane.js ] || cp "web/$f" "$out/"
+done
+listed=$(printf '"%s", ' "${files[@]}")
+sed -e "s/@BUILD@/${stamp:0:16}/" -e "s/@FILES@/${listed%, }/" web/sw.js > "$out/sw.js"
 echo "$stamp" > "$out/.built-from"
 echo "web page: $out/index.html ($(cat "$out"/* | wc -c) bytes)"

@@ -1,6 +1,8 @@
-// The page: the number field, Make, "<-" and "->" (Page Up and Page Down), the
-// map on show drawn sharp at the screen's pixel ratio, "#N" in the address in
-// step with it, the players' copy switches and the downloads.
+// The page: the number field, Make, "<-" and "->" (Page Up and Page Down),
+// Random and Copy link, the map on show in its view (view.js), "#N" in the
+// address in step with it, the players' copy switches, the downloads, the
+// room key beside the map, the print of the map alone, what the page
+// remembers between visits, and the offline copy kept by sw.js.
 "use strict";
 
 (function () {
@@ -10,11 +12,12 @@
   const field = $("number");
   const canvas = $("map");
   const status = $("status");
-  const buttons = ["make", "prev", "next", "png", "svg", "key", "vtt"].map($);
+  const buttons = ["make", "prev", "next", "random", "copy", "png", "svg", "key", "vtt", "json"].map($);
+  const sheet = { width: R.sheetWidth, height: R.sheetHeight };
+  const lastRandom = 1000001;
 
   let module = null; // the WebAssembly generator, once loaded
   let shown = null; // { number, list } of the map on show
-  let drawnRatio = 0;
 
   function say(text) {
     status.textContent = text;
@@ -24,25 +27,32 @@
     return { roomNumbers: $("no-numbers").checked, gridDots: $("no-grid").checked };
   }
 
-  function draw() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(R.sheetWidth * ratio);
-    const height = Math.round(R.sheetHeight * ratio);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+  // The one place where the map on show becomes pixels: drawn into
+  // `target` at `scale` device pixels a sheet unit, on a white sheet, without
+  // what the players' copy leaves out.
+  function paintMap(target, scale) {
+    if (shown) {
+      R.paint(target.getContext("2d"), shown.list, scale, leaveOut());
     }
-    drawnRatio = ratio;
-    // Whole device pixels from the page's top left, or the browser would
-    // resample the picture and blur it.
-    const box = canvas.getBoundingClientRect();
-    const shift = (v) => (Math.round(v * ratio) - v * ratio) / ratio;
-    const left = box.left + window.scrollX - (parseFloat(canvas.style.left) || 0);
-    const top = box.top + window.scrollY - (parseFloat(canvas.style.top) || 0);
-    canvas.style.left = shift(left) + "px";
-    canvas.style.top = shift(top) + "px";
-    R.paint(canvas.getContext("2d"), shown.list, width / R.sheetWidth, leaveOut());
   }
+
+  // The map as an SVG document, for its download and for printing.
+  function svgOf() {
+    return R.svgText(shown.list, leaveOut(), L.mapName(shown.number));
+  }
+
+  const zoomText = $("zoom");
+  const view = TorvaneView.create({
+    area: $("area"),
+    canvas,
+    sheet,
+    paint: paintMap,
+    changed: ({ zoom, fitted }) => {
+      zoomText.value = Math.round(zoom * 100) + " %" + (fitted ? " (fit)" : "");
+      remember();
+    },
+  });
+  const draw = () => view.draw();
 
   // The digest of the map on show goes on the map after its pixels: the
   // SHA-256 of its plain-text dump, with the number it belongs to.
@@ -56,11 +66,11 @@
   // should return from, "replace" to put the address in step without one.
   function show(n, history) {
     const started = performance.now();
-    const view = module._torvaneMake(n);
-    if (view === 0) {
+    const address = module._torvaneMake(n);
+    if (address === 0) {
       throw new Error("map " + n + " could not be made");
     }
-    const list = L.readList(module, view);
+    const list = L.readList(module, address);
     const made = performance.now();
     shown = { number: n, list };
     delete canvas.dataset.digest;
@@ -69,8 +79,21 @@
     const drawn = performance.now();
     canvas.setAttribute("aria-label", "Dungeon map " + n);
     document.title = "Torvane: map " + n;
+    tellMade(n);
     const token = ++published;
-    setTimeout(() => token === published && publish(n, list), 0);
+    setTimeout(() => {
+      if (token === published) {
+        publish(n, list);
+        try {
+          showKey(n);
+        } catch (error) {
+          $("room-key").textContent = "The room key could not be made.";
+        }
+        printed = false;
+        printSoon();
+        remember();
+      }
+    }, 0);
     const hash = "#" + n;
     if (location.hash !== hash) {
       if (history === "push") {
@@ -118,6 +141,36 @@
     field.value = String(L.nextNumber(field.value));
     show(L.mapNumberOf(field.value), "push");
   });
+  const random = guarded(() => {
+    const draw = new Uint32Array(1);
+    crypto.getRandomValues(draw);
+    field.value = String(1 + (draw[0] % lastRandom));
+    show(L.mapNumberOf(field.value), "push");
+  });
+
+  // A NUL-terminated text in the module's memory.
+  function textAt(address) {
+    const end = module.HEAPU8.indexOf(0, address);
+    return new TextDecoder().decode(module.HEAPU8.subarray(address, end));
+  }
+
+  // The field's text as the window echoes typed text: its control
+  // characters escaped, so that the line stays one line.
+  function echoed(text) {
+    const bytes = new TextEncoder().encode(text);
+    const at = module._torvaneInput(bytes.length);
+    if (at === 0) {
+      return "";
+    }
+    module.HEAPU8.set(bytes, at);
+    return textAt(module._torvaneEscaped(bytes.length));
+  }
+
+  // Which map the field's text made, when the text is not that number.
+  function tellMade(n) {
+    const text = field.value;
+    $("made").textContent = text === String(n) ? "" : `\u201c${echoed(text)}\u201d made map ${n}.`;
+  }
 
   // The address decides: back, forward or an edited "#N".
   const followAddress = guarded(() => {
@@ -138,6 +191,27 @@
     show(n, "replace");
   });
 
+  // The address of the map on show, to the clipboard, and a word that it went.
+  let copiedTimer = 0;
+  const copyLink = guarded(() => {
+    const link = location.href.split("#")[0] + "#" + shown.number;
+    const done = (ok) => {
+      $("copied").textContent = ok ? "Link to map " + shown.number + " copied: " + link
+        : "The browser did not let the page copy; the link is " + link;
+      $("copy").textContent = ok ? "Copied" : "Copy link";
+      clearTimeout(copiedTimer);
+      copiedTimer = setTimeout(() => {
+        $("copied").textContent = "";
+        $("copy").textContent = "Copy link";
+      }, 4000);
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(link).then(() => done(true), () => done(false));
+    } else {
+      done(false);
+    }
+  });
+
   function download(blob, name) {
     const link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
@@ -148,7 +222,12 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  const exportName = () => "kvDun" + shown.number;
+  // The name that the window's save proposes for the copy on show, with
+  // `extension`: "kvDun12.png", "kvDun12-players.png", "kvDun12-no-grid.svg".
+  function fileName(extension) {
+    const { roomNumbers, gridDots } = leaveOut();
+    return textAt(module._torvaneFileName(shown.number, (roomNumbers ? 1 : 0) | (gridDots ? 2 : 0))) + extension;
+  }
 
   const savePng = guarded(() => {
     const cell = Number($("cell").value);
@@ -160,8 +239,8 @@
     const picture = document.createElement("canvas");
     picture.width = Math.ceil(R.sheetWidth * scale);
     picture.height = Math.ceil(R.sheetHeight * scale);
-    R.paint(picture.getContext("2d"), shown.list, scale, leaveOut());
-    const name = exportName() + ".png";
+    paintMap(picture, scale);
+    const name = fileName(".png");
     picture.toBlob((blob) => {
       if (blob) {
         download(blob, name);
@@ -172,7 +251,8 @@
   });
 
   // A file of the map model, made in the module: kind 0 the room key,
-  // 1 the Universal VTT file around `png` at `cell` pixels per cell.
+  // 1 the Universal VTT file around `png` at `cell` pixels per cell, 2 the
+  // map data.
   function modelFile(kind, n, png, cell) {
     if (module._torvaneMake(n) === 0) {
       throw new Error("map " + n + " could not be made");
@@ -193,19 +273,24 @@
 
   const saveKey = guarded(() => {
     const text = modelFile(0, shown.number, null, 0);
-    download(new Blob([text], { type: "text/markdown" }), exportName() + "-key.md");
+    download(new Blob([text], { type: "text/markdown" }), fileName(".md"));
+  });
+
+  const saveJson = guarded(() => {
+    const text = modelFile(2, shown.number, null, 0);
+    download(new Blob([text], { type: "application/json" }), fileName(".json"));
   });
 
   // The picture of the map's 24 by 32 cells (the sheet from its grid's
   // corner at 10, 20), with the walls and doors in cells.
   const saveVtt = guarded(() => {
-    const cell = Number($("cell").value);
+    const cell = Number($("vtt-cell").value);
     if (!Number.isInteger(cell) || cell < 10 || cell > 400) {
       say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
       return;
     }
     const { number, list } = shown;
-    const name = exportName() + ".dd2vtt";
+    const name = fileName(".dd2vtt");
     const picture = document.createElement("canvas");
     picture.width = 24 * cell;
     picture.height = 32 * cell;
@@ -224,13 +309,110 @@
   });
 
   const saveSvg = guarded(() => {
-    const text = R.svgText(shown.list, leaveOut(), L.mapName(shown.number));
-    download(new Blob([text], { type: "image/svg+xml" }), exportName() + ".svg");
+    download(new Blob([svgOf()], { type: "image/svg+xml" }), fileName(".svg"));
   });
+
+  // The room key of map n beside the map, as text: its Markdown's headings,
+  // paragraphs and lists as the page's own.
+  function showKey(n) {
+    const panel = $("room-key");
+    const lines = new TextDecoder().decode(modelFile(0, n, null, 0)).split("\n");
+    const parts = [];
+    let list = null;
+    for (const line of lines) {
+      if (line.startsWith("- ")) {
+        if (!list) {
+          list = document.createElement("ul");
+          parts.push(list);
+        }
+        const item = document.createElement("li");
+        item.textContent = line.slice(2);
+        list.append(item);
+        continue;
+      }
+      list = null;
+      if (line === "") {
+        continue;
+      }
+      const heading = /^(#+) (.*)$/.exec(line);
+      const part = document.createElement(heading ? (heading[1].length === 1 ? "h3" : "h4") : "p");
+      part.textContent = heading ? heading[2] : line;
+      parts.push(part);
+    }
+    panel.replaceChildren(...parts);
+  }
+
+  // The print holds the map alone, as its SVG drawing: made when the
+  // browser is about to print, or soon after a map is shown, since some ways
+  // of printing ask nobody first.
+  const print = document.createElement("div");
+  print.id = "print-map";
+  document.querySelector("main").append(print);
+  let printed = false;
+  function preparePrint() {
+    if (shown && !printed) {
+      print.innerHTML = svgOf().replace(/^<\?xml[^>]*>\s*/, "");
+      printed = true;
+    }
+  }
+  window.addEventListener("beforeprint", () => preparePrint());
+  let printTimer = 0;
+  function printSoon() {
+    clearTimeout(printTimer);
+    printTimer = setTimeout(() => {
+      preparePrint();
+      document.body.dataset.printed = String(shown ? shown.number : "");
+    }, 300);
+  }
+
+  // The last map, the options and the zoom, for the next visit.
+  const remembered = "torvane.page";
+  function remember() {
+    if (!module || !shown) {
+      return;
+    }
+    try {
+      localStorage.setItem(remembered, JSON.stringify({
+        number: shown.number,
+        field: field.value,
+        noNumbers: $("no-numbers").checked,
+        noGrid: $("no-grid").checked,
+        cell: $("cell").value,
+        vttCell: $("vtt-cell").value,
+        zoom: view.chosen,
+      }));
+    } catch (error) {
+      // Storage may be off or full: the page works without it.
+    }
+  }
+  function recall() {
+    try {
+      const stored = JSON.parse(localStorage.getItem(remembered) || "null");
+      if (!stored || typeof stored !== "object") {
+        return;
+      }
+      if (typeof stored.field === "string") {
+        field.value = stored.field;
+      }
+      $("no-numbers").checked = stored.noNumbers === true;
+      $("no-grid").checked = stored.noGrid === true;
+      for (const [id, key] of [["cell", "cell"], ["vtt-cell", "vttCell"]]) {
+        if (typeof stored[key] === "string" && /^[0-9]{1,3}$/.test(stored[key])) {
+          $(id).value = stored[key];
+        }
+      }
+      view.chosen = Number(stored.zoom);
+    } catch (error) {
+      // Nothing usable remembered.
+    }
+  }
 
   const redraw = guarded(() => {
     if (shown) {
       draw();
+      printed = false;
+      printSoon();
+      remember();
     }
   });
 
@@ -256,33 +438,52 @@
   $("make").addEventListener("click", make);
   $("prev").addEventListener("click", previous);
   $("next").addEventListener("click", next);
+  $("random").addEventListener("click", random);
+  $("copy").addEventListener("click", copyLink);
   $("png").addEventListener("click", savePng);
   $("svg").addEventListener("click", saveSvg);
   $("key").addEventListener("click", saveKey);
   $("vtt").addEventListener("click", saveVtt);
+  $("json").addEventListener("click", saveJson);
   $("no-numbers").addEventListener("change", redraw);
   $("no-grid").addEventListener("change", redraw);
+  $("cell").addEventListener("change", remember);
+  $("vtt-cell").addEventListener("change", remember);
+  $("zoom-in").addEventListener("click", () => view.zoomIn());
+  $("zoom-out").addEventListener("click", () => view.zoomOut());
+  $("actual").addEventListener("click", () => view.actualSize());
+  $("fit").addEventListener("click", () => view.fit());
   $("controls").addEventListener("submit", (event) => {
     event.preventDefault();
     make();
   });
   window.addEventListener("hashchange", followAddress);
   window.addEventListener("popstate", followAddress);
-  window.addEventListener("resize", () => {
-    if ((window.devicePixelRatio || 1) !== drawnRatio) {
-      redraw();
-    }
-  });
+  // Text around the map that changes its height moves the map: it is put
+  // back on whole device pixels.
+  new ResizeObserver(() => requestAnimationFrame(() => view.layout())).observe($("side"));
+
+  // Page Up and Page Down step as in the window, wherever the focus is; the
+  // zoom keys work where they type nothing.
+  const zoomKeys = { "+": "zoomIn", "=": "zoomIn", "-": "zoomOut", "0": "actualSize", "9": "fit" };
   document.addEventListener("keydown", (event) => {
-    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) {
+    if (event.altKey || event.ctrlKey || event.metaKey) {
       return;
     }
-    if (event.key === "PageUp" || event.key === "PageDown") {
+    if (!event.shiftKey && (event.key === "PageUp" || event.key === "PageDown")) {
       event.preventDefault();
       (event.key === "PageUp" ? previous : next)();
+      return;
+    }
+    const typing = event.target instanceof HTMLInputElement && event.target.type !== "checkbox";
+    if (!typing && zoomKeys[event.key]) {
+      event.preventDefault();
+      view[zoomKeys[event.key]]();
     }
   });
 
+  recall();
+  view.layout();
   createTorvane().then(
     (loaded) => {
       module = loaded;
@@ -292,8 +493,24 @@
       } else {
         guarded(() => show(L.mapNumberOf(field.value), "replace"))();
       }
+      printSoon();
       document.body.dataset.ready = "true";
     },
     (error) => say("Sorry: the map maker could not be loaded (" + error + ")."),
   );
+
+  // Served over http, the page keeps an offline copy of itself and can be
+  // installed; from the disk it needs neither.
+  if (location.protocol === "http:" || location.protocol === "https:") {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.append(manifest);
+    if ("serviceWorker" in navigator) {
+      navigator.serviceWorker.register("sw.js").then(
+        () => navigator.serviceWorker.ready.then(() => (document.body.dataset.offline = "true")),
+        () => {}, // the page works online without it
+      );
+    }
+  }
 })();

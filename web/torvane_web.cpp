@@ -7,12 +7,16 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "console/escaped_text.h"
 #include "drawing/draw_list.h"
 #include "dump/map_dump.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
+#include "pictures/made_map.h"
+#include "pictures/map_names.h"
 
 namespace {
 
@@ -96,7 +100,8 @@ EMSCRIPTEN_KEEPALIVE char* torvaneInput(std::int32_t size) {
 }
 
 // The file `kind` of the last map made: 0 the room key (Markdown), 1 the
-// Universal VTT file with the input buffer as its picture at `pixelsPerCell`.
+// Universal VTT file with the input buffer as its picture at `pixelsPerCell`,
+// 2 the map data (JSON).
 // Returns the file's bytes (torvaneFileSize of them), or 0 when it could not
 // be made.
 EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pixelsPerCell) {
@@ -111,6 +116,8 @@ EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pix
             file = torvane::model::roomKey(model);
         } else if (kind == 1) {
             file = torvane::model::universalVtt(model, input, pixelsPerCell);
+        } else if (kind == 2) {
+            file = torvane::model::mapJson(model);
         } else {
             return nullptr;
         }
@@ -123,6 +130,30 @@ EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pix
 
 EMSCRIPTEN_KEEPALIVE std::int32_t torvaneFileSize() {
     return static_cast<std::int32_t>(file.size());
+}
+
+// The name, without extension, that the window's save proposes for map
+// `number` leaving out the room numbers (bit 0 of `leaveOut`) and the grid
+// dots (bit 1): a NUL-terminated text that stays until the next call.
+EMSCRIPTEN_KEEPALIVE const char* torvaneFileName(std::int32_t number, std::int32_t leaveOut) {
+    static std::string name;
+    name = torvane::exporting::exportName(
+        number, torvane::exporting::LeaveOut{(leaveOut & 1) != 0, (leaveOut & 2) != 0});
+    return name.c_str();
+}
+
+// The first `size` bytes of the input buffer as the page echoes them: control
+// characters and broken UTF-8 escaped, as every message of the window and the
+// command line does. A NUL-terminated text that stays until the next call.
+EMSCRIPTEN_KEEPALIVE const char* torvaneEscaped(std::int32_t size) {
+    static std::string text;
+    try {
+        text = torvane::exporting::escapeControls(
+            std::string_view(input).substr(0, static_cast<std::size_t>(size < 0 ? 0 : size)));
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    return text.c_str();
 }
 
 }  // extern "C"

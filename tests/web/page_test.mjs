@@ -3,190 +3,14 @@
 // steps, the address and its history, the players' copy, the downloads, the
 // keyboard, and that nothing is fetched from the network.
 //   node page_test.mjs --page DIR --driver DIR --cli PATH --work DIR
-import { execFileSync } from "node:child_process";
-import { createRequire } from "node:module";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import zlib from "node:zlib";
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) {
-  args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-}
-for (const name of ["page", "driver", "cli", "work"]) {
-  if (!args[name]) {
-    console.error(`page_test: --${name} is missing`);
-    process.exit(2);
-  }
-}
-const { chromium } = createRequire(path.join(args.driver, "package.json"))("playwright-core");
-const pageUrl = pathToFileURL(path.join(args.page, "index.html")).href;
-fs.mkdirSync(args.work, { recursive: true });
-
-const cli = (...cliArgs) => execFileSync(args.cli, cliArgs, { encoding: "latin1" });
-const cliDigest = (n) => cli("dump", "--digest", "--from", String(n), "--to", String(n)).split(" ")[1].trim();
-function cliPng(n, ...options) {
-  const file = path.join(args.work, `cli-${n}-${options.join("").replace(/[^a-z0-9]/gi, "")}.png`);
-  cli("export", String(n), file, "--force", ...options);
-  return fs.readFileSync(file);
-}
-// The boxes of the texts (sheet units), where fonts may differ: a generous
-// box from each text command's top-left point.
-function textBoxes(n) {
-  return cli("dump", String(n))
-    .split("\n")
-    .filter((line) => line.startsWith("text "))
-    .map((line) => {
-      const [, x, y, , , ...words] = line.split(" ");
-      const length = words.join(" ").length;
-      return [Number(x) - 2, Number(y) - 2, Number(x) + 8 * length + 4, Number(y) + 18];
-    });
-}
-
-let passed = 0;
-let failed = 0;
-async function check(name, body) {
-  const started = Date.now();
-  const took = () => `(${((Date.now() - started) / 1000).toFixed(1)} s)`;
-  let timer;
-  // A case that hangs fails on its own instead of stopping the whole run.
-  const limit = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error("no answer within 120 s")), 120000);
-  });
-  try {
-    await Promise.race([body(), limit]);
-    ++passed;
-    console.log(`ok - ${name} ${took()}`);
-  } catch (error) {
-    ++failed;
-    console.log(`not ok - ${name}: ${error && error.message ? error.message : error} ${took()}`);
-  } finally {
-    clearTimeout(timer);
-  }
-}
-function expect(condition, what) {
-  if (!condition) {
-    throw new Error(what);
-  }
-}
-
-const sandbox = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
-let executablePath = "";
-try {
-  executablePath = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-} catch (error) {
-  console.error("page_test: chromium is not installed (bash scripts/deps.sh test installs it)");
-  process.exit(1);
-}
-const browser = await chromium.launch({ executablePath, args: sandbox, headless: true });
-
-// Every request that is not for the page's own folder is refused and noted.
-const foreign = [];
-async function newPage(options = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, ...options });
-  await context.route("**/*", (route) => {
-    const url = route.request().url();
-    if (url.startsWith(pathToFileURL(args.page).href) || url.startsWith("http://127.0.0.1:")) {
-      return route.continue();
-    }
-    foreign.push(url);
-    return route.abort();
-  });
-  const page = await context.newPage();
-  page.on("pageerror", (error) => foreign.push("page error: " + error.message));
-  return page;
-}
-
-async function open(page, url) {
-  await page.goto(url);
-  await page.waitForSelector("body[data-ready=true]");
-}
-// Waits until the map on show is map n and returns what the page shows.
-async function shown(page, n) {
-  await page.waitForFunction((m) => document.getElementById("map").dataset.number === String(m), n);
-  return page.evaluate(() => ({
-    digest: document.getElementById("map").dataset.digest,
-    field: document.getElementById("number").value,
-    hash: location.hash,
-    status: document.getElementById("status").textContent,
-  }));
-}
-async function make(page, text) {
-  await page.fill("#number", text);
-  await page.click("#make");
-}
-
-// The share of pixels outside the text boxes that are equal in two PNG
-// pictures of one size, decoded by the browser.
-async function agreement(page, pngA, pngB, boxes, scale, textShare = 0.2) {
-  return page.evaluate(
-    async ({ a, b, boxes, scale, textShare }) => {
-      const pixels = async (base64) => {
-        const image = new Image();
-        image.src = "data:image/png;base64," + base64;
-        await image.decode();
-        const c = document.createElement("canvas");
-        c.width = image.width;
-        c.height = image.height;
-        const ctx = c.getContext("2d");
-        ctx.drawImage(image, 0, 0);
-        return ctx.getImageData(0, 0, c.width, c.height);
-      };
-      const [p, q] = await Promise.all([pixels(a), pixels(b)]);
-      if (p.width !== q.width || p.height !== q.height) {
-        return { share: 0, why: `sizes ${p.width}x${p.height} and ${q.width}x${q.height}` };
-      }
-      const skip = new Uint8Array(p.width * p.height);
-      for (const [x0, y0, x1, y1] of boxes) {
-        for (let y = Math.max(Math.floor(y0 * scale), 0); y < Math.min(Math.ceil(y1 * scale), p.height); ++y) {
-          skip.fill(1, y * p.width + Math.max(Math.floor(x0 * scale), 0), y * p.width + Math.min(Math.ceil(x1 * scale), p.width));
-        }
-      }
-      let same = 0, counted = 0;
-      for (let y = 0; y < p.height; ++y) {
-        for (let x = 0; x < p.width; ++x) {
-          if (skip[y * p.width + x]) {
-            continue;
-          }
-          const i = 4 * (y * p.width + x);
-          ++counted;
-          same += p.data[i] === q.data[i] && p.data[i + 1] === q.data[i + 1] && p.data[i + 2] === q.data[i + 2];
-        }
-      }
-      // Inside the text boxes the fonts differ, but each colour that covers
-      // twenty pixels there in the second picture has at least textShare as
-      // many in the first: the texts are there, in their colours.
-      const inBoxes = (data) => {
-        const counts = new Map();
-        for (let i = 0; i < skip.length; ++i) {
-          if (skip[i]) {
-            const key = data[4 * i] + "," + data[4 * i + 1] + "," + data[4 * i + 2];
-            counts.set(key, (counts.get(key) || 0) + 1);
-          }
-        }
-        return counts;
-      };
-      const theirs = inBoxes(q.data), ours = inBoxes(p.data);
-      for (const [colour, count] of theirs) {
-        if (count >= 20 && (ours.get(colour) || 0) < count * textShare) {
-          return { share: 0, why: `the texts' colour ${colour}: ${ours.get(colour) || 0} pixels, not ${count}` };
-        }
-      }
-      return { share: same / counted, why: `${counted - same} of ${counted} pixels differ` };
-    },
-    { a: pngA.toString("base64"), b: pngB.toString("base64"), boxes, scale, textShare },
-  );
-}
-async function expectAgreement(page, pngA, pngB, n, scale = 1, textShare = 0.2) {
-  const result = await agreement(page, pngA, pngB, textBoxes(n), scale, textShare);
-  expect(result.share >= 0.99, `only ${(100 * result.share).toFixed(2)} % equal (${result.why})`);
-  return result;
-}
-async function downloaded(page, button) {
-  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
-  return { name: download.suggestedFilename(), data: fs.readFileSync(await download.path()) };
-}
+import {
+  agreement, args, check, cli, cliDigest, cliPng, downloaded, expect, expectAgreement, finish, foreign,
+  make, newPage, open, pageUrl, serve, shown, textBoxes,
+} from "./harness.mjs";
 
 const page = await newPage({ viewport: { width: 560, height: 900 }, deviceScaleFactor: 1 });
 await open(page, pageUrl);
@@ -374,7 +198,7 @@ await check("the players' copy and its PNG match torvane-cli's --no-numbers --no
   const full = await agreement(page, shot, cliPng(42), [], 1);
   expect(full.share < 0.99, "the players' copy looks like the full map");
   const png = await downloaded(page, "#png");
-  expect(png.name === "kvDun42.png", `name ${png.name}`);
+  expect(png.name === "kvDun42-players-no-grid.png", `name ${png.name}`);
   await expectAgreement(page, png.data, players, 42);
   const s = await shown(page, 42);
   expect(s.digest === cliDigest(42), "the digest is the map's, whatever is left out");
@@ -420,7 +244,7 @@ await check("the room key lists every numbered room of the map", async () => {
   await make(page, "42");
   await shown(page, 42);
   const key = await downloaded(page, "#key");
-  expect(key.name === "kvDun42-key.md", `name ${key.name}`);
+  expect(key.name === "kvDun42.md", `name ${key.name}`);
   const text = key.data.toString("latin1");
   const rooms = cli("dump", "42").split("\n").filter((line) => line.startsWith("text ")).length - 2;
   const sections = text.match(/^## Room \d+$/gm) || [];
@@ -431,7 +255,7 @@ await check("the room key lists every numbered room of the map", async () => {
 await check("the .dd2vtt file holds the map's cells as torvane-cli draws them, with walls and doors", async () => {
   await make(page, "1000001");
   await shown(page, 1000001);
-  await page.fill("#cell", "50");
+  await page.fill("#vtt-cell", "50");
   const vtt = await downloaded(page, "#vtt");
   expect(vtt.name === "kvDun1000001.dd2vtt", `name ${vtt.name}`);
   const file = JSON.parse(vtt.data.toString("utf8"));
@@ -460,11 +284,11 @@ await check("the .dd2vtt file holds the map's cells as torvane-cli draws them, w
   const boxes = textBoxes(1000001).map(([x0, y0, x1, y1]) => [x0 - 10, y0 - 20, x1 - 10, y1 - 20]);
   const result = await agreement(page, Buffer.from(file.image, "base64"), Buffer.from(cropped, "base64"), boxes, 2.5);
   expect(result.share >= 0.99, `only ${(100 * result.share).toFixed(2)} % equal (${result.why})`);
-  await page.fill("#cell", "5");
+  await page.fill("#vtt-cell", "5");
   await page.click("#vtt");
   const status = await page.textContent("#status");
   expect(status.includes("10 to 400"), `a bad cell size says ${status}`);
-  await page.fill("#cell", "20");
+  await page.fill("#vtt-cell", "100");
 });
 
 await check("at a device pixel ratio of 2 the map is drawn at twice the pixels", async () => {
@@ -479,21 +303,10 @@ await check("at a device pixel ratio of 2 the map is drawn at twice the pixels",
 });
 
 await check("served over HTTP the page shows the same map", async () => {
-  const server = http.createServer((request, response) => {
-    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
-    const file = path.join(args.page, name);
-    if (!fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const server = await serve();
   try {
     const served = await newPage();
-    await open(served, `http://127.0.0.1:${server.address().port}/index.html#1000001`);
+    await open(served, `${server.url}index.html#1000001`);
     const s = await shown(served, 1000001);
     expect(s.digest === cliDigest(1000001), "digest over HTTP");
     await served.context().close();
@@ -522,10 +335,18 @@ await check("the page as a whole, for the README", async () => {
   await page.screenshot({ path: path.join(args.work, "page.png"), fullPage: true });
 });
 
-await check("the folder is under 200 KB and nothing came from the network", async () => {
-  const bytes = fs.readdirSync(args.page).reduce((sum, f) => sum + fs.statSync(path.join(args.page, f)).size, 0);
-  console.log(`# folder: ${bytes} bytes`);
-  expect(bytes < 200 * 1024, `${bytes} bytes`);
+// Every file of the folder is loaded at the first visit over http, the
+// offline copy's too: their brotli sizes at the best quality, added up.
+await check("the page weighs at most 120 KB brotli and nothing came from the network", async () => {
+  let bytes = 0;
+  let brotli = 0;
+  for (const name of fs.readdirSync(args.page).filter((f) => !f.startsWith("."))) {
+    const data = fs.readFileSync(path.join(args.page, name));
+    bytes += data.length;
+    brotli += zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  }
+  console.log(`# the page's files: ${bytes} bytes, ${brotli} bytes brotli`);
+  expect(brotli <= 120 * 1024, `${brotli} bytes brotli`);
   expect(foreign.length === 0, `requests or errors: ${foreign.join(", ")}`);
 });
 
@@ -535,6 +356,4 @@ console.log(`# click to pixels over 100 maps, medians: ${timing.pixels.toFixed(2
   `(making ${timing.make.toFixed(2)} ms, drawing ${timing.draw.toFixed(2)} ms), ` +
   `slowest ${timing.slowest.toFixed(2)} ms; the digest after them ${timing.digest.toFixed(2)} ms`);
 
-await browser.close();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+await finish();
