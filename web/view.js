@@ -12,33 +12,31 @@ const TorvaneView = (function () {
   // At most this many device pixels a sheet unit (a canvas of 3000 by 4080
   // for the sheet): beyond it the zoom stops, whatever the pixel ratio.
   const maxDeviceScale = 6;
-  const layoutUnits = 64; // a layout position's steps in a CSS pixel
 
   // `area` scrolls, `canvas` is the map inside it, `sheet` the sheet's size
   // in sheet units; `paint(canvas, scale)` draws the map at `scale` device
   // pixels a sheet unit into the canvas; `changed({ zoom, fitted })` hears
   // of every new zoom.
-  // Whether `device` pixels at ratio `r` are a whole number of the layout's
-  // 64ths of a CSS pixel.
+  // Whether `device` pixels at ratio `r` are a whole number of CSS pixels.
   function held(device, r) {
-    const units = (device / r) * layoutUnits;
-    return Math.abs(units - Math.round(units)) < 1e-6 * Math.max(1, units);
+    const css = device / r;
+    return Math.abs(css - Math.round(css)) < 1e-6 * Math.max(1, css);
   }
 
   // The CSS position of the first device pixel at or after `css` (in CSS
-  // pixels at ratio `r`) that the layout holds exactly.
+  // pixels at ratio `r`) that is a whole CSS pixel too.
   function wholeDevicePixel(css, r) {
     const first = Math.round(css * r);
     for (let device = first; device < first + 256; ++device) {
       if (held(device, r)) {
-        return Math.round((device / r) * layoutUnits) / layoutUnits;
+        return Math.round(device / r);
       }
     }
     return first / r;
   }
 
-  // A size of whole device pixels near `device` that the layout holds
-  // exactly: the nearest, or the largest not above it when `down`.
+  // A size of whole device pixels near `device` that is a whole number of
+  // CSS pixels too: the nearest, or the largest not above it when `down`.
   function wholeDeviceSize(device, r, down) {
     const first = down ? Math.floor(device) : Math.round(device);
     for (let step = 0; step < 256; ++step) {
@@ -72,9 +70,10 @@ const TorvaneView = (function () {
 
     const limit = (z) => Math.min(maxZoom, maxDeviceScale / ratio(), Math.max(minZoom, z));
 
-    // The element's size: whole device pixels whose CSS size the layout
-    // holds exactly, rounded down when fitting so that the map never
-    // overflows the area it fits.
+    // The element's size: whole device pixels that are whole CSS pixels too,
+    // rounded down when fitting so that the map never overflows the area it
+    // fits. The browser puts a canvas's box on whole CSS pixels when it draws
+    // it: a box that is not whole either way is resampled, and blurred.
     function size() {
       const r = ratio();
       zoom = chosen ? limit(chosen) : fitting();
@@ -87,11 +86,9 @@ const TorvaneView = (function () {
       changed({ zoom, fitted: chosen === 0 });
     }
 
-    // The element's top left on a whole device pixel of the page: a small
-    // relative shift undoes whatever fraction the layout left. The layout
-    // holds positions in 64ths of a CSS pixel, so the pixel taken is the
-    // first from the nearest whose CSS position is a whole number of them
-    // (every third at a ratio of 1.5); the map would be resampled otherwise.
+    // The element's top left on a whole device pixel of the page that is a
+    // whole CSS pixel too (every third device pixel at a ratio of 1.5): a
+    // small relative shift undoes whatever fraction the layout left.
     function place() {
       const r = ratio();
       // Scrolling, the area is a layer of its own, which must sit on whole

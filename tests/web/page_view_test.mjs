@@ -69,7 +69,7 @@ const screens = [
   [390, 844],
 ];
 for (const [width, height] of screens) {
-  for (const ratio of [1, 1.5, 2.625]) {
+  for (const ratio of [1, 1.5, 2, 2.625]) {
     await check(`${width} x ${height} at ratio ${ratio}: the screen shows the canvas's own pixels`, async () => {
       const page = await newPage({ viewport: { width, height }, deviceScaleFactor: ratio });
       await open(page, pageUrl + "#42");
