@@ -1,21 +1,15 @@
 // The finished sheet as the model reads it: the drawing list's lines and
-// boxes replayed at natural size (one sheet unit one pixel) onto a raster
-// that records only what each pixel is: floor (white), ink (black) or rock
-// (the silver background, and any other colour). Grid dots and texts lie
-// over the map without changing it and are not replayed.
-//
-// The geometry is the renderer's: a box fills both its corners, a wide
-// axis-aligned line is a rectangle reaching (w + 1) / 2 past its ends and to
-// each side, and a pen line of width w covers w / 2 units on each side of
-// its centre line, both end points included.
+// boxes rendered at natural size (one sheet unit one pixel) by the raster
+// renderer, each pixel recording only what it shows: floor (white), ink
+// (black) or rock (the silver background, and any other colour). Grid dots
+// and texts lie over the map without changing it and are not drawn.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace torvane {
-class kvDraw;
-}
+#include "drawing/draw_list.h"
+#include "drawing/raster.h"
 
 namespace torvane::model {
 
@@ -26,8 +20,20 @@ class SheetRaster {
     static constexpr int width = 500;
     static constexpr int height = 680;
 
-    // Replays `draw`; commands that are not lines or boxes are skipped.
-    explicit SheetRaster(const kvDraw& draw);
+    explicit SheetRaster(const kvDraw& draw)
+        : pixels_(static_cast<std::size_t>(width) * height, Ink::Rock) {
+        raster::Paints<std::uint8_t> paints;
+        for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
+            paints.bySlot[static_cast<std::size_t>(slot)] = inkOf(draw, slot);
+        }
+        // A slot outside the table reads as colour 0, black.
+        paints.outside = static_cast<std::uint8_t>(Ink::Black);
+        paints.background = static_cast<std::uint8_t>(Ink::Rock);
+        raster::Options options;
+        options.pixels = false;
+        options.texts = false;
+        raster::render(draw, surface(), paints, options);
+    }
 
     // What the pixel shows; rock outside the sheet.
     Ink at(int x, int y) const {
@@ -39,9 +45,25 @@ class SheetRaster {
     // The pixels, row by row, `width` to a row.
     const Ink* data() const { return pixels_.data(); }
     // Fills the half-open box [x0, x1) x [y0, y1), clipped to the sheet.
-    void fill(int x0, int y0, int x1, int y1, Ink ink);
+    void fill(int x0, int y0, int x1, int y1, Ink ink) {
+        raster::Painter<std::uint8_t>(surface(), 1.0, nullptr)
+            .fill(x0, y0, x1, y1, static_cast<std::uint8_t>(ink));
+    }
 
   private:
+    static std::uint8_t inkOf(const kvDraw& draw, int slot) {
+        const int r = draw.red[slot];
+        const int g = draw.green[slot];
+        const int b = draw.blue[slot];
+        if (r == 255 && g == 255 && b == 255) {
+            return static_cast<std::uint8_t>(Ink::Floor);
+        }
+        return static_cast<std::uint8_t>(r == 0 && g == 0 && b == 0 ? Ink::Black : Ink::Rock);
+    }
+    raster::Surface<std::uint8_t> surface() {
+        return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width, width, height};
+    }
+
     std::vector<Ink> pixels_;
 };
 

@@ -1,12 +1,10 @@
-// The canvas for bitmaps: a painter canvas on a QImage. At natural size on a
-// 32-bit image, pixels and rectangle fills are written straight into the
-// image's memory (the grid's thousands of dots dominate a map, and QPainter's
-// per-call overhead dominates a dot), and so are the axis-aligned pen lines of
-// widths 1 and 3 that make up the walls and doors, which QPainter paints as
-// exactly such boxes. Other lines go through QPainter; text on a clear
-// background is drawn by QPainter once per thread and text, and stamped
-// from then on (a map's room numbers and credit line repeat from map to map).
-// Both paths paint the same pixels.
+// The canvas for bitmaps: a painter canvas on a QImage. On a 32-bit image
+// every fill, pixel, pen line and text on a clear background is drawn by the
+// raster renderer's painter straight into the image's memory, at any scale,
+// so that a recorded picture played here has the pixels of its drawing list
+// rendered. At natural size the pen lines that no map draws (slanted ones,
+// widths other than 1 and 3) and text on a solid background go through
+// QPainter, whose pixels the raster renderer's are tested against.
 //
 // A canvas can also start on an image whose pixels are not set yet, with the
 // colour they are to have: a fill that covers the whole image, like that
@@ -18,7 +16,9 @@
 
 #include <QImage>
 #include <cstdint>
+#include <optional>
 
+#include "drawing/raster.h"
 #include "platform/painter_canvas.h"
 
 namespace torvane::platform {
@@ -43,19 +43,18 @@ class RasterCanvas final : public PainterCanvas {
     // Writes a whole-image fill still pending, so that the image holds every
     // operation so far.
     void finish() {
-        if (pending_) {
-            writePending();
+        if (direct_) {
+            direct_->finish();
         }
     }
 
     void lineTo(int x, int y) override;
     void fillRect(const Rect& rect) override;
     void setPixel(int x, int y, ColorRef color) override {
-        if (bits_ == nullptr) {
+        if (direct_) {
+            direct_->dot(x, y, toArgb(color));
+        } else {
             PainterCanvas::setPixel(x, y, color);
-        } else if (x >= 0 && y >= 0 && x < width_ && y < height_) {
-            finish();
-            bits_[y * stride_ + x] = toArgb(color);
         }
     }
     // Sets n pixels, at (xs[i], ys[i]), all in one colour: the same pixels as
@@ -70,21 +69,9 @@ class RasterCanvas final : public PainterCanvas {
                static_cast<std::uint32_t>(blueOf(c));
     }
 
-    // Fills the half-open box [x0, x1) x [y0, y1), clipped to the image; a
-    // box that covers the whole image becomes the pending fill.
-    void fillBox(int x0, int y0, int x1, int y1, ColorRef color);
-    // Writes the pending fill over the whole image.
-    void writePending();
-
-    QImage& image_;
-    // The image's first row and its row stride in pixels, when writing directly.
-    std::uint32_t* bits_ = nullptr;
-    qsizetype stride_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    // A whole-image fill not written yet, and its colour (direct path only).
-    bool pending_ = false;
-    std::uint32_t pendingArgb_ = 0;
+    // The renderer's painter on the image's memory, on the direct path.
+    std::optional<raster::Painter<std::uint32_t>> direct_;
+    bool natural_ = true;
 };
 
 }  // namespace torvane::platform

@@ -45,11 +45,11 @@ mkdir -p "$out"
 objects=$(mktemp -d)
 trap 'rm -rf "$objects"' EXIT
 
-# The generator, the drawing list and the map model with its files, exactly
-# the desktop build's sources (the page replays the list itself, so the
-# renderer stays out).
-sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp model/*.cpp pictures/map_names.cpp
-  console/escaped_text.cpp web/torvane_web.cpp)
+# The generator, the drawing list, the raster renderer (the map model reads
+# the sheet through it) and the map model with its files, exactly the desktop
+# build's sources.
+sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/raster.cpp model/*.cpp
+  pictures/map_names.cpp console/escaped_text.cpp web/torvane_web.cpp)
 # The smallest code (-Oz, link-time optimised): the page stays well under its
 # 120 KB brotli budget.
 flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root")

@@ -1,0 +1,456 @@
+#include "drawing/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <type_traits>
+
+#include "drawing/draw_list.h"
+
+// Rows of 32-bit pixels are filled with wmemset, the C library's vectorised
+// fill of 32-bit units (wchar_t is 32 bits wide on the platforms Torvane
+// builds for, the browser's included); the compiler leaves std::fill_n of
+// 32-bit pixels unvectorised at -O2.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+
+namespace torvane::raster {
+
+namespace {
+
+// The canvas font height of every text: the character cell is 14 sheet units.
+constexpr int textFontHeight = 14;
+
+}  // namespace
+
+template <typename Pixel>
+Painter<Pixel>::Painter(const Surface<Pixel>& surface, Pixel background, double scale,
+                        Glyphs* glyphs)
+    : s_(surface),
+      scale_(scale),
+      natural_(scale == 1.0),
+      glyphs_(glyphs),
+      // The sheet starts as the background, written with the first thing
+      // drawn unless a fill of the whole sheet (a map's first command) comes
+      // first and takes its place.
+      pending_(true),
+      pendingPixel_(background) {}
+
+template <typename Pixel>
+Painter<Pixel>::Painter(const Surface<Pixel>& surface, double scale, Glyphs* glyphs)
+    : s_(surface),
+      scale_(scale),
+      natural_(scale == 1.0),
+      glyphs_(glyphs),
+      pending_(false),
+      pendingPixel_{} {}
+
+template <typename Pixel>
+int Painter<Pixel>::device(int v) const {
+    return natural_ ? v : static_cast<int>(std::floor(v * scale_ + 0.5));
+}
+
+template <typename Pixel>
+void Painter<Pixel>::finish() {
+    if (pending_) {
+        pending_ = false;
+        fillRows(0, 0, s_.width, s_.height, pendingPixel_);
+    }
+}
+
+template <typename Pixel>
+void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pixel pixel) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, s_.width);
+    y1 = std::min(y1, s_.height);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    if (x0 == 0 && y0 == 0 && x1 == s_.width && y1 == s_.height) {
+        pending_ = true;
+        pendingPixel_ = pixel;
+        return;
+    }
+    finish();
+    fillRows(x0, y0, x1, y1, pixel);
+}
+
+template <typename Pixel>
+void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
+    const auto count = static_cast<std::size_t>(x1 - x0);
+    Pixel* row = s_.bits + y0 * s_.stride + x0;
+    if (count <= 4) {
+        // The walls' upright lines, a few pixels wide: a call per row
+        // costs more than the pixels.
+        for (int y = y0; y < y1; ++y, row += s_.stride) {
+            for (std::size_t x = 0; x < count; ++x) {
+                row[x] = pixel;
+            }
+        }
+        return;
+    }
+    for (int y = y0; y < y1; ++y, row += s_.stride) {
+        fillRow(row, count, pixel);
+    }
+}
+
+template <typename Pixel>
+void Painter<Pixel>::fillRow(Pixel* row, std::size_t count, Pixel pixel) {
+    if constexpr (sizeof(Pixel) == 1) {
+        std::memset(row, static_cast<unsigned char>(pixel), count);
+    } else if constexpr (sizeof(Pixel) == 4) {
+        std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel), count);
+    } else {
+        std::fill_n(row, count, pixel);
+    }
+}
+
+template <typename Pixel>
+void Painter<Pixel>::fill(int x0, int y0, int x1, int y1, Pixel pixel) {
+    fillDevice(device(x0), device(y0), device(x1), device(y1), pixel);
+}
+
+template <typename Pixel>
+void Painter<Pixel>::dot(int x, int y, Pixel pixel) {
+    if (natural_) {
+        if (x >= 0 && y >= 0 && x < s_.width && y < s_.height) {
+            finish();
+            s_.bits[y * s_.stride + x] = pixel;
+        }
+        return;
+    }
+    fill(x, y, x + 1, y + 1, pixel);
+}
+
+namespace {
+
+// Plays a list through a painter.
+template <typename Pixel>
+class Player {
+  public:
+    Player(Painter<Pixel>& painter, const Paints<Pixel>& paints, const Options& options)
+        : painter_(painter), paints_(paints), options_(options) {}
+
+    void play(const kvDraw& draw);
+
+  private:
+    Pixel paintOf(int slot) const {
+        return slot >= 0 && slot < kvDraw::maxColors
+                   ? paints_.bySlot[static_cast<std::size_t>(slot)]
+                   : paints_.outside;
+    }
+
+    Painter<Pixel>& painter_;
+    const Paints<Pixel>& paints_;
+    const Options& options_;
+};
+
+template <typename Pixel>
+void Player<Pixel>::play(const kvDraw& draw) {
+    const int count = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
+    // The current position, as moves and pen lines leave it.
+    int penX = 0;
+    int penY = 0;
+    for (int i = 0; i < count; ++i) {
+        const int c = draw.code[i];
+        // The point of the command before; a line or box never comes first
+        // in a list built by the producers, so (0, 0) only guards the first.
+        const int px = i > 0 ? draw.x[i - 1] : 0;
+        const int py = i > 0 ? draw.y[i - 1] : 0;
+        const int cx = draw.x[i];
+        const int cy = draw.y[i];
+        if (c == codePixel) {
+            // A run of dots in one colour at once: their order cannot change
+            // a pixel.
+            int end = i + 1;
+            while (end < count && draw.code[end] == codePixel && draw.color[end] == draw.color[i]) {
+                ++end;
+            }
+            if (options_.pixels) {
+                painter_.dots(draw.x + i, draw.y + i, end - i, paintOf(draw.color[i]));
+            }
+            i = end - 1;
+        } else if (c == codeMove) {
+            penX = cx;
+            penY = cy;
+        } else if (c == codeLine) {
+            const int w = draw.width[i];
+            if (w <= 3 || (cx != px && cy != py)) {
+                painter_.penLine(penX, penY, cx, cy, w, paintOf(draw.color[i]));
+                penX = cx;
+                penY = cy;
+            } else {
+                // A wide axis-aligned line is a filled rectangle reaching h
+                // past both ends and h to each side, so its ends are square.
+                const int h = (w + 1) / 2;
+                painter_.fill(std::min(px, cx) - h, std::min(py, cy) - h, std::max(px, cx) + h,
+                              std::max(py, cy) + h, paintOf(draw.color[i]));
+            }
+        } else if (c == codeBox) {
+            // From (px, py) to (cx + 1, cy + 1): the smaller coordinate
+            // included, the larger excluded, whichever corner comes first.
+            const int x1 = cx + 1;
+            const int y1 = cy + 1;
+            painter_.fill(std::min(px, x1), std::min(py, y1), std::max(px, x1), std::max(py, y1),
+                          paintOf(draw.color[i]));
+        } else if (c >= codeTextBase) {
+            const int k = c - codeTextBase;
+            // A text code without its text (never written by addText) is skipped.
+            if (options_.texts && k < kvDraw::maxTexts && draw.texts[k]) {
+                painter_.text(cx, cy, draw.texts[k].get(), textFontHeight, paintOf(draw.color[i]));
+            }
+        }
+        // Any other code draws nothing.
+    }
+    painter_.finish();
+}
+
+}  // namespace
+
+template <typename Pixel>
+void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n, Pixel pixel) {
+    if (!natural_) {
+        for (int i = 0; i < n; ++i) {
+            fill(xs[i], ys[i], xs[i] + 1, ys[i] + 1, pixel);
+        }
+        return;
+    }
+    finish();
+    const int width = s_.width;
+    const int height = s_.height;
+    // The grid's upright dotted lines put each dot on a row of its own, and a
+    // sheet of 32-bit pixels does not fit in the core's cache: the line of
+    // the dot 16 ahead is fetched while this one is written.
+    constexpr int ahead = 16;
+    for (int i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const int qx = xs[i + ahead];
+            const int qy = ys[i + ahead];
+            if (qx >= 0 && qy >= 0 && qx < width && qy < height) {
+                __builtin_prefetch(s_.bits + qy * s_.stride + qx, 1);
+            }
+        }
+        const int x = xs[i];
+        const int y = ys[i];
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            s_.bits[y * s_.stride + x] = pixel;
+        }
+    }
+}
+
+template <typename Pixel>
+void Painter<Pixel>::penLine(int x0, int y0, int x1, int y1, int width, Pixel pixel) {
+    const int w = width < 1 ? 1 : width;
+    if (natural_ && (w == 1 || w == 3) && (x0 == x1 || y0 == y1)) {
+        // Both end points included, and one unit more on every side for
+        // width 3: the pixels whose centres lie within the round-ended pen.
+        const int r = w / 2;
+        fillDevice(std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r + 1,
+                   std::max(y0, y1) + r + 1, pixel);
+        return;
+    }
+    capsule((x0 + 0.5) * scale_, (y0 + 0.5) * scale_, (x1 + 0.5) * scale_, (y1 + 0.5) * scale_,
+            w * scale_ / 2, pixel);
+}
+
+// Every pixel whose centre lies nearer than r to the segment from a to b.
+// A row cuts the round-ended shape in one interval, found from the two end
+// discs and the band between them, and checked at its ends against the
+// distance itself so that rounding cannot add or drop a pixel.
+template <typename Pixel>
+void Painter<Pixel>::capsule(double ax, double ay, double bx, double by, double r, Pixel pixel) {
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double r2 = r * r;
+    auto inside = [&](double px, double py) {
+        double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double qx = px - (ax + t * dx);
+        const double qy = py - (ay + t * dy);
+        return qx * qx + qy * qy < r2;
+    };
+    const int rowFirst = std::max(static_cast<int>(std::floor(std::min(ay, by) - r)), 0);
+    const int rowLast = std::min(static_cast<int>(std::ceil(std::max(ay, by) + r)), s_.height - 1);
+    if (rowFirst > rowLast) {
+        return;
+    }
+    finish();
+    for (int y = rowFirst; y <= rowLast; ++y) {
+        const double py = y + 0.5;
+        double lo = 0;
+        double hi = 0;
+        bool any = false;
+        auto take = [&](double l, double h) {
+            if (l < h) {
+                lo = any ? std::min(lo, l) : l;
+                hi = any ? std::max(hi, h) : h;
+                any = true;
+            }
+        };
+        for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            const double d = py - cy;
+            if (d * d < r2) {
+                const double h = std::sqrt(r2 - d * d);
+                take(cx - h, cx + h);
+            }
+        }
+        if (length2 > 0) {
+            // The band: 0 <= t <= 1 and a distance from the line below r,
+            // each linear in x along the row.
+            const double length = std::sqrt(length2);
+            double l = -1e300;
+            double h = 1e300;
+            auto within = [&](double slope, double offset, double low, double high) {
+                // low <= slope * x + offset <= high
+                if (slope == 0) {
+                    if (offset < low || offset > high) {
+                        l = 1;
+                        h = 0;
+                    }
+                    return;
+                }
+                double a = (low - offset) / slope;
+                double b = (high - offset) / slope;
+                if (a > b) {
+                    std::swap(a, b);
+                }
+                l = std::max(l, a);
+                h = std::min(h, b);
+            };
+            within(dx / length2, ((py - ay) * dy - ax * dx) / length2, 0.0, 1.0);
+            within(-dy / length, ((py - ay) * dx + ax * dy) / length, -r, r);
+            take(l, h);
+        }
+        if (!any) {
+            continue;
+        }
+        int first = static_cast<int>(std::ceil(lo - 0.5));
+        int last = static_cast<int>(std::floor(hi - 0.5));
+        for (int k = 0; k < 2 && inside(first - 0.5, py); ++k) {
+            --first;
+        }
+        for (int k = 0; k < 2 && first <= last && !inside(first + 0.5, py); ++k) {
+            ++first;
+        }
+        for (int k = 0; k < 2 && inside(last + 1.5, py); ++k) {
+            ++last;
+        }
+        for (int k = 0; k < 2 && last >= first && !inside(last + 0.5, py); ++k) {
+            --last;
+        }
+        first = std::max(first, 0);
+        last = std::min(last, s_.width - 1);
+        if (first <= last) {
+            fillRows(first, y, last + 1, y + 1, pixel);
+        }
+    }
+}
+
+template <typename Pixel>
+void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, Pixel pixel) {
+    if (glyphs_ == nullptr) {
+        return;
+    }
+    const double ox = x * scale_;
+    const double oy = y * scale_;
+    const double ix = std::floor(ox);
+    const double iy = std::floor(oy);
+    const TextStamp* stamp = glyphs_->stamp(fontHeight, scale_, ox - ix, oy - iy, text);
+    if (stamp == nullptr) {
+        if constexpr (sizeof(Pixel) == 4) {
+            finish();
+            glyphs_->paint(s_.bits, s_.stride, s_.width, s_.height, scale_, fontHeight, x, y, text,
+                           pixel);
+        }
+        return;
+    }
+    finish();
+    const int x0 = static_cast<int>(ix);
+    const int y0 = static_cast<int>(iy);
+    for (const TextStamp::Run& run : stamp->runs) {
+        const int py = y0 + run.y;
+        if (py < 0 || py >= s_.height) {
+            continue;
+        }
+        const int from = std::max(x0 + run.x, 0);
+        const int to = std::min(x0 + run.x + run.length, s_.width);
+        Pixel* row = s_.bits + py * s_.stride;
+        for (int px = from; px < to; ++px) {
+            row[px] = pixel;
+        }
+    }
+}
+
+template class Painter<std::uint8_t>;
+template class Painter<std::uint32_t>;
+
+template <typename Pixel>
+void render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
+            const Options& options) {
+    if (surface.bits == nullptr || surface.width <= 0 || surface.height <= 0 ||
+        !(options.scale > 0)) {
+        return;
+    }
+    Painter<Pixel> painter(surface, paints.background, options.scale, options.glyphs);
+    Player<Pixel>(painter, paints, options).play(draw);
+}
+
+template void render<std::uint8_t>(const kvDraw&, const Surface<std::uint8_t>&,
+                                   const Paints<std::uint8_t>&, const Options&);
+template void render<std::uint32_t>(const kvDraw&, const Surface<std::uint32_t>&,
+                                    const Paints<std::uint32_t>&, const Options&);
+
+std::uint32_t argbOfSlot(const kvDraw& draw, int slot) {
+    if (slot < 0 || slot >= kvDraw::maxColors) {
+        return 0xFF000000u;
+    }
+    // red + 256 green + 65536 blue, wrapping like the 32-bit sum it stands
+    // for, read in the platform's order (red in the low byte).
+    const std::uint32_t value = static_cast<std::uint32_t>(draw.red[slot]) +
+                                256u * static_cast<std::uint32_t>(draw.green[slot]) +
+                                65536u * static_cast<std::uint32_t>(draw.blue[slot]);
+    return 0xFF000000u | (value & 0xFFu) << 16 | (value & 0xFF00u) | (value >> 16 & 0xFFu);
+}
+
+Paints<std::uint32_t> argbPaints(const kvDraw& draw) {
+    Paints<std::uint32_t> paints;
+    for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
+        paints.bySlot[static_cast<std::size_t>(slot)] = argbOfSlot(draw, slot);
+    }
+    paints.outside = 0xFF000000u;
+    paints.background = 0xFFFFFFFFu;
+    return paints;
+}
+
+std::optional<IndexedSheet> renderIndexed(const kvDraw& draw, int width, int height,
+                                          const Options& options) {
+    const int colours = std::clamp(draw.colorCount, 0, kvDraw::maxColors);
+    if (colours + 2 > 256 || width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    IndexedSheet sheet;
+    sheet.width = width;
+    sheet.height = height;
+    Paints<std::uint8_t> paints;
+    for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
+        // A slot past the colours in use reads its table entry all the same.
+        paints.bySlot[static_cast<std::size_t>(slot)] =
+            static_cast<std::uint8_t>(slot < colours ? slot : colours + 1);
+    }
+    paints.background = static_cast<std::uint8_t>(colours);
+    paints.outside = static_cast<std::uint8_t>(colours + 1);
+    sheet.palette.resize(static_cast<std::size_t>(colours) + 2);
+    for (int slot = 0; slot < colours; ++slot) {
+        sheet.palette[static_cast<std::size_t>(slot)] = argbOfSlot(draw, slot) & 0xFFFFFFu;
+    }
+    sheet.palette[static_cast<std::size_t>(colours)] = 0xFFFFFFu;
+    sheet.palette[static_cast<std::size_t>(colours) + 1] = 0;
+    sheet.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    render(draw, Surface<std::uint8_t>{sheet.indices.data(), width, width, height}, paints,
+           options);
+    return sheet;
+}
+
+}  // namespace torvane::raster

@@ -1,0 +1,139 @@
+// The raster renderer: a drawing list turned into pixels at a scale, in
+// standard C++ alone, so that the window, the exports, the map model and the
+// browser page all draw a map with the same code.
+//
+// The pixels are those of kvDraw::render onto a device canvas, with one
+// sheet unit `scale` pixels wide:
+// - a fill of the sheet-unit rectangle [x0, x1) x [y0, y1) paints the pixels
+//   [round(x0 S), round(x1 S)) x [round(y0 S), round(y1 S)), halves rounded
+//   up; a box, a wide axis-aligned line and a pixel are such fills;
+// - a pen line of width w runs between the centres of its end units, ((x +
+//   0.5) S, (y + 0.5) S), with round ends: it paints every pixel whose centre
+//   lies nearer than w S / 2 to that segment (a width below 1 counts as 1).
+//   At scale 1 an axis-aligned line of width 1 or 3 is the box of its end
+//   points grown by w / 2 on every side;
+// - a text is the pixels of its glyphs, which a Glyphs object supplies (the
+//   font belongs to the platform), in the text's colour, over what is there;
+//   a text it has no stamp for it paints onto 32-bit pixels itself.
+//
+// The renderer writes into a Surface of any pixel type, through a table that
+// gives each colour slot its pixel value: 32-bit colours for the screen and
+// the bitmaps, one byte a pixel (the slot itself, or what the map model makes
+// of it) for palette images and the model.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/glyphs.h"
+
+namespace torvane {
+class kvDraw;
+}
+
+namespace torvane::raster {
+
+using platform::Glyphs;
+using platform::TextStamp;
+
+// Rows of pixels: `width` by `height`, row y starting at bits + y * stride.
+template <typename Pixel>
+struct Surface {
+    Pixel* bits = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The pixel value of each colour slot, of a slot outside the colour table
+// (the renderer reads its colour as 0, black), and of the bare sheet.
+template <typename Pixel>
+struct Paints {
+    std::array<Pixel, 256> bySlot{};
+    Pixel outside{};
+    Pixel background{};
+};
+
+struct Options {
+    // Pixels per sheet unit, above 0.
+    double scale = 1.0;
+    // Whether pixel commands (the grid dots) and text commands are drawn.
+    bool pixels = true;
+    bool texts = true;
+    // The glyphs of the texts; without them no text is drawn.
+    Glyphs* glyphs = nullptr;
+};
+
+// The primitives of the renderer on one surface, in canvas (sheet) units:
+// what a list's commands become, for the renderer and for canvases that
+// play recorded pictures. The surface starts as `background`; a fill that
+// covers all of it is only remembered until something else is drawn, so
+// that a map's first fill writes the sheet once. finish() writes what is
+// still remembered.
+template <typename Pixel>
+class Painter {
+  public:
+    Painter(const Surface<Pixel>& surface, Pixel background, double scale, Glyphs* glyphs);
+    // On a surface whose pixels are already set.
+    Painter(const Surface<Pixel>& surface, double scale, Glyphs* glyphs);
+
+    // The rectangle [x0, x1) x [y0, y1), its corners in order.
+    void fill(int x0, int y0, int x1, int y1, Pixel pixel);
+    // A pen line of `width` from (x0, y0) to (x1, y1).
+    void penLine(int x0, int y0, int x1, int y1, int width, Pixel pixel);
+    void dot(int x, int y, Pixel pixel);
+    // n dots at (xs[i], ys[i]).
+    void dots(const std::int16_t* xs, const std::int16_t* ys, int n, Pixel pixel);
+    // A text with its top-left point at (x, y), in the font of the canvas
+    // font height `fontHeight`.
+    void text(int x, int y, std::string_view text, int fontHeight, Pixel pixel);
+    void finish();
+
+  private:
+    int device(int v) const;
+    void fillDevice(int x0, int y0, int x1, int y1, Pixel pixel);
+    void fillRows(int x0, int y0, int x1, int y1, Pixel pixel);
+    static void fillRow(Pixel* row, std::size_t count, Pixel pixel);
+    void capsule(double ax, double ay, double bx, double by, double r, Pixel pixel);
+
+    Surface<Pixel> s_;
+    double scale_;
+    bool natural_;
+    Glyphs* glyphs_;
+    bool pending_;
+    Pixel pendingPixel_;
+};
+
+// Renders the list onto the surface: every pixel is set, to the background
+// where the list draws nothing. Instantiated for 8-bit and 32-bit pixels.
+template <typename Pixel>
+void render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
+            const Options& options);
+
+// 0xFFRRGGBB, the colour of a slot as kvDraw::render paints it.
+std::uint32_t argbOfSlot(const kvDraw& draw, int slot);
+
+// The list's colours as 0xFFRRGGBB pixels, on a white sheet.
+Paints<std::uint32_t> argbPaints(const kvDraw& draw);
+
+// A map rendered into palette indices, one byte a pixel, row after row.
+struct IndexedSheet {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;
+    // The colour of each index, 0x00RRGGBB.
+    std::vector<std::uint32_t> palette;
+};
+
+// The list rendered into palette indices, on a white sheet of `width` by
+// `height` pixels: index s for colour slot s, then one each for the bare
+// sheet and for a slot outside the table. Empty (no value) when the list has
+// so many colours that these do not fit in a byte.
+std::optional<IndexedSheet> renderIndexed(const kvDraw& draw, int width, int height,
+                                          const Options& options);
+
+}  // namespace torvane::raster
