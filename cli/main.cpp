@@ -22,10 +22,13 @@ namespace torvane::cli {
 
 namespace {
 
-// Replaces this process by the export program in this program's own folder,
-// started as "<program> export <args>": the command's own arguments, whatever
-// came before the command's name (a "--"). Only the folder of the running
-// file is searched, never the working folder or PATH.
+// Replaces this process by the export program, started as
+// "<program> export <args>": the command's own arguments, whatever came
+// before the command's name (a "--"). It is looked for where an installation
+// keeps it, TORVANE_EXPORT_HELPER_DIR from this program's folder
+// (bin/../libexec/torvane), then in this program's own folder, as in the
+// build tree. Only these two places are tried, never the working folder or
+// PATH.
 int startExport(char* self0, const Arguments& args) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -33,16 +36,30 @@ int startExport(char* self0, const Arguments& args) {
         printError("cannot find the folder of torvane-cli: " + error.message());
         return exitFailure;
     }
-    const std::string program = (self.parent_path() / "torvane-cli-export").string();
+    const std::filesystem::path folder = self.parent_path();
+    const std::string installed =
+        (folder / TORVANE_EXPORT_HELPER_DIR / "torvane-cli-export").lexically_normal().string();
+    const std::string beside = (folder / "torvane-cli-export").string();
     std::string command = "export";
     std::vector<char*> argv{self0, command.data()};
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    const int reason = errno;
-    printError("cannot start " + program + ": " + std::strerror(reason));
+    execv(installed.c_str(), argv.data());
+    int reason = errno;
+    if (reason == ENOENT) {
+        execv(beside.c_str(), argv.data());
+        reason = errno;
+        if (reason == ENOENT) {
+            printError("cannot start torvane-cli-export: it is neither in " + installed +
+                       " nor in " + beside + " (is Torvane installed completely?)");
+            return exitFailure;
+        }
+        printError("cannot start " + beside + ": " + std::strerror(reason));
+        return exitFailure;
+    }
+    printError("cannot start " + installed + ": " + std::strerror(reason));
     return exitFailure;
 }
 

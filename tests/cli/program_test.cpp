@@ -131,7 +131,7 @@ TEST(Program, DumpAndCheckLoadNoQtAndNoGuiLibrary) {
     }
 }
 
-TEST(Program, ExportWithoutItsProgramBesideItSaysSoInOneLine) {
+TEST(Program, ExportWithoutItsProgramSaysSoInOneLine) {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString alone = dir.filePath(QStringLiteral("torvane-cli"));
@@ -143,8 +143,13 @@ TEST(Program, ExportWithoutItsProgramBesideItSaysSoInOneLine) {
     EXPECT_EQ(process.exitCode(), 1);
     const QByteArray err = process.readAllStandardError();
     EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
-    EXPECT_TRUE(err.startsWith("torvane-cli: cannot start " +
-                               QDir(dir.path()).filePath("torvane-cli-export").toLocal8Bit()))
+    // Both places it is looked for: where an installation keeps it, and beside.
+    const QByteArray installed =
+        QDir::cleanPath(dir.filePath(QStringLiteral("../libexec/torvane/torvane-cli-export")))
+            .toLocal8Bit();
+    const QByteArray beside = QDir(dir.path()).filePath("torvane-cli-export").toLocal8Bit();
+    EXPECT_TRUE(err.startsWith("torvane-cli: cannot start torvane-cli-export: it is neither in " +
+                               installed + " nor in " + beside + " "))
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kvDun1.bmp"))));
 }
