@@ -21,11 +21,19 @@ build_packages=(
 # libwmf only recommends its fonts (without them it draws nothing at all), and
 # ImageMagick's metafile coder lives in the "extra" coders, which it only
 # recommends too; as recommendations are not installed, both are named here.
+# The installed tree is checked with the desktop entry's and metainfo's
+# validators, man (with groff and col) and the three shells with bash's
+# completion framework; cpack -G DEB needs dpkg-shlibdeps (dpkg-dev) and file,
+# and lintian checks the package.
 test_packages=(
   libwmf-bin fonts-urw-base35
   imagemagick libmagickcore-6.q16-6-extra
   poppler-utils
   clang-format
+  desktop-file-utils appstream
+  man-db groff-base bsdextrautils
+  bash-completion zsh fish
+  dpkg-dev file lintian
 )
 # The benchmarks time rot-js (from the npm registry) with node.
 bench_packages=(nodejs npm)
