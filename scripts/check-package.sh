@@ -18,9 +18,11 @@ deb=${1:-$(ls build/default/torvane_*.deb 2>/dev/null | head -1)}
 command -v debootstrap >/dev/null || { echo "check-package.sh: needs debootstrap (apt-get install debootstrap)" >&2; exit 2; }
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-root.XXXXXX")
+# The root's own /: readable by the users apt and man-db drop to.
+chmod 755 "$root"
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
-  rm -rf "$root"
+  rm -rf "$root" "$root.log"
 }
 trap cleanup EXIT
 
@@ -29,7 +31,15 @@ debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$r
   { tail -5 "$root.log"; exit 1; }
 rm -f "$root.log"
 mount -t proc proc "$root/proc"
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+in_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+# apt-get in the root, its output shown only when it fails.
+apt_in_root() {
+  in_root apt-get install -y -qq --no-install-recommends "$@" >"$root.log" 2>&1 || { cat "$root.log"; exit 1; }
+  rm -f "$root.log"
+}
 
 failures=0
 fail() {
@@ -44,10 +54,10 @@ snapshot() {
 }
 
 # man itself is the machine's, not the package's: installed first.
-in_root apt-get install -y -qq --no-install-recommends man-db >/dev/null
+apt_in_root man-db
 cp "$deb" "$root/tmp/"
 echo "== apt-get install ./$(basename "$deb")"
-in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")" >/dev/null
+apt_in_root "/tmp/$(basename "$deb")"
 installed=$(snapshot)
 
 echo "== the programs from /usr/bin"
@@ -73,7 +83,8 @@ echo "== man torvane-cli"
 in_root man -P cat torvane-cli 2>/dev/null | grep -q 'torvane-cli - make Torvane' || fail "man torvane-cli"
 
 echo "== dpkg -r torvane"
-in_root dpkg -r torvane >/dev/null
+in_root dpkg -r torvane >"$root.log" 2>&1 || { cat "$root.log"; exit 1; }
+rm -f "$root.log"
 removed=$(snapshot)
 # Nothing new, and of the package's paths only folders other packages own.
 new=$(comm -13 <(echo "$installed") <(echo "$removed"))
