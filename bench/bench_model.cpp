@@ -19,14 +19,18 @@
 
 namespace {
 
-// A hundred finished lists, made before timing; the runs cycle over them so no
-// one map is favoured.
-const std::vector<std::unique_ptr<torvane::kvDraw>>& madeLists() {
+// A hundred finished lists with their feature records, made before timing;
+// the runs cycle over them so no one map is favoured.
+struct Made {
+    std::unique_ptr<torvane::kvDraw> draw = std::make_unique<torvane::kvDraw>();
+    std::unique_ptr<torvane::FeatureList> features = std::make_unique<torvane::FeatureList>();
+};
+const std::vector<Made>& madeLists() {
     static const auto lists = [] {
-        std::vector<std::unique_ptr<torvane::kvDraw>> made;
+        std::vector<Made> made(100);
         for (std::int32_t number = 1; number <= 100; ++number) {
-            made.push_back(std::make_unique<torvane::kvDraw>());
-            makeDungeon(number, "kvDun", *made.back());
+            Made& m = made[static_cast<std::size_t>(number - 1)];
+            makeDungeonWithFeatures(number, "kvDun", *m.draw, *m.features);
         }
         return made;
     }();
@@ -37,7 +41,8 @@ void BM_MapModel(benchmark::State& state) {
     const auto& lists = madeLists();
     std::size_t i = 0;
     for (auto _ : state) {
-        const auto model = torvane::model::buildMapModel(*lists[i], 1, "kvDun");
+        const auto model =
+            torvane::model::buildMapModel(*lists[i].draw, *lists[i].features, 1, "kvDun");
         benchmark::DoNotOptimize(model.walls.data());
         i = (i + 1) % lists.size();
     }
@@ -49,7 +54,7 @@ void BM_MapJsonAndRoomKey(benchmark::State& state) {
     const auto& lists = madeLists();
     std::vector<torvane::model::MapModel> models;
     for (const auto& list : lists) {
-        models.push_back(torvane::model::buildMapModel(*list, 1, "kvDun"));
+        models.push_back(torvane::model::buildMapModel(*list.draw, *list.features, 1, "kvDun"));
     }
     std::size_t i = 0;
     for (auto _ : state) {

@@ -29,10 +29,16 @@ Side opposite(Side side) {
 
 class ExitFinder {
   public:
-    ExitFinder(const std::vector<Room>& rooms, const MapModel& model, const EdgeLattice& lattice,
-               const SheetRaster& raster, const FeatureMarks& marks)
-        : rooms_(rooms), model_(model), lattice_(lattice), raster_(raster), marks_(marks) {
+    ExitFinder(const std::vector<Room>& rooms, const MapModel& model,
+               const std::vector<Passage>& passages, const FeatureMarks& marks)
+        : rooms_(rooms), model_(model), passages_(passages), marks_(marks) {
         cellRooms_.resize(static_cast<std::size_t>(gridColumns) * gridRows);
+        cellNetwork_.assign(static_cast<std::size_t>(gridColumns) * gridRows, -1);
+        for (std::size_t n = 0; n < model.corridors.size(); ++n) {
+            for (const Cell& c : model.corridors[n].cells) {
+                cellNetwork_[cellIndex(c.x, c.y)] = static_cast<int>(n);
+            }
+        }
         for (std::size_t i = 0; i < rooms.size(); ++i) {
             const Room& r = rooms[i];
             for (int cy = r.y / cellUnits; cy < (r.y + r.height) / cellUnits; ++cy) {
@@ -48,6 +54,21 @@ class ExitFinder {
         Exit exit;
         std::int32_t feature;
     };
+
+    // Whether two rooms (by number) lie in one area.
+    bool sameArea(int a, int b) const {
+        if (a <= 0 || b <= 0) {
+            return false;
+        }
+        const Room* ra = roomByNumber(model_, a);
+        const Room* rb = roomByNumber(model_, b);
+        return ra != nullptr && rb != nullptr && ra->area == rb->area;
+    }
+
+    // The corridor network of a cell, or -1.
+    int networkAt(int cx, int cy) const {
+        return inMap(cx, cy) ? cellNetwork_[cellIndex(cx, cy)] : -1;
+    }
 
     // The exits that each room's own walls show.
     std::vector<Found> scan() const {
@@ -79,50 +100,31 @@ class ExitFinder {
                    : ExitKind::Opening;
     }
 
-    // Whether anything lets one through the cell edge of `line` from t0 to t0 + 10.
-    bool passable(GridLine line, int t0) const {
-        for (int t = t0; t < t0 + cellUnits; ++t) {
-            if (!onGrid(line, t)) {
-                return false;
-            }
-            const PieceState& s = lattice_.at(line, t);
-            if (marks_(line, t) != 0 || (s.piece == Piece::Open && s.floorBefore && s.floorAfter)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The two rooms that a floor cell outside every room joins, when it is a
-    // one-cell passage between them and leads nowhere else; else nothing.
-    std::set<int> passageRooms(int cx, int cy) const {
-        struct Edge {
-            GridLine line;
-            int t0;
-            int nx;
-            int ny;
-        };
-        const Edge edges[] = {
-            {GridLine{false, cy}, cx * cellUnits, cx, cy - 1},
-            {GridLine{false, cy + 1}, cx * cellUnits, cx, cy + 1},
-            {GridLine{true, cx}, cy * cellUnits, cx - 1, cy},
-            {GridLine{true, cx + 1}, cy * cellUnits, cx + 1, cy},
-        };
-        std::set<int> joined;
-        for (const Edge& e : edges) {
-            if (!inMap(e.nx, e.ny) || !passable(e.line, e.t0)) {
+    // The room at the far end of the passage whose cell is (cx, cy), seen
+    // from `room`; nowhere when the cell is no passage's.
+    int acrossPassage(int room, int cx, int cy) const {
+        for (const Passage& p : passages_) {
+            if (p.cell.x != cx || p.cell.y != cy) {
                 continue;
             }
-            const auto& beyond = cellRooms_[cellIndex(e.nx, e.ny)];
-            if (beyond.empty()) {
-                if (floorCell(raster_, e.nx, e.ny)) {
-                    return {};
+            const bool vertical = p.line.x1 == p.line.x2;
+            for (std::size_t i = 0; i < rooms_.size(); ++i) {
+                if (static_cast<int>(i) == room) {
+                    continue;
                 }
-                continue;
+                for (const RoomWall& w : wallsOf(rooms_[i])) {
+                    const int at = w.line.index * cellUnits;
+                    const int along = vertical ? p.line.x1 : p.line.y1;
+                    const bool atEnd =
+                        vertical ? !w.line.vertical && (at == p.line.y1 || at == p.line.y2)
+                                 : w.line.vertical && (at == p.line.x1 || at == p.line.x2);
+                    if (atEnd && along > w.from && along < w.to) {
+                        return rooms_[i].number;
+                    }
+                }
             }
-            joined.insert(beyond.begin(), beyond.end());
         }
-        return joined.size() == 2 ? joined : std::set<int>{};
+        return nowhere;
     }
 
     // Where the piece t of the room's wall leads: a room number,
@@ -171,18 +173,26 @@ class ExitFinder {
         if (best != nowhere) {
             return best;
         }
-        if (!floorCell(raster_, cx, cy)) {
-            return nowhere;
+        if (const int across = acrossPassage(room, cx, cy); across != nowhere) {
+            return across;
         }
-        const std::set<int> passage = passageRooms(cx, cy);
-        if (passage.count(room) != 0) {
-            for (const int other : passage) {
-                if (other != room) {
-                    return rooms_[static_cast<std::size_t>(other)].number;
-                }
-            }
+        return networkAt(cx, cy) >= 0 ? corridorExit : nowhere;
+    }
+
+    // The corridor network beyond piece t of the room's wall, or -1.
+    int networkBeyond(const RoomWall& wall, int room, int t) const {
+        const Room& r = rooms_[static_cast<std::size_t>(room)];
+        switch (wall.side) {
+            case Side::North:
+                return networkAt(t / cellUnits, r.y / cellUnits - 1);
+            case Side::South:
+                return networkAt(t / cellUnits, (r.y + r.height) / cellUnits);
+            case Side::West:
+                return networkAt(r.x / cellUnits - 1, t / cellUnits);
+            case Side::East:
+                break;
         }
-        return corridorExit;
+        return networkAt((r.x + r.width) / cellUnits, t / cellUnits);
     }
 
     void scanWall(int room, const RoomWall& wall, std::vector<Found>& found) const {
@@ -191,8 +201,11 @@ class ExitFinder {
         int runStart = 0;
         auto close = [&](int end) {
             if (runFeature != 0 && runTo != nowhere) {
+                const double at = (runStart + end) / 2.0;
+                const int network =
+                    runTo == corridorExit ? networkBeyond(wall, room, (runStart + end) / 2) : -1;
                 found.push_back(
-                    Found{room, Exit{wall.side, kindOf(runFeature), (runStart + end) / 2.0, runTo},
+                    Found{room, Exit{wall.side, kindOf(runFeature), at, runTo, network, runFeature},
                           runFeature});
             }
         };
@@ -203,7 +216,9 @@ class ExitFinder {
                 feature = marks_(wall.line, t);
                 to = feature != 0 ? leadsTo(room, wall, t) : nowhere;
             }
-            if (feature != runFeature || to != runTo) {
+            // One door or opening into one area is one exit, whichever of
+            // the area's rooms lies beyond each piece of it.
+            if (feature != runFeature || (to != runTo && !sameArea(to, runTo))) {
                 close(t);
                 runFeature = feature;
                 runTo = to;
@@ -214,10 +229,10 @@ class ExitFinder {
 
     const std::vector<Room>& rooms_;
     const MapModel& model_;
-    const EdgeLattice& lattice_;
-    const SheetRaster& raster_;
+    const std::vector<Passage>& passages_;
     const FeatureMarks& marks_;
     std::vector<std::vector<int>> cellRooms_;
+    std::vector<int> cellNetwork_;
 };
 
 int sideOrder(Side side) {
@@ -226,9 +241,10 @@ int sideOrder(Side side) {
 
 }  // namespace
 
-void setExits(std::vector<Room>& rooms, const MapModel& model, const EdgeLattice& lattice,
-              const SheetRaster& raster, const FeatureMarks& marks) {
-    const ExitFinder finder(rooms, model, lattice, raster, marks);
+void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeLattice&,
+              const SheetRaster&, const FeatureMarks& marks) {
+    std::vector<Room>& rooms = model.rooms;
+    const ExitFinder finder(rooms, model, passages, marks);
     std::vector<ExitFinder::Found> found = finder.scan();
 
     // An exit into a room is an exit of that room too: it leaves the other way
@@ -249,12 +265,17 @@ void setExits(std::vector<Room>& rooms, const MapModel& model, const EdgeLattice
         }
         const int other = indexOf(f.exit.to);
         const int number = rooms[static_cast<std::size_t>(f.room)].number;
+        // The way back passes the same door or opening, or the other mouth
+        // of the same passage (which lies across from it, at the same place).
         const bool returns = std::any_of(found.begin(), found.end(), [&](const auto& g) {
-            return g.room == other && g.exit.to == number && g.feature == f.feature;
+            return g.room == other && g.exit.to == number &&
+                   (g.feature == f.feature ||
+                    (g.exit.kind == f.exit.kind && g.exit.at == f.exit.at));
         });
         if (other >= 0 && !returns) {
             found.push_back(ExitFinder::Found{
-                other, Exit{opposite(f.exit.side), f.exit.kind, f.exit.at, number}, f.feature});
+                other, Exit{opposite(f.exit.side), f.exit.kind, f.exit.at, number, -1, f.feature},
+                f.feature});
         }
     }
 
@@ -272,6 +293,26 @@ void setExits(std::vector<Room>& rooms, const MapModel& model, const EdgeLattice
             return std::tuple(sideOrder(a.side), a.at, a.to) <
                    std::tuple(sideOrder(b.side), b.at, b.to);
         });
+        for (const Exit& e : room.exits) {
+            if (e.corridor >= 0 && static_cast<std::size_t>(e.corridor) < model.corridors.size()) {
+                std::vector<int>& reached =
+                    model.corridors[static_cast<std::size_t>(e.corridor)].rooms;
+                if (std::find(reached.begin(), reached.end(), room.number) == reached.end()) {
+                    reached.push_back(room.number);
+                }
+            }
+        }
+    }
+    for (CorridorNetwork& network : model.corridors) {
+        std::sort(network.rooms.begin(), network.rooms.end());
+        for (const int number : network.rooms) {
+            if (const Room* room = roomByNumber(model, number); room != nullptr) {
+                network.areas.push_back(room->area);
+            }
+        }
+        std::sort(network.areas.begin(), network.areas.end());
+        network.areas.erase(std::unique(network.areas.begin(), network.areas.end()),
+                            network.areas.end());
     }
 }
 

@@ -19,7 +19,11 @@ inline constexpr char universalVttVersion[] = "0.3";
 constexpr int minPixelsPerCell = 10;
 constexpr int maxPixelsPerCell = 400;
 
-// "torvane-map" version 1: the model with coordinates in cells.
+// The layout of the map data written: 2 added areas, corridor networks and
+// where on the way out each exit leads.
+constexpr int mapJsonVersion = 2;
+
+// "torvane-map" version mapJsonVersion: the model with coordinates in cells.
 std::string mapJson(const MapModel& model);
 
 // The map's name, then one section per room in number order with its size

@@ -60,10 +60,22 @@ std::string list(const Items& items, const std::string& indent, Write write) {
     return out + indent + "]";
 }
 
-std::string exitJson(const Exit& e) {
-    return "{\"side\": " + q(sideName(e.side)) + ", \"kind\": " + q(exitKindName(e.kind)) +
-           ", \"at\": " + cells(e.at) +
-           ", \"to\": " + (e.to == corridorExit ? q("corridor") : std::to_string(e.to)) + "}";
+std::string exitJson(const MapModel& model, const Exit& e) {
+    std::string out = "{\"side\": " + q(sideName(e.side)) +
+                      ", \"kind\": " + q(exitKindName(e.kind)) + ", \"at\": " + cells(e.at) +
+                      ", \"to\": " + (e.to == corridorExit ? q("corridor") : std::to_string(e.to));
+    if (e.corridor >= 0 && static_cast<std::size_t>(e.corridor) < model.corridors.size()) {
+        out += ", \"corridor\": " + q(model.corridors[static_cast<std::size_t>(e.corridor)].name);
+    }
+    return out + "}";
+}
+
+std::string numbers(const std::vector<int>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += (i > 0 ? ", " : "") + std::to_string(values[i]);
+    }
+    return out + "]";
 }
 
 }  // namespace
@@ -71,7 +83,7 @@ std::string exitJson(const Exit& e) {
 std::string mapJson(const MapModel& model) {
     std::string out = "{\n";
     out += "  \"format\": \"torvane-map\",\n";
-    out += "  \"version\": 1,\n";
+    out += "  \"version\": " + std::to_string(mapJsonVersion) + ",\n";
     out += "  \"number\": " + std::to_string(model.number) + ",\n";
     out += "  \"name\": " + q(model.name) + ",\n";
     out += "  \"cell\": {\"map_units\": " + std::to_string(cellUnits) +
@@ -80,18 +92,34 @@ std::string mapJson(const MapModel& model) {
     out += "  \"height\": " + std::to_string(gridRows) + ",\n";
     out += "  \"rooms\": " +
            list(model.rooms, "  ",
-                [](const Room& r) {
+                [&](const Room& r) {
                     std::string exits = "[";
                     for (std::size_t i = 0; i < r.exits.size(); ++i) {
-                        exits += (i > 0 ? ", " : "") + exitJson(r.exits[i]);
+                        exits += (i > 0 ? ", " : "") + exitJson(model, r.exits[i]);
                     }
                     exits += "]";
                     return "{\"number\": " + std::to_string(r.number) + ", \"x\": " + cells(r.x) +
                            ", \"y\": " + cells(r.y) + ", \"width\": " + cells(r.width) +
                            ", \"height\": " + cells(r.height) +
                            ", \"block\": {\"column\": " + std::to_string(r.blockColumn) +
-                           ", \"row\": " + std::to_string(r.blockRow) + "}, \"exits\": " + exits +
-                           "}";
+                           ", \"row\": " + std::to_string(r.blockRow) +
+                           "}, \"area\": " + std::to_string(r.area) + ", \"exits\": " + exits + "}";
+                }) +
+           ",\n";
+    out += "  \"areas\": " +
+           list(model.areas, "  ",
+                [](const Area& a) {
+                    std::string outline = "[";
+                    for (std::size_t i = 0; i < a.outline.size(); ++i) {
+                        outline += (i > 0 ? ", " : "") + std::string("{\"x\": ") +
+                                   cells(a.outline[i].x) + ", \"y\": " + cells(a.outline[i].y) +
+                                   "}";
+                    }
+                    outline += "]";
+                    return "{\"id\": " + std::to_string(a.id) + ", \"rooms\": " + numbers(a.rooms) +
+                           ", \"squares\": " + std::to_string(a.squares) +
+                           ", \"rectangular\": " + (a.rectangular ? "true" : "false") +
+                           ", \"outline\": " + outline + "}";
                 }) +
            ",\n";
     out += "  \"doors\": " +
@@ -114,13 +142,20 @@ std::string mapJson(const MapModel& model) {
                     return "{\"x\": " + cells(p.x) + ", \"y\": " + cells(p.y) + "}";
                 }) +
            ",\n";
-    out +=
-        "  \"corridors\": " +
-        list(model.corridorCells, "  ",
-             [](const Cell& c) {
-                 return "{\"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) + "}";
-             }) +
-        ",\n";
+    out += "  \"corridors\": " +
+           list(model.corridors, "  ",
+                [](const CorridorNetwork& n) {
+                    std::string cellList = "[";
+                    for (std::size_t i = 0; i < n.cells.size(); ++i) {
+                        cellList += (i > 0 ? ", " : "") + std::string("{\"x\": ") +
+                                    std::to_string(n.cells[i].x) +
+                                    ", \"y\": " + std::to_string(n.cells[i].y) + "}";
+                    }
+                    cellList += "]";
+                    return "{\"name\": " + q(n.name) + ", \"rooms\": " + numbers(n.rooms) +
+                           ", \"areas\": " + numbers(n.areas) + ", \"cells\": " + cellList + "}";
+                }) +
+           ",\n";
     out += "  \"walls\": " +
            list(model.walls, "  ",
                 [](const Wall& w) {

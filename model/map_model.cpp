@@ -1,46 +1,45 @@
 #include "model/map_model.h"
 
+#include <memory>
 #include <utility>
 
+#include "generator/dungeon.h"
 #include "model/model_parts.h"
 
 namespace torvane::model {
 
-MapModel buildMapModel(const kvDraw& draw, std::int32_t number, std::string name) {
+bool floorCell(const SheetRaster& raster, int cx, int cy) {
+    return raster.at(sheetX(cx * cellUnits + 5), sheetY(cy * cellUnits + 5)) == Ink::Floor;
+}
+
+MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int32_t number,
+                       std::string name) {
     MapModel model;
     model.number = number;
     model.name = std::move(name);
 
     SheetRaster raster(draw);
-    model.pillars = takePillars(draw, raster);
+    model.pillars = takePillars(draw, features, raster);
     const EdgeLattice lattice(raster);
     FeatureMarks marks;
-    model.doors = findDoors(draw, lattice, marks);
-    std::vector<Room> rooms = findRooms(draw, raster);
-    model.openings = findOpenings(lattice, rooms, model.pillars, model.doors.size(), marks);
+    RecordedFeatures recorded = readFeatures(draw, features, model.pillars, raster, lattice, marks);
+    model.rooms = std::move(recorded.rooms);
+    model.doors = std::move(recorded.doors);
+    model.openings = std::move(recorded.openings);
     model.walls = wallsOnLines(lattice, marks);
-    for (const Wall& wall : wallsBetweenLines(draw, raster)) {
-        model.walls.push_back(wall);
-    }
-    setExits(rooms, model, lattice, raster, marks);
-    model.rooms = std::move(rooms);
-
-    for (int cy = 0; cy < gridRows; ++cy) {
-        for (int cx = 0; cx < gridColumns; ++cx) {
-            if (!floorCell(raster, cx, cy)) {
-                continue;
-            }
-            bool inRoom = false;
-            for (const Room& r : model.rooms) {
-                inRoom = inRoom || (cx * cellUnits >= r.x && cx * cellUnits < r.x + r.width &&
-                                    cy * cellUnits >= r.y && cy * cellUnits < r.y + r.height);
-            }
-            if (!inRoom) {
-                model.corridorCells.push_back(Cell{cx, cy});
-            }
-        }
-    }
+    model.walls.insert(model.walls.end(), recorded.passageWalls.begin(),
+                       recorded.passageWalls.end());
+    findCorridors(model, recorded.passages, raster, lattice);
+    setAreas(model);
+    setExits(model, recorded.passages, lattice, raster, marks);
     return model;
+}
+
+MapModel buildMapModel(std::int32_t number, std::string name) {
+    const auto draw = std::make_unique<kvDraw>();
+    const auto features = std::make_unique<FeatureList>();
+    makeDungeonWithFeatures(number, name.c_str(), *draw, *features);
+    return buildMapModel(*draw, *features, number, std::move(name));
 }
 
 }  // namespace torvane::model

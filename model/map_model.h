@@ -1,12 +1,14 @@
 // The map model: what a person sees on a finished sheet, as geometry a virtual
-// tabletop or a script can use. Rooms with their numbers and exits, walls
-// (drawn black and wherever floor meets rock), doors, wide openings, pillars
-// and corridor cells.
+// tabletop or a script can use. Rooms with their numbers and exits, the areas
+// that rooms sharing floor form, the corridor networks, walls (drawn black
+// and wherever floor meets rock), doors, wide openings and pillars.
 //
-// The model is read from the finished drawing list, not from the generator's
-// state: the list is replayed onto a raster of the sheet (later strokes cover
-// earlier ones, so erased rooms and corridors are gone and opened walls are
-// open), and the raster is read along every cell edge. Standard C++ only.
+// The model is made from the generator's feature records: which room is
+// which, where each door, doorway, opening, pillar and passage lies. The
+// picture is asked only whether a feature still shows after the strokes
+// drawn later (erased rooms and corridors are gone, opened walls are open),
+// and where the walls and the edges of the floor run; that picture comes
+// from one function (sheet_raster.h). Standard C++ only.
 //
 // Coordinates are map units (a grid cell is 10), x to the right and y down,
 // with (0, 0) at the grid's top-left corner, sheet (10, 20). A stroke's
@@ -19,7 +21,8 @@
 
 namespace torvane {
 class kvDraw;
-}
+class FeatureList;
+}  // namespace torvane
 
 namespace torvane::model {
 
@@ -77,12 +80,17 @@ enum class ExitKind : std::uint8_t { Door, Doorway, Opening, Pillars };
 
 // A way out of a room. `side` is the direction in which it leaves the room,
 // `at` its middle along that side (an x for north and south, a y for east and
-// west), `to` the room it leads to, or corridorExit.
+// west), `to` the room it leads to, or corridorExit; `corridor` the index of
+// the corridor network it opens onto (into MapModel::corridors), or -1;
+// `passes` the door or opening it goes through: 1 + its index into the
+// doors, or 1 + the doors' count + its index into the openings.
 struct Exit {
     Side side = Side::North;
     ExitKind kind = ExitKind::Door;
     double at = 0;
     int to = 0;
+    int corridor = -1;
+    int passes = 0;
     friend bool operator==(const Exit&, const Exit&) = default;
 };
 constexpr int corridorExit = 0;
@@ -96,11 +104,39 @@ struct Room {
     int blockColumn = 0;
     int blockRow = 0;
     std::vector<Exit> exits;  // north, east, south, west; then by `at`
+    int area = 0;             // the id of its area (Area::id); 0 for none
 };
 
 struct Cell {
     int x = 0;
     int y = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Rooms that share floor on the picture (one room's box overlaps another's)
+// form one area: what the party sees as one room.
+struct Area {
+    int id = 0;              // 1, 2, ... in the order of their least room number
+    std::vector<int> rooms;  // room numbers, ascending
+    std::vector<Point>
+        outline;              // the floor's outline, map units, clockwise from its top-left corner
+    int squares = 0;          // grid cells of floor
+    bool rectangular = true;  // the outline is a rectangle
+};
+
+// Floor outside the rooms that hangs together: one corridor network, named
+// "A", "B", ... "Z", "AA", ... in the order of its first cell (row by row).
+struct CorridorNetwork {
+    std::string name;
+    std::vector<Cell> cells;  // row by row
+    std::vector<int> rooms;   // numbers of the rooms it opens into, ascending
+    std::vector<int> areas;   // ids of their areas, ascending
 };
 
 struct MapModel {
@@ -111,12 +147,24 @@ struct MapModel {
     std::vector<Door> doors;
     std::vector<Opening> openings;
     std::vector<Pillar> pillars;
-    std::vector<Cell> corridorCells;  // floor outside every room, in row order
+    std::vector<Cell> corridorCells;  // floor outside every room and passage, in row order
+    std::vector<Area> areas;          // by id
+    std::vector<CorridorNetwork> corridors;
 };
 
-// The model of the map that `draw` holds, a finished drawing list of the
-// game master's copy (room numbers included). `number` and `name` are only
-// stored. Any list gives a model; no input makes it read outside the list.
-MapModel buildMapModel(const kvDraw& draw, std::int32_t number, std::string name);
+// The model of the map of `number` (made afresh), named `name`.
+MapModel buildMapModel(std::int32_t number, std::string name);
+
+// The model of a map from its finished drawing list (the game master's copy,
+// room numbers included) and the features recorded as it was drawn.
+// `number` and `name` are only stored. Records that point outside the list
+// are skipped; no input makes it read outside the list.
+MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int32_t number,
+                       std::string name);
+
+// The area with that id, or null.
+const Area* areaById(const MapModel& model, int id);
+// The room with that number, or null.
+const Room* roomByNumber(const MapModel& model, int number);
 
 }  // namespace torvane::model

@@ -1,6 +1,7 @@
 // The steps that build a map model, shared by the files that make it: the
-// features along the grid lines (doors, openings, walls) and the rooms with
-// their exits.
+// features read from the generator's records (rooms, doors, openings,
+// pillars, passages) and what the picture still shows of them, the walls
+// along the grid lines, the exits, the areas and the corridor networks.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "drawing/draw_list.h"
+#include "generator/features.h"
 #include "model/edge_lattice.h"
 #include "model/map_model.h"
 #include "model/sheet_raster.h"
@@ -21,19 +23,32 @@ using FeatureMarks = PerPiece<std::int32_t>;
 // The segment of `line` from t0 to t1.
 Segment segmentOn(GridLine line, int t0, int t1);
 
-// The pillars: zero-length black strokes that stand free, with floor all
-// round. Each is painted over as floor, so that the opening it stands in
-// reads as open.
-std::vector<Pillar> takePillars(const kvDraw& draw, SheetRaster& raster);
+// A short passage between the rooms of two blocks: its middle line from the
+// one room's wall to the other's, and its one cell of floor.
+struct Passage {
+    Segment line;
+    Cell cell;
+};
 
-// The black strokes that lie between the grid lines (the side walls of the
-// passages between blocks), where they still show.
-std::vector<Wall> wallsBetweenLines(const kvDraw& draw, const SheetRaster& raster);
+// What the records say, kept where the picture still shows it.
+struct RecordedFeatures {
+    std::vector<Room> rooms;  // numbered, in number order; exits not yet set
+    std::vector<Door> doors;
+    std::vector<Opening> openings;  // wide openings and passage mouths
+    std::vector<Passage> passages;
+    std::vector<Wall> passageWalls;  // the side walls of the passages, where they show
+};
 
-// The doors: every short white gap stroke on a grid line that still shows
-// its leaf, or its gap between jambs; then every leaf that no gap stroke
-// accounts for. Marks their pieces.
-std::vector<Door> findDoors(const kvDraw& draw, const EdgeLattice& lattice, FeatureMarks& marks);
+// The pillars that still show. Each is painted over as floor, so that the
+// opening it stands in reads as open.
+std::vector<Pillar> takePillars(const kvDraw& draw, const FeatureList& features,
+                                SheetRaster& raster);
+
+// Reads the records against the picture (with the pillars taken) and marks
+// the pieces of every door and opening.
+RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
+                              const std::vector<Pillar>& pillars, const SheetRaster& raster,
+                              const EdgeLattice& lattice, FeatureMarks& marks);
 
 // A room's four walls as grid lines and their extent along each.
 struct RoomWall {
@@ -44,25 +59,26 @@ struct RoomWall {
 };
 std::array<RoomWall, 4> wallsOf(const Room& room);
 
-// The openings: runs of open pieces with floor on both sides that are not
-// doors and lie at least partly on a room's wall. Marks their pieces after
-// the doors.
-std::vector<Opening> findOpenings(const EdgeLattice& lattice, const std::vector<Room>& rooms,
-                                  const std::vector<Pillar>& pillars, std::size_t doorCount,
-                                  FeatureMarks& marks);
-
 // The walls along the grid lines: black pieces, and pieces where floor meets
-// rock, outside doors.
+// rock, outside doors and openings. A piece with floor on both sides is no
+// wall, whatever lies on the line.
 std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks);
-
-// The rooms still on the map, numbered, in number order; exits not yet set.
-std::vector<Room> findRooms(const kvDraw& draw, const SheetRaster& raster);
 
 // Whether the cell's centre shows floor.
 bool floorCell(const SheetRaster& raster, int cx, int cy);
 
-// Sets every room's exits, both ways.
-void setExits(std::vector<Room>& rooms, const MapModel& model, const EdgeLattice& lattice,
+// The corridor cells (floor outside every room and passage) and their
+// networks; the rooms and areas they reach are filled in by setExits and
+// setAreas.
+void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
+                   const EdgeLattice& lattice);
+
+// Sets every room's exits, both ways, and the rooms and areas each corridor
+// network reaches.
+void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeLattice& lattice,
               const SheetRaster& raster, const FeatureMarks& marks);
+
+// The areas of rooms that share floor, and each room's area.
+void setAreas(MapModel& model);
 
 }  // namespace torvane::model

@@ -1,9 +1,12 @@
 // The room key: what a game master reads at the table.
+#include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/map_files.h"
+#include "model/text_format.h"
 
 namespace torvane::model {
 
@@ -30,19 +33,18 @@ std::string plainText(std::string_view text) {
     return out;
 }
 
-std::string kindWords(ExitKind kind, int count) {
-    const bool many = count > 1;
+std::string kindWords(ExitKind kind) {
     switch (kind) {
         case ExitKind::Door:
-            return many ? "doors" : "door";
+            return "door";
         case ExitKind::Doorway:
-            return many ? "open doorways" : "open doorway";
+            return "open doorway";
         case ExitKind::Opening:
-            return many ? "openings" : "opening";
+            return "opening";
         case ExitKind::Pillars:
             break;
     }
-    return many ? "openings with pillars" : "opening with pillars";
+    return "opening with pillars";
 }
 
 std::string squares(int mapUnits) {
@@ -52,40 +54,129 @@ std::string feet(int mapUnits) {
     return std::to_string(mapUnits / cellUnits * feetPerCell);
 }
 
+// "3", "3 and 7", "3, 7 and 12".
+std::string listed(const std::vector<int>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += (i == 0 ? "" : i + 1 == values.size() ? " and " : ", ") + std::to_string(values[i]);
+    }
+    return out;
+}
+
+std::string roomsWord(std::size_t count) {
+    return count == 1 ? "room " : "rooms ";
+}
+
+// Where on the room's wall the exit lies: its middle, in squares from the
+// wall's north or west end.
+std::string placeOnWall(const Room& room, const Exit& e) {
+    const bool alongX = e.side == Side::North || e.side == Side::South;
+    const double from = e.at - (alongX ? room.x : room.y);
+    return decimal(from / cellUnits) + (from == cellUnits ? " square" : " squares") +
+           (alongX ? " from the west end" : " from the north end");
+}
+
+// Where the exit leads, from the area `area`.
+std::string destination(const MapModel& model, const Exit& e, int area) {
+    if (e.to != corridorExit) {
+        const Room* to = roomByNumber(model, e.to);
+        const Area* toArea = to != nullptr ? areaById(model, to->area) : nullptr;
+        if (toArea != nullptr && toArea->rooms.size() > 1) {
+            return " to rooms " + listed(toArea->rooms);
+        }
+        return " to room " + std::to_string(e.to);
+    }
+    if (e.corridor < 0 || static_cast<std::size_t>(e.corridor) >= model.corridors.size()) {
+        return " onto a corridor";
+    }
+    const CorridorNetwork& network = model.corridors[static_cast<std::size_t>(e.corridor)];
+    std::vector<int> others;
+    for (const int number : network.rooms) {
+        const Room* room = roomByNumber(model, number);
+        if (room != nullptr && room->area != area) {
+            others.push_back(number);
+        }
+    }
+    return " onto corridor " + network.name +
+           (others.empty() ? ", which leads to no other room"
+                           : ", which reaches " + roomsWord(others.size()) + listed(others));
+}
+
 }  // namespace
 
 std::string roomKey(const MapModel& model) {
     std::string out = "# " + plainText(model.name) + "\n\n";
     out += "Dungeon number " + std::to_string(model.number) + ", " +
-           std::to_string(model.rooms.size()) + (model.rooms.size() == 1 ? " room" : " rooms") +
-           ". A square is one cell of the map's grid, " + std::to_string(feetPerCell) +
-           " feet across.\n";
-    for (const Room& room : model.rooms) {
-        out += "\n## Room " + std::to_string(room.number) + "\n\n";
-        out += squares(room.width) + " by " + squares(room.height) + " squares (" +
-               feet(room.width) + " by " + feet(room.height) + " feet).\n\n";
-        // Exits of one kind on one side to one place are counted, not repeated.
-        std::vector<std::tuple<Side, ExitKind, int, int>> lines;
-        for (const Exit& e : room.exits) {
-            bool counted = false;
-            for (auto& [side, kind, to, count] : lines) {
-                if (side == e.side && kind == e.kind && to == e.to) {
-                    ++count;
-                    counted = true;
+           std::to_string(model.rooms.size()) + (model.rooms.size() == 1 ? " room" : " rooms");
+    if (!model.areas.empty() && model.areas.size() != model.rooms.size()) {
+        out += " in " + std::to_string(model.areas.size()) +
+               (model.areas.size() == 1 ? " area" : " areas");
+    }
+    out += ". A square is one cell of the map's grid, " + std::to_string(feetPerCell) +
+           " feet across. An exit's place is its middle, from the north or west end of its "
+           "room's wall.\n";
+    // One section per area, at its least room; a room of no known area
+    // stands alone.
+    for (const Room& first : model.rooms) {
+        const Area* found = areaById(model, first.area);
+        std::vector<const Room*> rooms;
+        if (found == nullptr) {
+            rooms.push_back(&first);
+        } else if (!found->rooms.empty() && found->rooms.front() == first.number) {
+            for (const int number : found->rooms) {
+                if (const Room* room = roomByNumber(model, number); room != nullptr) {
+                    rooms.push_back(room);
                 }
             }
-            if (!counted) {
-                lines.emplace_back(e.side, e.kind, e.to, 1);
+        }
+        if (rooms.empty()) {
+            continue;
+        }
+        const Area alone{first.area, {first.number}, {}, 0, true};
+        const Area& area = found != nullptr ? *found : alone;
+        const bool several = rooms.size() > 1;
+        out += "\n## " + std::string(several ? "Rooms " : "Room ") + listed(area.rooms) + "\n\n";
+        if (several) {
+            out += "One room, " + std::to_string(area.squares) + " squares, " +
+                   (area.rectangular ? "rectangular" : "irregular") + " (";
+            for (std::size_t i = 0; i < rooms.size(); ++i) {
+                out += (i > 0 ? "; " : "") + std::string("room ") +
+                       std::to_string(rooms[i]->number) + " " + squares(rooms[i]->width) + " by " +
+                       squares(rooms[i]->height);
+            }
+            out += ").\n\n";
+        } else {
+            const Room& room = *rooms.front();
+            out += squares(room.width) + " by " + squares(room.height) + " squares (" +
+                   feet(room.width) + " by " + feet(room.height) + " feet).\n\n";
+        }
+        // The area's ways out, each once: exits between its own rooms are
+        // inside it.
+        int lines = 0;
+        std::vector<std::pair<int, std::string>> given;
+        for (const Room* room : rooms) {
+            for (const Exit& e : room->exits) {
+                const Room* to = e.to == corridorExit ? nullptr : roomByNumber(model, e.to);
+                if (to != nullptr && found != nullptr && to->area == area.id) {
+                    continue;
+                }
+                // A door or opening in the wall two of the area's rooms share
+                // with the outside is given once.
+                const std::pair<int, std::string> passage{e.passes, destination(model, e, area.id)};
+                if (e.passes != 0 &&
+                    std::find(given.begin(), given.end(), passage) != given.end()) {
+                    continue;
+                }
+                given.push_back(passage);
+                out += std::string("- ") + sideName(e.side) +
+                       (several ? " wall of room " + std::to_string(room->number) : "") + ", " +
+                       placeOnWall(*room, e) + ": " + kindWords(e.kind) +
+                       destination(model, e, area.id) + "\n";
+                ++lines;
             }
         }
-        if (lines.empty()) {
+        if (lines == 0) {
             out += "No exits.\n";
-        }
-        for (const auto& [side, kind, to, count] : lines) {
-            out += std::string("- ") + sideName(side) + ": " +
-                   (count > 1 ? std::to_string(count) + " " : "") + kindWords(kind, count) +
-                   (to == corridorExit ? " onto a corridor" : " to room " + std::to_string(to)) +
-                   "\n";
         }
     }
     return out;

@@ -49,8 +49,7 @@ QByteArray encodeFromModel(const platform::Picture& picture, PictureFormat forma
     if (options.map == nullptr) {
         throw std::invalid_argument("the map's drawing list is missing");
     }
-    const model::MapModel model =
-        model::buildMapModel(*options.map, options.number, exportName(options.number));
+    const model::MapModel model = model::buildMapModel(options.number, exportName(options.number));
     std::string text;
     if (isUniversalVtt(format)) {
         const QImage sheet = sheetAt(picture, options.pixelsPerCell);

@@ -110,8 +110,8 @@ EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pix
         return nullptr;
     }
     try {
-        const torvane::model::MapModel model = torvane::model::buildMapModel(
-            *current, currentNumber, "kvDun" + std::to_string(currentNumber));
+        const torvane::model::MapModel model =
+            torvane::model::buildMapModel(currentNumber, "kvDun" + std::to_string(currentNumber));
         if (kind == 0) {
             file = torvane::model::roomKey(model);
         } else if (kind == 1) {

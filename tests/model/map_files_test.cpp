@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRegularExpression>
 #include <QString>
 #include <cmath>
@@ -66,7 +67,7 @@ class MapFilesTest : public ::testing::TestWithParam<std::int32_t> {
         number_ = GetParam();
         draw_ = std::make_unique<kvDraw>();
         makeDungeon(number_, exporting::exportName(number_).c_str(), *draw_);
-        model_ = model::buildMapModel(*draw_, number_, exporting::exportName(number_));
+        model_ = model::buildMapModel(number_, exporting::exportName(number_));
         const exporting::MadeMap plain = exporting::makeMap(number_, exporting::exportName(number_),
                                                             exporting::LeaveOut{true, true});
         picture_ =
@@ -116,7 +117,7 @@ TabletopGeometry geometryOf(const QJsonObject& map) {
 TEST_P(MapFilesTest, MapDataAgreesWithThePicture) {
     const QJsonObject map = parseStrictly(model::mapJson(model_));
     EXPECT_EQ(map["format"].toString(), "torvane-map");
-    EXPECT_EQ(map["version"].toInt(), 1);
+    EXPECT_EQ(map["version"].toInt(), 2);
     EXPECT_EQ(map["number"].toInt(), number_);
     EXPECT_EQ(map["name"].toString().toStdString(), exporting::exportName(number_));
     EXPECT_EQ(map["cell"].toObject()["map_units"].toInt(), 10);
@@ -134,7 +135,7 @@ TEST(PictureChecks, FindWhatAModelGetsWrong) {
     const std::int32_t number = 12;
     const auto draw = std::make_unique<kvDraw>();
     makeDungeon(number, "kvDun12", *draw);
-    const model::MapModel made = model::buildMapModel(*draw, number, "kvDun12");
+    const model::MapModel made = model::buildMapModel(number, "kvDun12");
     const exporting::MadeMap plain =
         exporting::makeMap(number, "kvDun12", exporting::LeaveOut{true, true});
     const test_support::SheetPicture picture(exporting::renderSheet(*plain.picture));
@@ -162,6 +163,19 @@ TEST(PictureChecks, FindWhatAModelGetsWrong) {
     EXPECT_FALSE(test_support::doorsAgainstLeaves(
                      picture, geometryOf(parseStrictly(model::mapJson(doorOpen))))
                      .empty());
+}
+
+// Map 1 has two corridors side by side with a seam of rock between them, at
+// y = 5 cells from x = 21.3 to 22: a wall there stands where the party walks.
+TEST(PictureChecks, FindAWallAlongASeamBetweenCorridors) {
+    const exporting::MadeMap plain =
+        exporting::makeMap(1, "kvDun1", exporting::LeaveOut{true, true});
+    const test_support::SheetPicture picture(exporting::renderSheet(*plain.picture));
+    TabletopGeometry seam;
+    seam.walls.push_back({test_support::sheetOfCellX(21.2), test_support::sheetOfCellY(5),
+                          test_support::sheetOfCellX(21.9), test_support::sheetOfCellY(5)});
+    EXPECT_FALSE(test_support::wallsAcrossFloor(picture, seam).empty());
+    EXPECT_TRUE(test_support::wallsAcrossFloor(picture, TabletopGeometry{}).empty());
 }
 
 TEST_P(MapFilesTest, RoomsAreTheNumberedRoomsAndExitsGoBothWays) {
@@ -204,28 +218,60 @@ TEST_P(MapFilesTest, RoomKeyHasEveryRoomInOrderWithExitsBothWays) {
     const QString key = QString::fromStdString(model::roomKey(model_));
     EXPECT_TRUE(key.startsWith("# kvDun" + QString::number(number_) + "\n"))
         << key.left(40).toStdString();
-    // Each section: its number, then its exit lines up to the next section.
-    std::map<int, std::set<int>> leadsTo;
+    // Each section: an area's room numbers ("Room 3", "Rooms 5 and 6",
+    // "Rooms 1, 2 and 4"), then its exit lines up to the next section.
+    auto numbersIn = [](const QString& text) {
+        std::vector<int> numbers;
+        static const QRegularExpression number("\\d+");
+        for (auto it = number.globalMatch(text); it.hasNext();) {
+            numbers.push_back(it.next().captured(0).toInt());
+        }
+        return numbers;
+    };
+    std::map<int, int> sectionOf;          // room number -> its section
+    std::map<int, std::set<int>> leadsTo;  // section -> rooms its exits lead to
     std::vector<int> order;
     int current = 0;
-    static const QRegularExpression heading("^## Room (\\d+)$");
-    static const QRegularExpression toRoom("^- (north|east|south|west): .* to room (\\d+)$");
+    static const QRegularExpression heading("^## Rooms? ([0-9, and]+)$");
+    static const QRegularExpression toRooms(
+        "^- (north|east|south|west)[^:]*: .* to rooms? ([0-9, and]+)$");
     for (const QString& line : key.split('\n')) {
         if (const auto m = heading.match(line); m.hasMatch()) {
-            current = m.captured(1).toInt();
-            order.push_back(current);
+            ++current;
+            for (const int n : numbersIn(m.captured(1))) {
+                order.push_back(n);
+                sectionOf[n] = current;
+            }
             leadsTo[current];
-        } else if (const auto e = toRoom.match(line); e.hasMatch()) {
-            leadsTo[current].insert(e.captured(2).toInt());
+        } else if (const auto e = toRooms.match(line); e.hasMatch()) {
+            for (const int n : numbersIn(e.captured(2))) {
+                leadsTo[current].insert(n);
+            }
         }
     }
     const std::set<int> printed = printedNumbers(*draw_);
-    EXPECT_EQ(std::vector<int>(printed.begin(), printed.end()), order);
-    for (const auto& [room, targets] : leadsTo) {
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::vector<int>(printed.begin(), printed.end()), sorted) << "every room once";
+    // Sections in the order of their least room number.
+    std::map<int, int> leastOf;
+    for (const auto& [n, section] : sectionOf) {
+        leastOf.emplace(section, n);
+    }
+    int previous = 0;
+    for (const auto& [section, least] : leastOf) {
+        EXPECT_GT(least, previous) << "map " << number_ << ": section " << section;
+        previous = least;
+    }
+    for (const auto& [section, targets] : leadsTo) {
         for (const int to : targets) {
-            EXPECT_EQ(leadsTo[to].count(room), 1u)
-                << "map " << number_ << ": the key leads from room " << room << " to " << to
-                << " but not back";
+            ASSERT_EQ(sectionOf.count(to), 1u) << to;
+            bool back = false;
+            for (const int n : leadsTo[sectionOf[to]]) {
+                back = back || sectionOf[n] == section;
+            }
+            EXPECT_TRUE(back) << "map " << number_ << ": the key leads from section " << section
+                              << " to room " << to << " but not back";
         }
     }
 }
@@ -375,22 +421,103 @@ TEST(UniversalVttImage, PixelsPerCellOutOfRangeOrNoMapAreRefused) {
     }
 }
 
-// A players' copy has no room numbers; its rooms are numbered as the map
-// prints them all the same.
-TEST_P(MapFilesTest, RoomsOfACopyWithoutNumbersHaveTheirNumbers) {
-    const auto copy = exporting::copyWithout(*draw_, exporting::LeaveOut{true, true});
-    model::MapModel fromCopy = model::buildMapModel(*copy, number_, "copy");
-    ASSERT_EQ(fromCopy.rooms.size(), model_.rooms.size());
-    for (std::size_t i = 0; i < model_.rooms.size(); ++i) {
-        EXPECT_EQ(fromCopy.rooms[i].number, model_.rooms[i].number);
-        EXPECT_EQ(fromCopy.rooms[i].x, model_.rooms[i].x);
-        EXPECT_EQ(fromCopy.rooms[i].y, model_.rooms[i].y);
+// A players' copy has no room numbers and no grid dots in its picture; its
+// tabletop file has the game master's walls, doors and pillars all the same.
+TEST_P(MapFilesTest, APlayersCopyHasTheSameWallsAndDoors) {
+    auto fileOf = [&](exporting::LeaveOut leaveOut) {
+        const exporting::MadeMap made =
+            exporting::makeMap(number_, exporting::exportName(number_), leaveOut);
+        exporting::ExportOptions options;
+        options.map = made.draw.get();
+        options.number = number_;
+        options.pixelsPerCell = 20;
+        QJsonObject file = parseStrictly(
+            exporting::encodePicture(*made.picture, exporting::PictureFormat::UniversalVtt, options)
+                .toStdString());
+        file.remove("image");
+        return file;
+    };
+    EXPECT_EQ(fileOf(exporting::LeaveOut{true, true}), fileOf(exporting::LeaveOut{}));
+}
+
+// The areas cover their rooms' cells and nothing else, each number stands in
+// its own room's area and in no other, and the corridor networks split the
+// corridor cells between them and reach the rooms whose exits name them.
+TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
+    const QJsonObject map = parseStrictly(model::mapJson(model_));
+    std::map<int, QPolygonF> outlines;
+    std::map<int, int> squares;
+    for (const auto& value : map["areas"].toArray()) {
+        const QJsonObject a = value.toObject();
+        QPolygonF outline;
+        for (const auto& p : a["outline"].toArray()) {
+            outline << QPointF(p.toObject()["x"].toDouble(), p.toObject()["y"].toDouble());
+        }
+        EXPECT_GE(outline.size(), 4);
+        outlines[a["id"].toInt()] = outline;
+        squares[a["id"].toInt()] = a["squares"].toInt();
     }
-    fromCopy.name = model_.name;
-    const std::string a = model::mapJson(fromCopy);
-    const std::string b = model::mapJson(model_);
-    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    EXPECT_EQ(a, b) << "first difference at: " << std::string(differ.first, a.end()).substr(0, 200);
+    std::map<int, std::set<std::pair<int, int>>> cellsOf;  // area -> cells of its rooms
+    std::map<std::string, std::set<int>> named;            // network -> rooms naming it
+    for (const auto& value : map["rooms"].toArray()) {
+        const QJsonObject r = value.toObject();
+        const int area = r["area"].toInt();
+        ASSERT_EQ(outlines.count(area), 1u) << "room " << r["number"].toInt();
+        for (int y = r["y"].toInt(); y < r["y"].toInt() + r["height"].toInt(); ++y) {
+            for (int x = r["x"].toInt(); x < r["x"].toInt() + r["width"].toInt(); ++x) {
+                cellsOf[area].insert({x, y});
+                EXPECT_TRUE(
+                    outlines[area].containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill))
+                    << "map " << number_ << ": cell " << x << ", " << y;
+            }
+        }
+        for (const auto& exit : r["exits"].toArray()) {
+            if (exit.toObject().contains("corridor")) {
+                named[exit.toObject()["corridor"].toString().toStdString()].insert(
+                    r["number"].toInt());
+            }
+        }
+    }
+    for (const auto& [area, cells] : cellsOf) {
+        EXPECT_EQ(static_cast<int>(cells.size()), squares[area]) << "map " << number_;
+    }
+    // The numbers as printed: a text's position is its top-left corner, in
+    // sheet units; the digits stand a little right of and below it.
+    std::map<int, QPointF> printedAt;
+    for (int i = 0; i < draw_->commandCount; ++i) {
+        const int k = draw_->code[i] - codeTextBase;
+        if (k >= 0 && k < kvDraw::maxTexts && draw_->texts[k] && i + 2 < draw_->commandCount) {
+            printedAt[std::atoi(draw_->texts[k].get())] =
+                QPointF((draw_->x[i] + 2 - 10) / 20.0, (draw_->y[i] + 2 - 20) / 20.0);
+        }
+    }
+    for (const auto& value : map["rooms"].toArray()) {
+        const QJsonObject r = value.toObject();
+        const int number = r["number"].toInt();
+        ASSERT_EQ(printedAt.count(number), 1u) << number;
+        for (const auto& [area, outline] : outlines) {
+            EXPECT_EQ(outline.containsPoint(printedAt[number], Qt::OddEvenFill),
+                      area == r["area"].toInt())
+                << "map " << number_ << ": number " << number << " and area " << area;
+        }
+    }
+    std::set<std::pair<int, int>> corridorCells;
+    for (const auto& value : map["corridors"].toArray()) {
+        const QJsonObject n = value.toObject();
+        std::set<int> rooms;
+        for (const auto& room : n["rooms"].toArray()) {
+            rooms.insert(room.toInt());
+        }
+        EXPECT_EQ(rooms, named[n["name"].toString().toStdString()])
+            << "map " << number_ << ", corridor " << n["name"].toString().toStdString();
+        for (const auto& cell : n["cells"].toArray()) {
+            const std::pair<int, int> c{cell.toObject()["x"].toInt(), cell.toObject()["y"].toInt()};
+            EXPECT_TRUE(corridorCells.insert(c).second) << "a cell in two networks";
+            for (const auto& [area, cells] : cellsOf) {
+                EXPECT_EQ(cells.count(c), 0u) << "a corridor cell in a room";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapFilesTest, ::testing::ValuesIn(mapNumbers),

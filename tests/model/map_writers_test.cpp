@@ -65,13 +65,43 @@ MapModel twoRooms() {
 TEST(RoomKey, NamesSizesAndExitsOfEveryRoom) {
     EXPECT_EQ(roomKey(twoRooms()),
               "# kvDun7\n\n"
-              "Dungeon number 7, 3 rooms. A square is one cell of the map's grid, 5 feet across.\n"
+              "Dungeon number 7, 3 rooms. A square is one cell of the map's grid, 5 feet across. "
+              "An exit's place is its middle, from the north or west end of its room's wall.\n"
               "\n## Room 1\n\n3 by 2 squares (15 by 10 feet).\n\n"
-              "- east: door to room 2\n"
-              "- south: 2 openings onto a corridor\n"
+              "- east, 0.5 squares from the north end: door to room 2\n"
+              "- south, 1.5 squares from the west end: opening onto a corridor\n"
+              "- south, 2.5 squares from the west end: opening onto a corridor\n"
               "\n## Room 2\n\n1 by 4 squares (5 by 20 feet).\n\n"
-              "- west: door to room 1\n"
+              "- west, 0.5 squares from the north end: door to room 1\n"
               "\n## Room 3\n\n2 by 2 squares (10 by 10 feet).\n\nNo exits.\n");
+}
+
+// Rooms that share floor are one section, their exits each given once and
+// the exits between them left out; a corridor says which rooms it reaches.
+TEST(RoomKey, AnAreaIsOneSectionAndACorridorSaysWhereItLeads) {
+    MapModel model = twoRooms();
+    model.rooms[0].area = 1;
+    model.rooms[1].area = 1;
+    model.rooms[2].area = 2;
+    model.rooms[2].exits = {Exit{Side::North, ExitKind::Doorway, 205, corridorExit, 0, 7}};
+    model.rooms[0].exits[1].corridor = 0;
+    model.rooms[0].exits[1].passes = 8;
+    model.rooms[0].exits[2].corridor = 0;
+    model.rooms[0].exits[2].passes = 8;  // one opening scanned twice
+    model.areas = {Area{1, {1, 2}, {}, 10, false}, Area{2, {3}, {}, 4, true}};
+    model.corridors = {CorridorNetwork{"A", {}, {1, 3}, {1, 2}}};
+    EXPECT_EQ(roomKey(model),
+              "# kvDun7\n\n"
+              "Dungeon number 7, 3 rooms in 2 areas. A square is one cell of the map's grid, 5 "
+              "feet across. An exit's place is its middle, from the north or west end of its "
+              "room's wall.\n"
+              "\n## Rooms 1 and 2\n\nOne room, 10 squares, irregular (room 1 3 by 2; room 2 1 by "
+              "4).\n\n"
+              "- south wall of room 1, 1.5 squares from the west end: opening onto corridor A, "
+              "which reaches room 3\n"
+              "\n## Room 3\n\n2 by 2 squares (10 by 10 feet).\n\n"
+              "- north, 0.5 squares from the west end: open doorway onto corridor A, which reaches "
+              "room 1\n");
 }
 
 TEST(RoomKey, MarkdownSignsAndControlsInTheNameAreEscaped) {

@@ -65,13 +65,20 @@ std::vector<std::string> wallsAcrossFloor(const SheetPicture& picture,
                 return picture.at(static_cast<int>(std::lround(ox)),
                                   static_cast<int>(std::lround(oy))) == Shown::Floor;
             };
-            const bool across =
-                floorAt(x, y) && floorAt(x + 3 * nx, y + 3 * ny) && floorAt(x - 3 * nx, y - 3 * ny);
+            auto inkAt = [&](double ox, double oy) {
+                return picture.at(static_cast<int>(std::lround(ox)),
+                                  static_cast<int>(std::lround(oy))) == Shown::Ink;
+            };
+            // Floor on both sides and no ink on the line: open floor, or a
+            // seam of rock between two corridors side by side.
+            const bool across = !inkAt(x, y) && !inkAt(x + nx, y + ny) && !inkAt(x - nx, y - ny) &&
+                                floorAt(x + 3 * nx, y + 3 * ny) && floorAt(x - 3 * nx, y - 3 * ny);
             run = across ? run + 1 : 0;
             if (run == 4) {
                 if (failures.size() < reported) {
                     failures.push_back("a wall from " + where(w.x1, w.y1) + " to " +
-                                       where(w.x2, w.y2) + " crosses floor at " + where(x, y));
+                                       where(w.x2, w.y2) + " runs between floor on both sides at " +
+                                       where(x, y));
                 }
                 break;
             }
@@ -110,10 +117,22 @@ std::vector<std::string> uncoveredStrokes(const SheetPicture& picture,
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             const Shown here = picture.at(x, y);
-            const bool edge =
-                here == Shown::Floor &&
-                (picture.at(x - 1, y) == Shown::Rock || picture.at(x + 1, y) == Shown::Rock ||
-                 picture.at(x, y - 1) == Shown::Rock || picture.at(x, y + 1) == Shown::Rock);
+            // Rock beside floor that is no seam: no floor again two to four
+            // pixels on (two corridors side by side leave a seam of rock that
+            // the party walks across).
+            auto rockEdge = [&](int dx, int dy) {
+                if (picture.at(x + dx, y + dy) != Shown::Rock) {
+                    return false;
+                }
+                for (int k = 2; k <= 4; ++k) {
+                    if (picture.at(x + k * dx, y + k * dy) == Shown::Floor) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            const bool edge = here == Shown::Floor && (rockEdge(-1, 0) || rockEdge(1, 0) ||
+                                                       rockEdge(0, -1) || rockEdge(0, 1));
             if ((here == Shown::Ink || edge) &&
                 covered[static_cast<std::size_t>(y) * width + x] == 0) {
                 if (++missed <= static_cast<int>(reported)) {

@@ -47,12 +47,15 @@ class SheetPicture {
 };
 
 // Each returns one line per failure (at most a few), empty when all holds.
-// Walls that run across open floor: floor on the line and on both sides, for
-// four pixels along the wall or more (a wall may close a three-pixel pinhole).
+// Walls that run between floor on both sides with no ink on the line (across
+// open floor, or along a seam of rock between two corridors side by side),
+// for four pixels along the wall or more (a wall may close a three-pixel
+// pinhole).
 std::vector<std::string> wallsAcrossFloor(const SheetPicture& picture,
                                           const TabletopGeometry& geometry);
 // Black pixels and floor pixels beside rock that lie farther than a third of
-// a cell from every wall, door and object.
+// a cell from every wall, door and object; rock that is only a seam between
+// floor and floor (at most three pixels across) is no edge.
 std::vector<std::string> uncoveredStrokes(const SheetPicture& picture,
                                           const TabletopGeometry& geometry);
 // Door leaves (black strokes one pixel wide, with floor on both sides, three

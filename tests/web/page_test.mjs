@@ -247,9 +247,11 @@ await check("the room key lists every numbered room of the map", async () => {
   expect(key.name === "kvDun42.md", `name ${key.name}`);
   const text = key.data.toString("latin1");
   const rooms = cli("dump", "42").split("\n").filter((line) => line.startsWith("text ")).length - 2;
-  const sections = text.match(/^## Room \d+$/gm) || [];
-  expect(text.startsWith("# kvDun42\n\nDungeon number 42, " + rooms + " rooms."), text.slice(0, 80));
-  expect(sections.length === rooms && sections[rooms - 1] === `## Room ${rooms}`, `${sections.length} sections`);
+  // One section per area: "## Room 3", "## Rooms 26 and 27".
+  const numbers = (text.match(/^## Rooms? [0-9, and]+$/gm) || []).flatMap((h) => h.match(/\d+/g).map(Number));
+  numbers.sort((a, b) => a - b);
+  expect(text.startsWith("# kvDun42\n\nDungeon number 42, " + rooms + " rooms"), text.slice(0, 80));
+  expect(numbers.length === rooms && numbers.every((n, i) => n === i + 1), `${numbers.length} rooms in the sections`);
 });
 
 await check("the .dd2vtt file holds the map's cells as torvane-cli draws them, with walls and doors", async () => {

@@ -314,9 +314,11 @@ await check("the room key is beside the map as text, and a line says which map t
       document.getElementById("map").getBoundingClientRect().right,
   }));
   const rooms = cli("dump", "42").split("\n").filter((line) => line.startsWith("text ")).length - 2;
-  expect(key.title === "kvDun42" && key.rooms.length === rooms && key.rooms[0] === "Room 1",
-    `key: ${key.title}, ${key.rooms.length} rooms`);
-  expect(key.exits >= rooms && key.beside, `exits ${key.exits}, beside ${key.beside}`);
+  // One heading per area of rooms that share floor: "Room 3", "Rooms 26 and 27".
+  const numbers = key.rooms.flatMap((h) => (h.match(/\d+/g) || []).map(Number));
+  expect(key.title === "kvDun42" && numbers.length === rooms && /^Rooms? 1\b/.test(key.rooms[0]),
+    `key: ${key.title}, ${numbers.length} rooms`);
+  expect(key.exits >= key.rooms.length && key.beside, `exits ${key.exits}, beside ${key.beside}`);
   // [the field's text, the map made, the line, as a person reads it]
   const lines = [
     ["42", 42, ""],

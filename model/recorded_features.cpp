@@ -1,0 +1,296 @@
+// The rooms, doors, openings, pillars and passages of a map as the generator
+// recorded them, each kept where the finished picture still shows it.
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "model/model_parts.h"
+
+namespace torvane::model {
+
+namespace {
+
+constexpr int blockUnits = 40;
+
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+bool inMap(int x, int y) {
+    return x >= 0 && y >= 0 && x <= mapWidth && y <= mapHeight;
+}
+
+// The commands of a record, when they lie inside the list.
+bool commandsInList(const kvDraw& draw, const Feature& f) {
+    const int count = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
+    return f.first + f.commands <= count;
+}
+
+// A record's segment as a stretch of a grid line: pieces [t0, t1).
+struct Stretch {
+    GridLine line;
+    int t0;
+    int t1;
+};
+
+bool stretchOf(const Feature& f, Stretch& out) {
+    if (!inMap(f.x1, f.y1) || !inMap(f.x2, f.y2)) {
+        return false;
+    }
+    if (f.x1 == f.x2 && f.y1 < f.y2 && f.x1 % cellUnits == 0) {
+        out = Stretch{GridLine{true, f.x1 / cellUnits}, f.y1, f.y2};
+        return true;
+    }
+    if (f.y1 == f.y2 && f.x1 < f.x2 && f.y1 % cellUnits == 0) {
+        out = Stretch{GridLine{false, f.y1 / cellUnits}, f.x1, f.x2};
+        return true;
+    }
+    return false;
+}
+
+bool isBlack(const kvDraw& draw, int slot) {
+    return slot >= 0 && slot < std::min(draw.colorCount, kvDraw::maxColors) &&
+           draw.red[slot] == 0 && draw.green[slot] == 0 && draw.blue[slot] == 0;
+}
+
+// The black strokes of a record that lie between the grid lines (a passage's
+// side walls), as walls where the picture still shows them black.
+void strokesBetweenLines(const kvDraw& draw, const Feature& f, const SheetRaster& raster,
+                         std::vector<Wall>& walls) {
+    for (int i = std::max<int>(f.first, 1); i < f.first + f.commands; ++i) {
+        if (draw.code[i] != codeLine || !isBlack(draw, draw.color[i]) || draw.width[i] < 2) {
+            continue;
+        }
+        const int x1 = draw.x[i - 1];
+        const int y1 = draw.y[i - 1];
+        const int x2 = draw.x[i];
+        const int y2 = draw.y[i];
+        const bool vertical = x1 == x2;
+        if (vertical == (y1 == y2)) {
+            continue;
+        }
+        const int across = vertical ? x1 : y1;
+        const int origin = vertical ? sheetX(0) : sheetY(0);
+        const int acrossMap = floorDiv(across - origin, 2);
+        if (acrossMap < 0 || acrossMap > (vertical ? mapWidth : mapHeight)) {
+            continue;
+        }
+        const int start = vertical ? sheetY(0) : sheetX(0);
+        const int limit = vertical ? mapHeight : mapWidth;
+        const int s0 = std::min(vertical ? y1 : x1, vertical ? y2 : x2);
+        const int s1 = std::max(vertical ? y1 : x1, vertical ? y2 : x2);
+        auto shows = [&](int along) {
+            return (vertical ? raster.at(across, along) : raster.at(along, across)) == Ink::Black;
+        };
+        for (int p = s0; p <= s1; ++p) {
+            if (!shows(p)) {
+                continue;
+            }
+            int q = p;
+            while (q + 1 <= s1 && shows(q + 1)) {
+                ++q;
+            }
+            const int t0 = std::max(-floorDiv(-(p - start), 2), 0);
+            const int t1 = std::min(floorDiv(q - start, 2), limit);
+            if (t1 > t0) {
+                walls.push_back(Wall{vertical ? Segment{acrossMap, t0, acrossMap, t1}
+                                              : Segment{t0, acrossMap, t1, acrossMap},
+                                     WallKind::Drawn});
+            }
+            p = q;
+        }
+    }
+}
+
+}  // namespace
+
+Segment segmentOn(GridLine line, int t0, int t1) {
+    const int at = line.index * cellUnits;
+    return line.vertical ? Segment{at, t0, at, t1} : Segment{t0, at, t1, at};
+}
+
+std::array<RoomWall, 4> wallsOf(const Room& room) {
+    const int x0 = room.x;
+    const int y0 = room.y;
+    const int x1 = room.x + room.width;
+    const int y1 = room.y + room.height;
+    return {RoomWall{Side::North, GridLine{false, y0 / cellUnits}, x0, x1},
+            RoomWall{Side::East, GridLine{true, x1 / cellUnits}, y0, y1},
+            RoomWall{Side::South, GridLine{false, y1 / cellUnits}, x0, x1},
+            RoomWall{Side::West, GridLine{true, x0 / cellUnits}, y0, y1}};
+}
+
+std::vector<Pillar> takePillars(const kvDraw& draw, const FeatureList& features,
+                                SheetRaster& raster) {
+    std::vector<Pillar> pillars;
+    std::vector<std::pair<int, int>> shown;
+    for (const Feature& f : features) {
+        if (f.kind != FeatureKind::Pillar || !commandsInList(draw, f) || !inMap(f.x1, f.y1)) {
+            continue;
+        }
+        const int x = sheetX(f.x1);
+        const int y = sheetY(f.y1);
+        const bool standsFree =
+            raster.at(x, y) == Ink::Black && raster.at(x - 2, y) == Ink::Floor &&
+            raster.at(x + 2, y) == Ink::Floor && raster.at(x, y - 2) == Ink::Floor &&
+            raster.at(x, y + 2) == Ink::Floor;
+        if (standsFree) {
+            shown.emplace_back(x, y);
+            pillars.push_back(Pillar{f.x1, f.y1});
+        }
+    }
+    for (const auto& [x, y] : shown) {
+        raster.fill(x - 1, y - 1, x + 2, y + 2, Ink::Floor);
+    }
+    return pillars;
+}
+
+RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
+                              const std::vector<Pillar>& pillars, const SheetRaster& raster,
+                              const EdgeLattice& lattice, FeatureMarks& marks) {
+    RecordedFeatures out;
+
+    // Rooms: made with their floors; numbered unless erased.
+    struct Made {
+        Room room;
+        bool erased = false;
+    };
+    std::map<int, Made> made;
+    for (const Feature& f : features) {
+        if (!commandsInList(draw, f) || f.room < 0) {
+            continue;
+        }
+        if (f.kind == FeatureKind::RoomFloor && inMap(f.x1, f.y1) && inMap(f.x2, f.y2) &&
+            f.x1 < f.x2 && f.y1 < f.y2) {
+            Room room;
+            room.x = f.x1;
+            room.y = f.y1;
+            room.width = f.x2 - f.x1;
+            room.height = f.y2 - f.y1;
+            room.blockColumn = f.x1 / blockUnits;
+            room.blockRow = f.y1 / blockUnits;
+            made[f.room] = Made{room};
+        } else if (f.kind == FeatureKind::RoomErased && made.count(f.room) != 0) {
+            made[f.room].erased = true;
+        } else if (f.kind == FeatureKind::RoomNumber && made.count(f.room) != 0) {
+            made[f.room].room.number = f.number;
+        }
+    }
+    for (const auto& [index, m] : made) {
+        if (!m.erased && m.room.number > 0) {
+            out.rooms.push_back(m.room);
+        }
+    }
+    std::stable_sort(out.rooms.begin(), out.rooms.end(),
+                     [](const Room& a, const Room& b) { return a.number < b.number; });
+
+    // Doors: one per gap (a later door on the same gap is drawn over the
+    // earlier one), kept as a closed door while its leaf shows, as a doorway
+    // while its gap shows open between walls, and left out otherwise.
+    std::vector<Stretch> gaps;
+    std::map<std::tuple<bool, int, int, int>, std::size_t> gapAt;
+    for (const Feature& f : features) {
+        Stretch s{};
+        if ((f.kind != FeatureKind::Door && f.kind != FeatureKind::DoorLeaf) ||
+            !commandsInList(draw, f) || !stretchOf(f, s)) {
+            continue;
+        }
+        const auto key = std::tuple(s.line.vertical, s.line.index, s.t0, s.t1);
+        if (gapAt.emplace(key, gaps.size()).second) {
+            gaps.push_back(s);
+        }
+    }
+    auto isWall = [&](GridLine line, int t) {
+        return onGrid(line, t) && lattice.at(line, t).piece == Piece::Wall;
+    };
+    for (const Stretch& gap : gaps) {
+        int leaves = 0;
+        int open = 0;
+        bool free = true;
+        for (int t = gap.t0; t < gap.t1; ++t) {
+            const Piece piece = lattice.at(gap.line, t).piece;
+            leaves += piece == Piece::Leaf ? 1 : 0;
+            open += piece == Piece::Open ? 1 : 0;
+            free = free && marks(gap.line, t) == 0;
+        }
+        const int n = gap.t1 - gap.t0;
+        const bool closed = leaves > 0 && leaves + open == n;
+        const bool doorway = open == n && isWall(gap.line, gap.t0 - 1) && isWall(gap.line, gap.t1);
+        if (!free || !(closed || doorway)) {
+            continue;
+        }
+        out.doors.push_back(Door{segmentOn(gap.line, gap.t0, gap.t1), closed});
+        for (int t = gap.t0; t < gap.t1; ++t) {
+            marks(gap.line, t) = static_cast<std::int32_t>(out.doors.size());
+        }
+    }
+
+    // Openings: the recorded gap where it still shows open; a passage's two
+    // mouths, the open stretch of the room's wall between its side walls.
+    const auto doorCount = static_cast<std::int32_t>(out.doors.size());
+    auto openPiece = [&](GridLine line, int t) {
+        if (!onGrid(line, t) || marks(line, t) != 0) {
+            return false;
+        }
+        const PieceState& s = lattice.at(line, t);
+        return s.piece == Piece::Open && s.floorBefore && s.floorAfter;
+    };
+    auto addOpening = [&](GridLine line, int t0, int t1, bool pillared) {
+        int lo = t1;
+        int hi = t0;
+        int open = 0;
+        for (int t = t0; t < t1; ++t) {
+            if (openPiece(line, t)) {
+                lo = std::min(lo, t);
+                hi = std::max(hi, t + 1);
+                ++open;
+            }
+        }
+        if (2 * open <= t1 - t0) {
+            return;
+        }
+        out.openings.push_back(Opening{segmentOn(line, lo, hi), pillared});
+        const auto id = doorCount + static_cast<std::int32_t>(out.openings.size());
+        for (int t = lo; t < hi; ++t) {
+            if (marks(line, t) == 0) {
+                marks(line, t) = id;
+            }
+        }
+    };
+    for (const Feature& f : features) {
+        Stretch s{};
+        if (!commandsInList(draw, f)) {
+            continue;
+        }
+        if ((f.kind == FeatureKind::Opening || f.kind == FeatureKind::PillaredOpening) &&
+            stretchOf(f, s)) {
+            const int at = s.line.index * cellUnits;
+            const bool withPillars =
+                std::any_of(pillars.begin(), pillars.end(), [&](const Pillar& p) {
+                    const int across = s.line.vertical ? p.x : p.y;
+                    const int along = s.line.vertical ? p.y : p.x;
+                    return across == at && along >= s.t0 && along <= s.t1;
+                });
+            addOpening(s.line, s.t0, s.t1, withPillars);
+        } else if (f.kind == FeatureKind::Passage && inMap(f.x1, f.y1) && inMap(f.x2, f.y2)) {
+            const bool vertical = f.x1 == f.x2;
+            // The passage runs across the gap; its mouths lie on the walls at
+            // its two ends, four units to either side of its middle.
+            const int middle = vertical ? f.x1 : f.y1;
+            for (const int end : {vertical ? f.y1 : f.x1, vertical ? f.y2 : f.x2}) {
+                if (end % cellUnits != 0) {
+                    continue;
+                }
+                addOpening(GridLine{!vertical, end / cellUnits}, middle - 4, middle + 4, false);
+            }
+            out.passages.push_back(
+                Passage{Segment{f.x1, f.y1, f.x2, f.y2},
+                        vertical ? Cell{f.x1 / cellUnits, (f.y1 + f.y2) / (2 * cellUnits)}
+                                 : Cell{(f.x1 + f.x2) / (2 * cellUnits), f.y1 / cellUnits}});
+            strokesBetweenLines(draw, f, raster, out.passageWalls);
+        }
+    }
+    return out;
+}
+
+}  // namespace torvane::model
