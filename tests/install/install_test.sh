@@ -131,7 +131,12 @@ manuals)
     warnings=$(zcat "$usr/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1) || true
     [ -z "$warnings" ] || fail "$page.1: $warnings"
   done
-  text() { man "$1" 2>/dev/null | col -b; }
+  # Each page as man shows it, rendered once.
+  declare -A rendered
+  for page in torvane torvane-cli; do
+    rendered[$page]=$(man "$page" 2>/dev/null | col -b)
+  done
+  text() { printf '%s\n' "${rendered[$1]}"; }
   # The part of torvane-cli(1) about one command: its subsection of COMMANDS.
   section() { text torvane-cli | sed -n "/^   $1\$/,/^   [a-z]*\$\|^[A-Z]/p"; }
   section_options() { text torvane-cli | sed -n '/^OPTIONS$/,/^[A-Z]/p'; }
