@@ -197,14 +197,25 @@ completions)
   done
   expect fish "torvane-cli ex" export
   expect fish "torvane-cli export --format p" "$(lines png pdf)"
-  # zsh: no driver here, but every option --help lists is offered, and none other.
+  # zsh: no driver here, but each part of the script offers the options that
+  # --help lists there, and none other: the top level, and each command's
+  # branch with the help options every command shares.
   zsh -n "$zsh_script" || fail "$zsh_script does not parse"
-  listed=$( { help_options "$cli"; for command in $(commands); do help_options "$cli" "$command"; done; } | sort -u)
-  # An option in a spec stands before "[", "," or "}": '--digest[...]', {-h,--help}.
-  offered=$(grep -oE -- '--?[a-z][a-z-]*[],}[]' "$zsh_script" | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
-  [ "$listed" = "$offered" ] || fail "zsh offers '$(echo $offered)', --help lists '$(echo $listed)'"
+  # The options in the script's lines from /$1/ to /$2/; an option in a spec
+  # stands before "[", "," or "}": '--digest[...]', {-h,--help}.
+  zsh_offers() {
+    sed -n "/$1/,/$2/p" "$zsh_script" | grep -oE -- '--?[a-z][a-z-]*[],}[]' |
+      grep -oE -- '--?[a-z][a-z-]*' | sort -u
+  }
+  zsh_expect() {  # zsh_expect <where> <offered> <listed>
+    [ "$2" = "$3" ] || fail "zsh offers '$(echo $2)' $1, --help lists '$(echo $3)'"
+  }
+  zsh_expect "before a command" "$(zsh_offers '_arguments -C' '&& return')" "$(help_options "$cli")"
   for command in $(commands); do
     grep -q "'$command:" "$zsh_script" || fail "zsh does not offer $command"
+    zsh_expect "for $command" \
+      "$( { zsh_offers 'help_options=(' '^ *)$'; zsh_offers "^ *$command)\$" '^ *;;$'; } | sort -u)" \
+      "$(help_options "$cli" "$command")"
   done
   done_checking
   ;;
