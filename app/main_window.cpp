@@ -30,8 +30,6 @@ namespace torvane::app {
 
 namespace {
 
-// Next never writes a number above this one.
-constexpr std::int64_t highestStep = 1000001;
 // Where the window's frame opens when the screen has room for it there.
 constexpr QPoint describedPosition(433, 7);
 
@@ -223,16 +221,8 @@ void Tbrixen::doDungeon() {
 }
 
 void Tbrixen::stepNumber(std::int64_t step) {
-    // In 64 bits, so that stepping past either end of the 32-bit range clamps
-    // instead of wrapping around.
-    std::int64_t n = std::int64_t{readDungeonNumber(numberField_->text())} + step;
-    if (step < 0 && n < 1) {
-        n = 1;
-    }
-    if (step > 0 && n > highestStep) {
-        n = highestStep;
-    }
-    numberField_->setText(QString::number(n));
+    numberField_->setText(QString::number(
+        steppedNumber(readDungeonNumber(numberField_->text()), static_cast<int>(step))));
     makeShownMap();
 }
 
@@ -245,8 +235,7 @@ void Tbrixen::NextButtonClick() {
 }
 
 std::int32_t Tbrixen::fieldNumber() const {
-    const std::int32_t n = readDungeonNumber(numberField_->text());
-    return n < 1 ? 1 : n;
+    return mapNumberOf(readDungeonNumber(numberField_->text()));
 }
 
 void Tbrixen::SaveItemClick() {

@@ -1,5 +1,7 @@
 #include "platform/painter_canvas.h"
 
+#include "platform/sheet_font.h"
+
 #include <QFontMetrics>
 #include <QPen>
 #include <QRect>
@@ -32,7 +34,7 @@ void PainterCanvas::setUp() {
 PainterCanvas::~PainterCanvas() = default;
 
 QString PainterCanvas::fontFamily() {
-    return QStringLiteral("DejaVu Sans");
+    return QString::fromLatin1(sheetFontFamily);
 }
 
 namespace {

@@ -1,13 +1,11 @@
-// PNG files of sheet images. A map has a handful of colours (five at most:
-// background, floors, walls, room numbers and grid dots), so the image is
-// stored as indices into a palette of the colours it uses, 1, 2, 4 or 8 bits
-// a pixel: a quarter of the data of a true-colour file before compression,
-// and files that decode to exactly the same pixels. An image of more than
-// 256 colours is stored as 8-bit RGB.
+// PNG files of sheet images held in a QImage: the pixels written by the
+// standard-C++ encoder (png_pixels.h).
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+
+#include "platform/png_pixels.h"
 
 namespace torvane::platform {
 

@@ -37,9 +37,10 @@ test_packages=(
 )
 # The benchmarks time rot-js (from the npm registry) with node.
 bench_packages=(nodejs npm)
-# The browser page: emscripten, whose optimiser needs acorn. Its tests drive
-# Debian's chromium from node (npm fetches the driver).
-web_packages=(emscripten node-acorn)
+# The browser page: emscripten, whose optimiser needs acorn, and zlib's C
+# sources for its PNG writer, which binutils-source ships whole. Its tests
+# drive Debian's chromium from node (npm fetches the driver).
+web_packages=(emscripten node-acorn binutils-source)
 browser_packages=(chromium nodejs npm)
 
 wanted=("${build_packages[@]}")

@@ -31,10 +31,17 @@ if [ ! -w /usr/share/emscripten/cache ] && [ -z "${EM_CACHE:-}" ]; then
   export EM_CACHE="$root/build/emscripten-cache"
 fi
 
+# zlib for the PNG writer, from its own sources: Debian's emscripten brings no
+# zlib of its own, and the one Debian package that ships zlib's C sources
+# whole is binutils-source (binutils builds its bundled copy). Only the
+# compressor's files are needed.
+zlib_tar=$(find /usr/src/binutils -maxdepth 1 -name "binutils-*.tar.xz" -print -quit 2>/dev/null)
+[ -n "$zlib_tar" ] || { echo "web.sh: binutils-source brings no zlib sources" >&2; exit 1; }
+zlib_files=(adler32.c crc32.c deflate.c trees.c zutil.c zlib.h zconf.h zutil.h deflate.h trees.h crc32.h gzguts.h)
+
 # Nothing to do when the folder was built from these very sources.
-stamp=$(find generator dump drawing model pictures/map_names.* pictures/made_map.h console/escaped_text.* \
-  platform/picture.h platform/canvas.h web scripts/web.sh -type f -print0 | sort -z |
-  xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
+stamp=$( (find generator dump drawing model app pictures platform console web scripts/web.sh -type f \
+  -print0 | sort -z | xargs -0 sha256sum; echo "$zlib_tar") | sha256sum | cut -d' ' -f1)
 if [ -f "$out/.built-from" ] && [ "$(cat "$out/.built-from")" = "$stamp" ] &&
   [ -f "$out/torvane.js" ] && [ -f "$out/index.html" ]; then
   echo "web page: $out/index.html is up to date"
@@ -45,27 +52,39 @@ mkdir -p "$out"
 objects=$(mktemp -d)
 trap 'rm -rf "$objects"' EXIT
 
-# The generator, the drawing list, the raster renderer (the map model reads
-# the sheet through it) and the map model with its files, exactly the desktop
-# build's sources.
-sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/raster.cpp model/*.cpp
-  pictures/map_names.cpp console/escaped_text.cpp web/torvane_web.cpp)
+top=$(basename "$zlib_tar" .tar.xz)
+tar -xJf "$zlib_tar" -C "$objects" "${zlib_files[@]/#/$top/zlib/}"
+zlib=$objects/$top/zlib
+
+# The generator, the dump format, the drawing list, the raster renderer (the
+# map model reads the sheet through it), the map model with its files, the
+# players' copy, map names, the number field's rules, the echo of typed text
+# and the PNG and SVG writers: exactly the desktop build's sources.
+sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
+  drawing/raster.cpp model/*.cpp
+  app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
+  console/escaped_text.cpp
+  platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp
+  web/torvane_web.cpp)
 # The smallest code (-Oz, link-time optimised): the page stays well under its
 # 120 KB brotli budget.
-flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root")
+flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root" -I"$zlib")
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'em++ "$@" -c "{}" -o "'"$objects"'/$(echo "{}" | tr / _).o"' _ "${flags[@]}"
+printf '%s\n' adler32 crc32 deflate trees zutil |
+  xargs -P "$(nproc)" -I{} emcc -Oz -flto -c "$zlib/{}.c" -o "$objects/zlib_{}.o"
 
 # One script with the WebAssembly inside it: a page opened from file:// may
 # not fetch a separate .wasm file.
+exported=(Input Number Make File Dump OutputSize FileName Escaped)
 em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
-  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS=_torvaneMake,_torvaneInput,_torvaneFile,_torvaneFileSize,_torvaneFileName,_torvaneEscaped \
-  -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1
+  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')" \
+  -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
 
 # The page's files; the service worker keeps exactly these for use offline,
 # under the name of this build.
-files=(index.html style.css torvane.js map_list.js replay.js view.js page.js
+files=(index.html style.css torvane.js maker.js replay.js view.js page.js
   manifest.webmanifest icon.svg icon-maskable.svg)
 cp "$objects/torvane.js" "$out/"
 for f in "${files[@]}"; do

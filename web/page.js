@@ -6,7 +6,7 @@
 "use strict";
 
 (function () {
-  const L = TorvaneList;
+  const M = TorvaneMaker;
   const R = TorvaneReplay;
   const $ = (id) => document.getElementById(id);
   const field = $("number");
@@ -28,17 +28,23 @@
   }
 
   // The one place where the map on show becomes pixels: drawn into
-  // `target` at `scale` device pixels a sheet unit, on a white sheet, without
-  // what the players' copy leaves out.
+  // `target` at `scale` device pixels a sheet unit, on a white sheet (the
+  // map on show is made without what the players' copy leaves out).
   function paintMap(target, scale) {
     if (shown) {
-      R.paint(target.getContext("2d"), shown.list, scale, leaveOut());
+      R.paint(target.getContext("2d"), shown.list, scale);
     }
+  }
+
+  // Makes map n for showing, as the switches say, and keeps its list.
+  function remake(n) {
+    shown = { number: n, list: R.readList(module, M.make(module, n, leaveOut())) };
+    return shown.list;
   }
 
   // The map as an SVG document, for its download and for printing.
   function svgOf() {
-    return R.svgText(shown.list, leaveOut(), L.mapName(shown.number));
+    return new TextDecoder().decode(M.file(module, "svg"));
   }
 
   const zoomText = $("zoom");
@@ -57,22 +63,20 @@
   // The digest of the map on show goes on the map after its pixels: the
   // SHA-256 of its plain-text dump, with the number it belongs to.
   let published = 0;
-  function publish(n, list) {
-    canvas.dataset.digest = L.sha256Hex(L.dumpBytes(list));
-    canvas.dataset.number = String(n);
+  async function publish(n, token) {
+    const digest = await M.digest(module, n);
+    if (token === published) {
+      canvas.dataset.digest = digest;
+      canvas.dataset.number = String(n);
+    }
   }
 
   // Makes and shows map n. `history` is "push" for a new step that back
   // should return from, "replace" to put the address in step without one.
   function show(n, history) {
     const started = performance.now();
-    const address = module._torvaneMake(n);
-    if (address === 0) {
-      throw new Error("map " + n + " could not be made");
-    }
-    const list = L.readList(module, address);
+    const list = remake(n);
     const made = performance.now();
-    shown = { number: n, list };
     delete canvas.dataset.digest;
     delete canvas.dataset.number;
     draw();
@@ -83,9 +87,9 @@
     const token = ++published;
     setTimeout(() => {
       if (token === published) {
-        publish(n, list);
+        guardedAsync(publish)(n, token);
         try {
-          showKey(n);
+          showKey();
         } catch (error) {
           $("room-key").textContent = "The room key could not be made.";
         }
@@ -132,20 +136,20 @@
     };
   }
 
-  const make = guarded(() => show(L.mapNumberOf(field.value), "push"));
+  const make = guarded(() => show(M.number(module, field.value), "push"));
   const previous = guarded(() => {
-    field.value = String(L.previousNumber(field.value));
-    show(L.mapNumberOf(field.value), "push");
+    field.value = String(M.number(module, field.value, -1));
+    show(M.number(module, field.value), "push");
   });
   const next = guarded(() => {
-    field.value = String(L.nextNumber(field.value));
-    show(L.mapNumberOf(field.value), "push");
+    field.value = String(M.number(module, field.value, +1));
+    show(M.number(module, field.value), "push");
   });
   const random = guarded(() => {
     const draw = new Uint32Array(1);
     crypto.getRandomValues(draw);
     field.value = String(1 + (draw[0] % lastRandom));
-    show(L.mapNumberOf(field.value), "push");
+    show(M.number(module, field.value), "push");
   });
 
   // A NUL-terminated text in the module's memory.
@@ -180,7 +184,7 @@
     } catch (error) {
       // A malformed escape reads as the text it is.
     }
-    const n = L.mapNumberOf(text);
+    const n = M.number(module, text);
     if (shown && shown.number === n) {
       if (location.hash !== "#" + n) {
         location.replace("#" + n);
@@ -229,94 +233,57 @@
     return textAt(module._torvaneFileName(shown.number, (roomNumbers ? 1 : 0) | (gridDots ? 2 : 0))) + extension;
   }
 
+  // The sheet's pixels at `scale`, painted in the page.
+  function sheetPixels(scale) {
+    const picture = document.createElement("canvas");
+    // A hair below the product first, as the desktop sizes its images.
+    picture.width = Math.max(Math.ceil(R.sheetWidth * scale - 1e-9), 1);
+    picture.height = Math.max(Math.ceil(R.sheetHeight * scale - 1e-9), 1);
+    paintMap(picture, scale);
+    return picture.getContext("2d").getImageData(0, 0, picture.width, picture.height);
+  }
+
   const savePng = guarded(() => {
     const cell = Number($("cell").value);
     if (!Number.isFinite(cell) || cell < 1 || cell > 400) {
       say("Pixels per cell: a number from 1 to 400.");
       return;
     }
-    const scale = cell / 20;
-    const picture = document.createElement("canvas");
-    picture.width = Math.ceil(R.sheetWidth * scale);
-    picture.height = Math.ceil(R.sheetHeight * scale);
-    paintMap(picture, scale);
-    const name = fileName(".png");
-    picture.toBlob((blob) => {
-      if (blob) {
-        download(blob, name);
-      } else {
-        say("Sorry: the browser could not make a picture that large.");
-      }
-    }, "image/png");
+    const png = M.file(module, "png", 0, sheetPixels(cell / 20));
+    download(new Blob([png], { type: "image/png" }), fileName(".png"));
   });
 
-  // A file of the map model, made in the module: kind 0 the room key,
-  // 1 the Universal VTT file around `png` at `cell` pixels per cell, 2 the
-  // map data.
-  function modelFile(kind, n, png, cell) {
-    if (module._torvaneMake(n) === 0) {
-      throw new Error("map " + n + " could not be made");
-    }
-    if (png) {
-      const at = module._torvaneInput(png.length);
-      if (at === 0) {
-        throw new Error("no room for the picture");
-      }
-      module.HEAPU8.set(png, at);
-    }
-    const at = module._torvaneFile(kind, cell);
-    if (at === 0) {
-      throw new Error("the file could not be made");
-    }
-    return module.HEAPU8.slice(at, at + module._torvaneFileSize());
-  }
-
   const saveKey = guarded(() => {
-    const text = modelFile(0, shown.number, null, 0);
+    const text = M.file(module, "roomKey");
     download(new Blob([text], { type: "text/markdown" }), fileName(".md"));
   });
 
   const saveJson = guarded(() => {
-    const text = modelFile(2, shown.number, null, 0);
+    const text = M.file(module, "mapData");
     download(new Blob([text], { type: "application/json" }), fileName(".json"));
   });
 
-  // The picture of the map's 24 by 32 cells (the sheet from its grid's
-  // corner at 10, 20), with the walls and doors in cells.
+  // The map's 24 by 32 cells at `cell` pixels a cell, with the walls and
+  // doors in cells.
   const saveVtt = guarded(() => {
     const cell = Number($("vtt-cell").value);
     if (!Number.isInteger(cell) || cell < 10 || cell > 400) {
       say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
       return;
     }
-    const { number, list } = shown;
-    const name = fileName(".dd2vtt");
-    const picture = document.createElement("canvas");
-    picture.width = 24 * cell;
-    picture.height = 32 * cell;
-    R.paint(picture.getContext("2d"), list, cell / 20, leaveOut(), { x: 10, y: 20 });
-    picture.toBlob(
-      guardedAsync(async (blob) => {
-        if (!blob) {
-          throw new Error("the browser could not make a picture that large");
-        }
-        const png = new Uint8Array(await blob.arrayBuffer());
-        const file = modelFile(1, number, png, cell);
-        download(new Blob([file], { type: "application/json" }), name);
-      }),
-      "image/png",
-    );
+    const file = M.file(module, "universalVtt", cell, sheetPixels(cell / 20));
+    download(new Blob([file], { type: "application/json" }), fileName(".dd2vtt"));
   });
 
   const saveSvg = guarded(() => {
     download(new Blob([svgOf()], { type: "image/svg+xml" }), fileName(".svg"));
   });
 
-  // The room key of map n beside the map, as text: its Markdown's headings,
-  // paragraphs and lists as the page's own.
-  function showKey(n) {
+  // The room key of the map on show beside the map, as text: its Markdown's
+  // headings, paragraphs and lists as the page's own.
+  function showKey() {
     const panel = $("room-key");
-    const lines = new TextDecoder().decode(modelFile(0, n, null, 0)).split("\n");
+    const lines = new TextDecoder().decode(M.file(module, "roomKey")).split("\n");
     const parts = [];
     let list = null;
     for (const line of lines) {
@@ -415,17 +382,26 @@
       remember();
     }
   });
+  // A switch of the players' copy makes the map on show again without what
+  // it leaves out.
+  const leaveOutChanged = guarded(() => {
+    if (shown) {
+      remake(shown.number);
+      showKey();
+      redraw();
+    }
+  });
 
   // The time from a click to the map's pixels over `count` maps from
   // `first`, and that of the digest that follows them; medians in ms.
-  window.torvaneMeasure = (first, count) => {
+  window.torvaneMeasure = async (first, count) => {
     const runs = [];
     for (let i = 0; i < count; ++i) {
       const started = performance.now();
       const timing = show(first + i, "replace");
       canvas.getContext("2d").getImageData(0, 0, 1, 1); // waits for the pixels
       const pixels = performance.now();
-      publish(first + i, timing.list);
+      await publish(first + i, ++published);
       runs.push({ ...timing, pixels: pixels - started, digest: performance.now() - pixels });
     }
     const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[count >> 1];
@@ -445,8 +421,8 @@
   $("key").addEventListener("click", saveKey);
   $("vtt").addEventListener("click", saveVtt);
   $("json").addEventListener("click", saveJson);
-  $("no-numbers").addEventListener("change", redraw);
-  $("no-grid").addEventListener("change", redraw);
+  $("no-numbers").addEventListener("change", leaveOutChanged);
+  $("no-grid").addEventListener("change", leaveOutChanged);
   $("cell").addEventListener("change", remember);
   $("vtt-cell").addEventListener("change", remember);
   $("zoom-in").addEventListener("click", () => view.zoomIn());
@@ -491,7 +467,7 @@
       if (location.hash.length > 1) {
         followAddress();
       } else {
-        guarded(() => show(L.mapNumberOf(field.value), "replace"))();
+        guarded(() => show(M.number(module, field.value), "replace"))();
       }
       printSoon();
       document.body.dataset.ready = "true";

@@ -1,15 +1,62 @@
 // Plays a drawing list as the desktop renderer does, onto a Canvas 2D context
-// at any scale or into SVG text. One walk over the commands turns each into
-// filled boxes, pen strokes and texts; the two outputs only differ in how they
-// put those down. Classic script; everything lives on `TorvaneReplay`.
+// at any scale: one walk over the commands turns each into filled boxes, pen
+// strokes and texts. Classic script; everything lives on `TorvaneReplay`.
 "use strict";
 
 var TorvaneReplay = (function () {
-  const L = TorvaneList;
+  const L = { codeLine: 1, codeBox: 5, codePixel: 6, codeTextBase: 32000 };
+  const maxColors = 256, maxCommands = 32000, maxTexts = 200;
   const sheetWidth = 500, sheetHeight = 680;
   // The renderer's font height of 14 is the character cell; the system's
   // sans-serif of 12 pixels fills it, its baseline 11 below the top.
   const fontSize = 12, fontAscent = 11;
+
+
+  const clamp = (v, lo, hi) => (v < lo ? lo : v > hi ? hi : v);
+
+  // A copy of the list whose view the module returned (see torvane_web.cpp).
+  function readList(module, viewAddress) {
+    const words = module.HEAPU32;
+    const w = viewAddress >>> 2;
+    const signed = (k) => words[w + k] | 0;
+    const colorCount = clamp(signed(0), 0, maxColors);
+    const commandCount = clamp(signed(4), 0, maxCommands);
+    const int32s = (k, n) => module.HEAP32.slice(words[w + k] >>> 2, (words[w + k] >>> 2) + n);
+    const int16s = (k, n) => module.HEAP16.slice(words[w + k] >>> 1, (words[w + k] >>> 1) + n);
+    const textCount = clamp(signed(10), 0, maxTexts);
+    const bytes = module.HEAPU8;
+    const texts = [];
+    for (let k = 0; k < textCount; ++k) {
+      const address = words[(words[w + 11] >>> 2) + k];
+      if (address === 0) {
+        texts.push(null);
+        continue;
+      }
+      let end = address;
+      while (bytes[end] !== 0) {
+        ++end;
+      }
+      let text = "";
+      for (let b = address; b < end; ++b) {
+        text += String.fromCharCode(bytes[b]);
+      }
+      texts.push(text);
+    }
+    return {
+      colorCount,
+      red: int32s(1, colorCount),
+      green: int32s(2, colorCount),
+      blue: int32s(3, colorCount),
+      commandCount,
+      code: int16s(5, commandCount),
+      x: int16s(6, commandCount),
+      y: int16s(7, commandCount),
+      color: int16s(8, commandCount),
+      width: int16s(9, commandCount),
+      textCount,
+      texts,
+    };
+  }
 
   // The colour value of a slot as red, green and blue bytes: red + 256 green +
   // 65536 blue in 32-bit arithmetic, a slot outside the table reading as 0.
@@ -26,16 +73,8 @@ var TorvaneReplay = (function () {
   // Calls sink.box(x0, y0, x1, y1, colour, slot) for each filled box
   // (half-open, in sheet units), sink.stroke(x0, y0, x1, y1, width, colour) for a slanted pen
   // line and sink.text(x, y, text, colour) for a text, in painting order.
-  // leaveOut.gridDots drops the pixel commands, leaveOut.roomNumbers the text
-  // commands before the last two (the credit line and the map name).
-  function walk(list, leaveOut, sink) {
+  function walk(list, sink) {
     const n = list.commandCount;
-    let textCommands = 0;
-    for (let i = 0; i < n; ++i) {
-      textCommands += list.code[i] >= L.codeTextBase ? 1 : 0;
-    }
-    const roomNumbers = Math.max(textCommands - 2, 0);
-    let textsSeen = 0;
     const slots = [];
     for (let slot = 0; slot < list.colorCount; ++slot) {
       slots.push(colourOfSlot(list, slot));
@@ -73,14 +112,10 @@ var TorvaneReplay = (function () {
         sink.box(Math.min(px, cx + 1), Math.min(py, cy + 1), Math.max(px, cx + 1),
           Math.max(py, cy + 1), colourOf(list, list.color[i]), list.color[i]);
       } else if (c === L.codePixel) {
-        if (!leaveOut.gridDots) {
-          sink.box(cx, cy, cx + 1, cy + 1, colourOf(list, list.color[i]), list.color[i]);
-        }
+        sink.box(cx, cy, cx + 1, cy + 1, colourOf(list, list.color[i]), list.color[i]);
       } else if (c >= L.codeTextBase) {
         const k = c - L.codeTextBase;
-        const dropped = leaveOut.roomNumbers && textsSeen < roomNumbers;
-        ++textsSeen;
-        if (!dropped && k < list.textCount && list.texts[k] !== null) {
+        if (k < list.textCount && list.texts[k] !== null) {
           sink.text(cx, cy, list.texts[k], colourOf(list, list.color[i]), list.color[i]);
         }
       }
@@ -102,27 +137,27 @@ var TorvaneReplay = (function () {
   // wide, the sheet point `origin` (default 0, 0) at the canvas's top left.
   // Box edges are rounded to whole device pixels, so the map stays sharp at
   // any scale.
-  function paint(ctx, list, scale, leaveOut, origin = { x: 0, y: 0 }) {
+  function paint(ctx, list, scale, origin = { x: 0, y: 0 }) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     const width = ctx.canvas.width, height = ctx.canvas.height;
     let slanted = false;
-    walk(list, leaveOut, { box() {}, stroke() { slanted = true; }, text() {} });
+    walk(list, { box() {}, stroke() { slanted = true; }, text() {} });
     if (slanted || width * height > 1 << 23) {
-      paintThroughContext(ctx, list, scale, leaveOut, origin);
+      paintThroughContext(ctx, list, scale, origin);
     } else {
-      paintPixels(ctx, list, scale, leaveOut, origin);
+      paintPixels(ctx, list, scale, origin);
     }
   }
 
   // Every primitive through the context: pen strokes need its line drawing,
   // and a huge picture is not worth a copy of its pixels.
-  function paintThroughContext(ctx, list, scale, leaveOut, origin) {
+  function paintThroughContext(ctx, list, scale, origin) {
     ctx.fillStyle = "#ffffff";
     ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
     const atX = (v) => Math.round((v - origin.x) * scale);
     const atY = (v) => Math.round((v - origin.y) * scale);
-    walk(list, leaveOut, {
+    walk(list, {
       box(x0, y0, x1, y1, colour) {
         const X0 = atX(x0), Y0 = atY(y0), X1 = atX(x1), Y1 = atY(y1);
         if (X1 > X0 && Y1 > Y0) {
@@ -188,7 +223,7 @@ var TorvaneReplay = (function () {
 
   // Every primitive straight into a copy of the pixels, in painting order,
   // the texts blended in from their coverage; then one copy onto the canvas.
-  function paintPixels(ctx, list, scale, leaveOut, origin) {
+  function paintPixels(ctx, list, scale, origin) {
     const width = ctx.canvas.width, height = ctx.canvas.height;
     let image = images.get(ctx);
     if (!image || image.width !== width || image.height !== height) {
@@ -205,7 +240,7 @@ var TorvaneReplay = (function () {
     }
     abgr[list.colorCount] = 0xff000000; // a slot outside the table: black
     const valueOf = (slot) => abgr[slot >= 0 && slot < list.colorCount ? slot : list.colorCount];
-    walk(list, leaveOut, {
+    walk(list, {
       box(bx0, by0, bx1, by1, colour, slot) {
         const x0 = Math.max(Math.round((bx0 - origin.x) * scale), 0);
         const x1 = Math.min(Math.round((bx1 - origin.x) * scale), width);
@@ -248,68 +283,5 @@ var TorvaneReplay = (function () {
     ctx.putImageData(image, 0, 0);
   }
 
-  function escapeXml(text) {
-    let out = "";
-    for (const ch of text) {
-      const code = ch.charCodeAt(0);
-      if (ch === "&") out += "&amp;";
-      else if (ch === "<") out += "&lt;";
-      else if (ch === ">") out += "&gt;";
-      else if (ch === '"') out += "&quot;";
-      else if (code < 32 || code === 127) out += "\ufffd"; // not allowed in XML
-      else if (code > 126) out += "&#" + code + ";";
-      else out += ch;
-    }
-    return out;
-  }
-
-  // The sheet as an SVG document in sheet units: boxes of one colour in a row
-  // are one path, texts are text in the system's sans-serif.
-  function svgText(list, leaveOut, title) {
-    const parts = [
-      '<?xml version="1.0" encoding="UTF-8"?>\n',
-      '<svg xmlns="http://www.w3.org/2000/svg" width="' + sheetWidth + '" height="' + sheetHeight +
-        '" viewBox="0 0 ' + sheetWidth + " " + sheetHeight + '" shape-rendering="crispEdges">\n',
-      "<title>" + escapeXml(title) + "</title>\n",
-      '<rect width="' + sheetWidth + '" height="' + sheetHeight + '" fill="#ffffff"/>\n',
-    ];
-    let pathColour = null;
-    let d = [];
-    const flush = () => {
-      if (pathColour !== null) {
-        parts.push('<path fill="' + pathColour + '" d="' + d.join("") + '"/>\n');
-        pathColour = null;
-        d = [];
-      }
-    };
-    walk(list, leaveOut, {
-      box(x0, y0, x1, y1, colour) {
-        if (x1 <= x0 || y1 <= y0) {
-          return;
-        }
-        if (colour !== pathColour) {
-          flush();
-          pathColour = colour;
-        }
-        d.push("M" + x0 + " " + y0 + "h" + (x1 - x0) + "v" + (y1 - y0) + "h" + (x0 - x1) + "z");
-      },
-      stroke(x0, y0, x1, y1, width, colour) {
-        flush();
-        parts.push('<line x1="' + (x0 + 0.5) + '" y1="' + (y0 + 0.5) + '" x2="' + (x1 + 0.5) +
-          '" y2="' + (y1 + 0.5) + '" stroke="' + colour + '" stroke-width="' + width +
-          '" stroke-linecap="' + (width > 1 ? "round" : "square") + '"/>\n');
-      },
-      text(x, y, text, colour) {
-        flush();
-        parts.push('<text x="' + x + '" y="' + (y + fontAscent) + '" fill="' + colour +
-          '" font-family="sans-serif" font-size="' + fontSize + '" xml:space="preserve">' +
-          escapeXml(text) + "</text>\n");
-      },
-    });
-    flush();
-    parts.push("</svg>\n");
-    return parts.join("");
-  }
-
-  return { sheetWidth, sheetHeight, fontSize, fontAscent, walk, paint, svgText };
+  return { sheetWidth, sheetHeight, readList, paint };
 })();

@@ -1,26 +1,34 @@
-// The WebAssembly side of the browser page. It makes a map with the same
-// generator sources as the desktop build and leaves the drawing list in memory,
-// where the page reads the colour table, the commands and the texts directly.
+// The WebAssembly side of the browser page: every rule of a map and every
+// byte of a download is the desktop build's own code, compiled for the
+// browser. The page hands in texts and pixels through one input buffer and
+// takes the answers out of one output buffer; it keeps no rule of its own.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "app/dungeon_number.h"
 #include "console/escaped_text.h"
 #include "drawing/draw_list.h"
 #include "dump/map_dump.h"
-#include "generator/dungeon.h"
 #include "model/map_files.h"
-#include "model/map_model.h"
+#include "model/sheet_raster.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
+#include "pictures/model_file_bytes.h"
+#include "platform/png_pixels.h"
+#include "platform/sheet_font.h"
+#include "platform/svg_canvas.h"
 
 namespace {
 
-// Where the page finds the list of the last map made: 32-bit words, in this
+using namespace torvane;
+
+// Where the page finds the list of the map on show: 32-bit words, in this
 // order. Pointers are addresses in the module's memory.
 struct ListView {
     std::int32_t colorCount;
@@ -35,61 +43,51 @@ struct ListView {
     const std::int16_t* width;
     std::int32_t textCount;
     const char* const* texts;
-    std::uint32_t drawsLow;   // the raw random draws the map consumed,
-    std::uint32_t drawsHigh;  // as two halves of a 64-bit count
 };
 static_assert(sizeof(void*) == 4, "the page reads the view as 32-bit words");
 
-std::unique_ptr<torvane::kvDraw> current;
-std::int32_t currentNumber = 0;
-// The last file made for the page, and the bytes the page hands in.
-std::string file;
+// The map on show: made under its export name, as every export names it,
+// without what the players' copy leaves out.
+std::unique_ptr<kvDraw> shown;
+std::int32_t shownNumber = 0;
+// The last answer made for the page, and the bytes the page hands in.
+std::string output;
 std::string input;
-const char* textTable[torvane::kvDraw::maxTexts];
+const char* textTable[kvDraw::maxTexts];
 ListView view;
+
+// What the page's switches leave out: bit 0 the room numbers, bit 1 the grid dots.
+exporting::LeaveOut leaveOutOf(std::int32_t bits) {
+    return {(bits & 1) != 0, (bits & 2) != 0};
+}
+
+std::string_view inputText(std::int32_t size) {
+    const std::size_t n = size < 0 ? 0 : static_cast<std::size_t>(size);
+    return std::string_view(input).substr(0, n);
+}
+
+// The input buffer as the sheet's pixels, width by height, as a canvas holds
+// them (red, green, blue and alpha bytes), turned in place into the 32-bit
+// pixels the encoders read.
+platform::PixelRows inputPixels(std::int32_t width, std::int32_t height) {
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (width < 1 || height < 1 || input.size() < 4 * count) {
+        throw std::invalid_argument("no pixels were handed in");
+    }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(input.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(pixels + i);
+        pixels[i] = 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    }
+    return {pixels, width, height, width};
+}
 
 }  // namespace
 
 extern "C" {
 
-// Makes the map of `number` with its default name. Returns the address of the
-// list's view, or 0 when the generator refused (the previous map is gone).
-EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number) {
-    current.reset();
-    view = ListView{};
-    try {
-        auto draw = std::make_unique<torvane::kvDraw>();
-        torvane::GenerationStats stats;
-        const std::string name = torvane::defaultMapName(number);
-        torvane::makeDungeonWithStats(number, name.c_str(), *draw, stats);
-        current = std::move(draw);
-        currentNumber = number;
-        view.drawsLow = static_cast<std::uint32_t>(stats.draws);
-        view.drawsHigh = static_cast<std::uint32_t>(stats.draws >> 32);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    const torvane::kvDraw& d = *current;
-    for (int k = 0; k < torvane::kvDraw::maxTexts; ++k) {
-        textTable[k] = k < d.textCount ? d.texts[k].get() : nullptr;
-    }
-    view.colorCount = d.colorCount;
-    view.red = d.red;
-    view.green = d.green;
-    view.blue = d.blue;
-    view.commandCount = d.commandCount;
-    view.code = d.code;
-    view.x = d.x;
-    view.y = d.y;
-    view.color = d.color;
-    view.width = d.width;
-    view.textCount = d.textCount;
-    view.texts = textTable;
-    return &view;
-}
-
-// A buffer of `size` bytes for the page to fill (the PNG of a Universal VTT
-// file), or 0 when there is no room.
+// A buffer of `size` bytes for the page to fill (a text, or pixels), or 0
+// when there is no room. It stays until the next call.
 EMSCRIPTEN_KEEPALIVE char* torvaneInput(std::int32_t size) {
     try {
         input.assign(static_cast<std::size_t>(size < 0 ? 0 : size), '\0');
@@ -99,37 +97,79 @@ EMSCRIPTEN_KEEPALIVE char* torvaneInput(std::int32_t size) {
     return input.data();
 }
 
-// The file `kind` of the last map made: 0 the room key (Markdown), 1 the
-// Universal VTT file with the input buffer as its picture at `pixelsPerCell`,
-// 2 the map data (JSON).
-// Returns the file's bytes (torvaneFileSize of them), or 0 when it could not
-// be made.
-EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pixelsPerCell) {
-    file.clear();
-    if (!current) {
+// The number in the first `size` bytes of the input, UTF-8 text from the
+// number field: with `step` 0 the map that Make makes for it, with -1 or +1
+// the number that "<-" or "->" writes into the field.
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneNumber(std::int32_t size, std::int32_t step) {
+    const std::int32_t read = exporting::readDungeonNumber(inputText(size));
+    return step == 0 ? exporting::mapNumberOf(read) : exporting::steppedNumber(read, step);
+}
+
+// Makes map `number` for showing, leaving out what `leaveOut` says. Returns
+// the address of its list's view, or 0 when it could not be made (the map
+// on show is then gone).
+EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number, std::int32_t leaveOut) {
+    shown.reset();
+    view = ListView{};
+    try {
+        exporting::MadeMap made =
+            exporting::makeMap(number, exporting::exportName(number), leaveOutOf(leaveOut),
+                               exporting::Record::ListOnly);
+        shown = std::move(made.draw);
+        shownNumber = number;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    const kvDraw& d = *shown;
+    for (int k = 0; k < kvDraw::maxTexts; ++k) {
+        textTable[k] = k < d.textCount ? d.texts[k].get() : nullptr;
+    }
+    view = ListView{d.colorCount, d.red, d.green, d.blue,  d.commandCount, d.code,
+                    d.x,          d.y,   d.color, d.width, d.textCount,    textTable};
+    return &view;
+}
+
+// The files of the map on show, into the output buffer: 0 the room key
+// (Markdown), 1 the Universal VTT file at `pixelsPerCell` (the input holding
+// the sheet's pixels at pixelsPerCell / 20, `width` by `height`), 2 the map
+// data (JSON), 3 the PNG image of the input's pixels, 4 the SVG drawing,
+// described by the map's export name as torvane-cli describes it. Returns the bytes
+// (torvaneOutputSize of them), or 0 when the file could not be made.
+EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pixelsPerCell,
+                                             std::int32_t width, std::int32_t height) {
+    output.clear();
+    if (!shown) {
         return nullptr;
     }
     try {
-        const torvane::model::MapModel model =
-            torvane::model::buildMapModel(currentNumber, "kvDun" + std::to_string(currentNumber));
+        if (kind == 3) {
+            output = platform::encodePng(inputPixels(width, height));
+            return output.data();
+        }
+        if (kind == 4) {
+            const std::string name = exporting::exportName(shownNumber);
+            const platform::SheetFonts fonts;
+            platform::SvgCanvas canvas(model::SheetRaster::width, model::SheetRaster::height, name,
+                                       name, fonts);
+            shown->render(canvas);
+            output = canvas.finish();
+            return output.data();
+        }
+        const model::MapModel model = exporting::mapModelOf(shownNumber);
         if (kind == 0) {
-            file = torvane::model::roomKey(model);
+            output = model::roomKey(model);
         } else if (kind == 1) {
-            file = torvane::model::universalVtt(model, input, pixelsPerCell);
+            output = exporting::universalVttFile(model, inputPixels(width, height), pixelsPerCell);
         } else if (kind == 2) {
-            file = torvane::model::mapJson(model);
+            output = model::mapJson(model);
         } else {
             return nullptr;
         }
     } catch (const std::exception&) {
-        file.clear();
+        output.clear();
         return nullptr;
     }
-    return file.data();
-}
-
-EMSCRIPTEN_KEEPALIVE std::int32_t torvaneFileSize() {
-    return static_cast<std::int32_t>(file.size());
+    return output.data();
 }
 
 // The name, without extension, that the window's save proposes for map
@@ -137,8 +177,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t torvaneFileSize() {
 // dots (bit 1): a NUL-terminated text that stays until the next call.
 EMSCRIPTEN_KEEPALIVE const char* torvaneFileName(std::int32_t number, std::int32_t leaveOut) {
     static std::string name;
-    name = torvane::exporting::exportName(
-        number, torvane::exporting::LeaveOut{(leaveOut & 1) != 0, (leaveOut & 2) != 0});
+    name = exporting::exportName(number, leaveOutOf(leaveOut));
     return name.c_str();
 }
 
@@ -148,12 +187,28 @@ EMSCRIPTEN_KEEPALIVE const char* torvaneFileName(std::int32_t number, std::int32
 EMSCRIPTEN_KEEPALIVE const char* torvaneEscaped(std::int32_t size) {
     static std::string text;
     try {
-        text = torvane::exporting::escapeControls(
-            std::string_view(input).substr(0, static_cast<std::size_t>(size < 0 ? 0 : size)));
+        text = exporting::escapeControls(inputText(size));
     } catch (const std::exception&) {
         text.clear();
     }
     return text.c_str();
+}
+
+// The plain-text dump of map `number` under its default name, exactly what
+// `torvane-cli dump N` prints, into the output buffer; 0 when it could not
+// be made. The page's digest is the SHA-256 of these bytes.
+EMSCRIPTEN_KEEPALIVE const char* torvaneDump(std::int32_t number) {
+    try {
+        output = dumpMap(number, defaultMapName(number).c_str());
+    } catch (const std::exception&) {
+        output.clear();
+        return nullptr;
+    }
+    return output.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneOutputSize() {
+    return static_cast<std::int32_t>(output.size());
 }
 
 }  // extern "C"

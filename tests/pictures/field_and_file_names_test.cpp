@@ -5,9 +5,13 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "app/number_field.h"
 #include "pictures/map_names.h"
+#include "pictures/model_file_bytes.h"
 #include "pictures/picture_formats.h"
 
 namespace torvane::exporting {
@@ -70,6 +74,36 @@ TEST(ReadDungeonNumberText, CharactersBeyondLatin1AreNeitherSpaceNorDigit) {
               0);                                                // ideographic space
     EXPECT_EQ(readDungeonNumber(QStringLiteral("5\u0663")), 5);  // an Arabic-Indic three
     EXPECT_EQ(readDungeonNumber(QStringLiteral(" 19")), 19);
+}
+
+// The browser page hands the field's text in as UTF-8: read as Latin-1, its
+// bytes give the number that the window's field gives for the text.
+TEST(ReadDungeonNumberText, Utf8BytesReadAsTheText) {
+    for (const QString& text :
+         {QStringLiteral("  +12x"), QStringLiteral("\u00a042"), QStringLiteral("4\u00b22"),
+          QStringLiteral("-7\u0663"), QStringLiteral("\t\u000b 7 dwarves"),
+          QStringLiteral("\U0001F600 5"), QStringLiteral("99999999999")}) {
+        const QByteArray utf8 = text.toUtf8();
+        EXPECT_EQ(readDungeonNumber(std::string_view(utf8.constData(), utf8.size())),
+                  readDungeonNumber(text))
+            << text.toStdString();
+    }
+}
+
+// A Universal VTT picture is the map's cells cut from the sheet at PX / 20:
+// from pixel (PX / 2, PX), 24 PX by 32 PX.
+TEST(MapCells, AreCutFromTheSheetAtTheGridsCorner) {
+    std::vector<std::uint32_t> sheet(1750 * 2380);
+    const platform::PixelRows rows{sheet.data(), 1750, 2380, 1750};
+    const platform::PixelRows cells = mapCellsOf(rows, 70);
+    EXPECT_EQ(cells.first, sheet.data() + 70 * 1750 + 35);
+    EXPECT_EQ(cells.width, 24 * 70);
+    EXPECT_EQ(cells.height, 32 * 70);
+    EXPECT_EQ(cells.stride, 1750);
+    EXPECT_THROW(mapCellsOf(rows, 9), std::invalid_argument);
+    EXPECT_THROW(mapCellsOf(rows, 401), std::invalid_argument);
+    EXPECT_THROW(mapCellsOf({sheet.data(), 1714, 2380, 1750}, 70), std::invalid_argument);
+    EXPECT_THROW(mapCellsOf({sheet.data(), 1750, 2309, 1750}, 70), std::invalid_argument);
 }
 
 TEST(MapNames, ShownAndExportedNames) {

@@ -13,11 +13,14 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
 
 #include "drawing/draw_list.h"
 #include "generator/dungeon.h"
 #include "platform/painter_canvas.h"
 #include "platform/raster_canvas.h"
+#include "platform/sheet_font.h"
 
 namespace torvane::platform {
 namespace {
@@ -167,6 +170,54 @@ TEST(Svg, MapsAreDrawnLikeTheirRaster) {
             }
         }
         EXPECT_LE(differing, maxDiffering) << "pixels differ outside the texts";
+    }
+}
+
+// Centres of units and half pens are written as the shortest decimals, on
+// either side of zero.
+TEST(Svg, HalfUnitsAreShortDecimals) {
+    Picture picture;
+    RecordingCanvas c(picture);
+    c.setPenColor(0);
+    c.setPenWidth(3);
+    c.moveTo(-1, 0);
+    c.lineTo(-1, 5);
+    c.setPenWidth(5);
+    c.moveTo(-2, 10);
+    c.lineTo(-2, 10);
+    const QString text = QString::fromUtf8(encodeSvg(picture, 50, 60, QStringLiteral("t")));
+    EXPECT_TRUE(text.contains(QStringLiteral("points=\"-0.5,0.5 -0.5,5.5\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cx=\"-1.5\" cy=\"10.5\" r=\"2.5\"")))
+        << text.toStdString();
+}
+
+// A build without a font engine (the browser page) measures the sheet's
+// texts with SheetFonts: its family and measures are the painter's, and a
+// map drawn straight from its list onto the SVG canvas with them is the
+// document encodeSvg writes from the recording, byte for byte.
+TEST(Svg, TheSheetsFontIsMeasuredAsThePainterMeasuresIt) {
+    const PainterFonts painter;
+    const SheetFonts sheet;
+    EXPECT_EQ(sheet.family(), painter.family());
+    const SvgFont a = sheet.font(sheetFontHeight);
+    const SvgFont b = painter.font(sheetFontHeight);
+    EXPECT_EQ(std::tie(a.pixelSize, a.ascent, a.height), std::tie(b.pixelSize, b.ascent, b.height));
+    EXPECT_THROW(sheet.font(sheetFontHeight - 1), std::invalid_argument);
+    EXPECT_THROW(sheet.advance(sheetFontHeight, "1"), std::invalid_argument);
+
+    for (const std::int32_t number : {1, 2147483647}) {
+        SCOPED_TRACE(number);
+        auto draw = std::make_unique<kvDraw>();
+        makeDungeon(number, "kvDun", *draw);
+        Picture picture;
+        picture.description = "kvDun";
+        RecordingCanvas recorder(picture);
+        draw->render(recorder);
+        SvgCanvas straight(500, 680, "kvDun", "kvDun", sheet);
+        draw->render(straight);
+        const QByteArray recorded = encodeSvg(picture, 500, 680, QStringLiteral("kvDun"));
+        EXPECT_EQ(straight.finish(), recorded.toStdString());
     }
 }
 

@@ -225,7 +225,9 @@ await check("printing gives one page with the map alone, the map on show", async
   const printed = printedPng(await page.pdf(), "print-42");
   expect(printed.pages === 1, `${printed.pages} pages`);
   expect(!/Make|Download|Room key/.test(printed.text), `the print holds the controls: ${printed.text.slice(0, 80)}`);
-  expect(printed.text.includes("kvDun42.gif"), "the map's name is not printed as text");
+  // The map shows the name its exports carry.
+  expect(printed.text.includes("kvDun42") && !printed.text.includes("kvDun42.gif"),
+    "the map's name is not printed as text");
   const boxes = textBoxes(42);
   const result = await printAgainst(page, printed.png, cliPng(42, "--scale", "2"), boxes);
   expect(result.share >= 0.95, `only ${(100 * result.share).toFixed(2)} % alike (${JSON.stringify(result)})`);
@@ -235,7 +237,7 @@ await check("printing gives one page with the map alone, the map on show", async
   // The players' copy prints as it is shown.
   await page.check("#no-numbers");
   const players = printedPng(await page.pdf(), "print-42-players");
-  expect(!/\b17\b/.test(players.text) && players.text.includes("kvDun42.gif"), "the players' print");
+  expect(!/\b17\b/.test(players.text) && players.text.includes("kvDun42"), "the players' print");
   await page.context().close();
 });
 

@@ -1,0 +1,39 @@
+#include "pictures/model_file_bytes.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "model/map_files.h"
+#include "pictures/map_names.h"
+
+namespace torvane::exporting {
+
+void requirePixelsPerCell(int pixelsPerCell) {
+    if (pixelsPerCell < model::minPixelsPerCell || pixelsPerCell > model::maxPixelsPerCell) {
+        throw std::invalid_argument("the pixels per cell must lie from 10 to 400");
+    }
+}
+
+model::MapModel mapModelOf(std::int32_t number) {
+    return model::buildMapModel(number, exportName(number));
+}
+
+platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell) {
+    requirePixelsPerCell(pixelsPerCell);
+    const int left = pixelsPerCell / 2;
+    const int top = pixelsPerCell;
+    const int width = model::gridColumns * pixelsPerCell;
+    const int height = model::gridRows * pixelsPerCell;
+    if (sheet.first == nullptr || sheet.width < left + width || sheet.height < top + height) {
+        throw std::invalid_argument("the sheet is too small for the map's cells");
+    }
+    return {sheet.row(top) + left, width, height, sheet.stride};
+}
+
+std::string universalVttFile(const model::MapModel& model, const platform::PixelRows& sheet,
+                             int pixelsPerCell) {
+    const std::string png = platform::encodePng(mapCellsOf(sheet, pixelsPerCell));
+    return model::universalVtt(model, png, pixelsPerCell);
+}
+
+}  // namespace torvane::exporting

@@ -1,0 +1,35 @@
+// The files written from the map model, in standard C++: the model of a map
+// under its export name, and a Universal VTT file around the map's cells cut
+// from the sheet's pixels. The desktop programs and the browser page write
+// these files through the same code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/map_model.h"
+#include "platform/png_pixels.h"
+
+namespace torvane::exporting {
+
+// Throws std::invalid_argument unless the pixels per cell of a Universal VTT
+// picture lie from model::minPixelsPerCell to model::maxPixelsPerCell.
+void requirePixelsPerCell(int pixelsPerCell);
+
+// The model of the map of `number` (made afresh: the model is the same for
+// every copy of the map), named by its export name.
+model::MapModel mapModelOf(std::int32_t number);
+
+// The map's 24 by 32 cells (sheet (10, 20) to (490, 660)) of a sheet played
+// at pixelsPerCell / 20: the grid's corner lies at pixel (PX / 2, PX), and
+// with an odd PX the cells start at the pixel that holds it. A view of the
+// sheet's pixels. Throws std::invalid_argument for a PX out of range or a
+// sheet too small to hold the cells.
+platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell);
+
+// The Universal VTT file of the model with the map's cells of `sheet` (the
+// sheet played at pixelsPerCell / 20) as its PNG picture.
+std::string universalVttFile(const model::MapModel& model, const platform::PixelRows& sheet,
+                             int pixelsPerCell);
+
+}  // namespace torvane::exporting
