@@ -30,7 +30,7 @@ std::string mapJson(const MapModel& model);
 // and its exits.
 std::string roomKey(const MapModel& model);
 
-// The walls and doors in cells, with `png` (the map's 24 by 32 cells at
+// The walls and doors in cells, with `png` (the map's cells at
 // `pixelsPerCell` pixels a cell) embedded as base64.
 std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell);
 

@@ -61,7 +61,7 @@ zlib=$objects/$top/zlib
 # players' copy, map names, the number field's rules, the echo of typed text
 # and the PNG and SVG writers: exactly the desktop build's sources.
 sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
-  drawing/raster.cpp model/*.cpp
+  drawing/raster.cpp drawing/sheet.cpp model/*.cpp
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
   console/escaped_text.cpp
   platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp
