@@ -9,7 +9,6 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "console/messages.h"
-#include "files/temporary_names.h"
 #include "platform/heap_reuse.h"
 #include "platform/standard_descriptors.h"
 
@@ -67,9 +66,6 @@ int main(int argc, char** argv) {
     // A file size limit then fails the write with EFBIG, which the save
     // reports, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    // An interrupt, termination or hang-up removes the temporary names of the
-    // files being written before the program ends.
-    torvane::exporting::removeTemporariesOnSignals();
     torvane::exporting::installMessageFilter();
     QApplication application(argc, argv);
     // The application's title, which the system shows for the program as a whole.

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "cli/export_command.h"
-#include "drawing/sheet.h"
+#include "contents/tables.h"
 #include "model/map_files.h"
 #include "pictures/picture_formats.h"
 #include "pictures/sheet_image.h"
@@ -38,28 +38,16 @@ QString extensionWord(PictureFormat format) {
     return exporting::extensionOf(format).mid(1);
 }
 
-// The sheet's size and grid, in the words of the help.
-std::string sheetSize() {
-    return std::to_string(sheet::width) + " by " + std::to_string(sheet::height);
-}
-
-std::string description() {
-    const std::string cell = std::to_string(sheet::unitsPerCell);
-    const std::string left = std::to_string(sheet::gridLeft);
-    const std::string top = std::to_string(sheet::gridTop);
-    return "Writes the map of dungeon number N to FILE, as the window's save does: a " +
-           sheetSize() +
-           " Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
-           "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
-           "--to and --out, writes the maps of every number from A to B into DIR, one file each "
-           "named kvDun<N>.<ext>, on all cores, with a progress bar when stderr is a terminal "
-           "and a closing summary line; the exit status is 0 only when every file was "
-           "written.\n\n"
-           "A grid cell is " +
-           cell + " sheet units: " + cell + " pixels at scale 1; map (0, 0) lies at sheet (" +
-           left + ", " + top + "), the grid lines at x = " + left + " + " + cell +
-           " i and y = " + top + " + " + cell + " j.";
-}
+constexpr const char* description =
+    "Writes the map of dungeon number N to FILE, as the window's save does: a 500 by 680 "
+    "Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
+    "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
+    "--to and --out, writes the maps of every number from A to B into DIR, one file each "
+    "named kvDun<N>.<ext>, on all cores, with a progress bar when stderr is a terminal "
+    "and a closing summary line; the exit status is 0 only when every file was "
+    "written.\n\n"
+    "A grid cell is 20 sheet units: 20 pixels at scale 1; map (0, 0) lies at sheet "
+    "(10, 20), the grid lines at x = 10 + 20 i and y = 20 + 20 j.";
 
 // An argument's bytes as text; exporting::argumentBytes gives them back.
 QString text(const std::string& argument) {
@@ -83,8 +71,7 @@ void describe(CommandParser& parser) {
                        "F"});
     options.addOption({{"scale"},
                        "Bitmaps and PNG images: pixels per sheet unit, above 0 and at most 20 "
-                       "(default 1: " +
-                           sheetSize() + " pixels).",
+                       "(default 1: 500 by 680 pixels).",
                        "S"});
     options.addOption({{"cell"},
                        "Bitmaps and PNG images: pixels per grid cell (scale PX / 20), at most "
@@ -95,6 +82,22 @@ void describe(CommandParser& parser) {
                        "PDF documents: true scale, a grid cell MM millimetres wide (at most 100), "
                        "tiled over A4 pages (default: the sheet fitted to one page).",
                        "MM"});
+    options.addOption({{"level"},
+                       "Room keys, map data and one-page dungeons: stock the rooms for dungeon "
+                       "level L, 1 to 10 (default 1).",
+                       "L"});
+    options.addOption({{"no-contents"},
+                       "Room keys and map data: the bare key, sizes and exits, with no contents.",
+                       {}});
+    options.addOption({{"key"},
+                       "PDF documents: the one-page dungeon, the map beside its stocked key and "
+                       "the wandering-monster table, on one landscape page.",
+                       {}});
+    options.addOption({{"players"},
+                       "With --key: a second page with the players' copy of the map at the same "
+                       "scale.",
+                       {}});
+    options.addOption({{"paper"}, "PDF documents: the paper, a4 (default) or letter.", "P"});
     options.addOption({{"no-numbers"}, "Leave out the room numbers.", {}});
     options.addOption({{"no-grid"}, "Leave out the grid dots.", {}});
     parser.addRange("First number A of a range.", "Last number B of a range.");
@@ -275,16 +278,83 @@ std::optional<Exit> readLayout(const CommandParser& parser, ExportOutput& output
     return std::nullopt;
 }
 
+// --key, --players and --paper for PDF documents; --level and --no-contents
+// for what is stocked.
+std::optional<Exit> readContents(const CommandParser& parser, ExportOutput& output) {
+    const bool pdf = output.format == PictureFormat::Pdf;
+    const bool keyed =
+        output.format == PictureFormat::RoomKey || output.format == PictureFormat::MapData;
+    exporting::ExportOptions& options = output.options;
+    if (parser.isSet("key")) {
+        if (!pdf) {
+            return usageError(QStringLiteral("--key is for PDF documents, not %1 files")
+                                  .arg(extensionWord(output.format)));
+        }
+        if (parser.isSet("cell-mm")) {
+            return usageError("give --key or --cell-mm, not both: a one-page dungeon is one page");
+        }
+        options.dungeonPage = true;
+    }
+    if (parser.isSet("players")) {
+        if (!options.dungeonPage) {
+            return usageError("--players is for a one-page dungeon: give --key too");
+        }
+        options.playersPage = true;
+    }
+    if (parser.isSet("paper")) {
+        if (!pdf) {
+            return usageError(QStringLiteral("--paper is for PDF documents, not %1 files")
+                                  .arg(extensionWord(output.format)));
+        }
+        const QString paper = valueOf(parser, "paper").toLower();
+        if (paper == QLatin1String("a4")) {
+            options.pages.pageSize = QPageSize(QPageSize::A4);
+        } else if (paper == QLatin1String("letter")) {
+            options.pages.pageSize = QPageSize(QPageSize::Letter);
+        } else {
+            return usageError(QStringLiteral("--paper must be a4 or letter, not '%1'")
+                                  .arg(valueOf(parser, "paper")));
+        }
+    }
+    if (parser.isSet("level")) {
+        if (!keyed && !options.dungeonPage) {
+            return usageError(QStringLiteral("--level is for room keys (.md), map data (.json) "
+                                             "and one-page dungeons (.pdf --key), not %1 files")
+                                  .arg(extensionWord(output.format)));
+        }
+        const std::optional<std::int64_t> level =
+            parseWhole(parser.value("level"), contents::lowestLevel, contents::highestLevel);
+        if (!level) {
+            return usageError(
+                QStringLiteral("--level must be a whole number from 1 to 10, not '%1'")
+                    .arg(valueOf(parser, "level")));
+        }
+        options.level = static_cast<int>(*level);
+    }
+    if (parser.isSet("no-contents")) {
+        if (!keyed) {
+            return usageError(QStringLiteral("--no-contents is for room keys (.md) and map data "
+                                             "(.json), not %1 files")
+                                  .arg(extensionWord(output.format)));
+        }
+        if (parser.isSet("level")) {
+            return usageError("give --level or --no-contents, not both");
+        }
+        options.contents = false;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Parsed<ExportRequest> parseExport(const Arguments& args) {
-    CommandParser parser("export", description());
+    CommandParser parser("export", description);
     describe(parser);
     // A negative number would read as a cluster of one-letter options. The
     // value of an option may start with a minus; it is checked as a value.
-    const std::vector<std::string_view> valueOptions{"--format", "--scale", "--cell", "--cell-mm",
-                                                     "--from",   "--to",    "--out",  "--threads",
-                                                     "--jobs",   "--memory"};
+    const std::vector<std::string_view> valueOptions{"--format", "--scale",  "--cell",  "--cell-mm",
+                                                     "--from",   "--to",     "--out",   "--threads",
+                                                     "--jobs",   "--memory", "--level", "--paper"};
     if (const std::optional<std::string> negative = negativeNumberAmong(args, valueOptions)) {
         if (std::all_of(negative->begin() + 1, negative->end(),
                         [](char c) { return c >= '0' && c <= '9'; })) {
@@ -317,6 +387,9 @@ Parsed<ExportRequest> parseExport(const Arguments& args) {
         return *exit;
     }
     if (std::optional<Exit> exit = readLayout(parser, request.output)) {
+        return *exit;
+    }
+    if (std::optional<Exit> exit = readContents(parser, request.output)) {
         return *exit;
     }
     return request;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "drawing/sheet.h"
 #include "model/map_model.h"
 #include "model/sheet_raster.h"
 
@@ -17,10 +16,10 @@ namespace torvane::model {
 
 // Map units to sheet units, as the generator places the map on the sheet.
 constexpr int sheetX(int x) {
-    return sheet::unitsPerMapUnit * x + sheet::gridLeft;
+    return 2 * x + 10;
 }
 constexpr int sheetY(int y) {
-    return sheet::unitsPerMapUnit * y + sheet::gridTop;
+    return 2 * y + 20;
 }
 
 enum class Piece : std::uint8_t {

@@ -8,6 +8,10 @@
 
 #include "model/map_model.h"
 
+namespace torvane::contents {
+struct DungeonContents;
+}
+
 namespace torvane::model {
 
 // What a grid cell stands for at the table.
@@ -23,14 +27,17 @@ constexpr int maxPixelsPerCell = 400;
 // where on the way out each exit leads.
 constexpr int mapJsonVersion = 2;
 
-// "torvane-map" version mapJsonVersion: the model with coordinates in cells.
-std::string mapJson(const MapModel& model);
+// "torvane-map" version mapJsonVersion: the model with coordinates in cells;
+// stocked with `contents` (stockMap's, for this model) when given.
+std::string mapJson(const MapModel& model, const contents::DungeonContents* contents = nullptr);
 
-// The map's name, then one section per room in number order with its size
-// and its exits.
-std::string roomKey(const MapModel& model);
+// The map's name, then one section per area in the order of their least room
+// numbers with its size and its exits; with `contents`, the dungeon's name
+// and level, what each area holds, the corridors and the wandering-monster
+// table.
+std::string roomKey(const MapModel& model, const contents::DungeonContents* contents = nullptr);
 
-// The walls and doors in cells, with `png` (the map's cells at
+// The walls and doors in cells, with `png` (the map's 24 by 32 cells at
 // `pixelsPerCell` pixels a cell) embedded as base64.
 std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell);
 

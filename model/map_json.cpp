@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/map_files.h"
+#include "model/stocked_text.h"
 #include "model/text_format.h"
 
 namespace torvane::model {
@@ -80,7 +81,7 @@ std::string numbers(const std::vector<int>& values) {
 
 }  // namespace
 
-std::string mapJson(const MapModel& model) {
+std::string mapJson(const MapModel& model, const contents::DungeonContents* contents) {
     std::string out = "{\n";
     out += "  \"format\": \"torvane-map\",\n";
     out += "  \"version\": " + std::to_string(mapJsonVersion) + ",\n";
@@ -90,6 +91,14 @@ std::string mapJson(const MapModel& model) {
            ", \"feet\": " + std::to_string(feetPerCell) + "},\n";
     out += "  \"width\": " + std::to_string(gridColumns) + ",\n";
     out += "  \"height\": " + std::to_string(gridRows) + ",\n";
+    if (contents != nullptr) {
+        out += jsonDungeonFields(*contents);
+    }
+    // The index of an item in its list, for its contents.
+    const auto stocked = [contents](auto write, const auto& list, const auto& item) {
+        return contents != nullptr ? write(*contents, static_cast<std::size_t>(&item - list.data()))
+                                   : std::string();
+    };
     out += "  \"rooms\": " +
            list(model.rooms, "  ",
                 [&](const Room& r) {
@@ -108,7 +117,7 @@ std::string mapJson(const MapModel& model) {
            ",\n";
     out += "  \"areas\": " +
            list(model.areas, "  ",
-                [](const Area& a) {
+                [&](const Area& a) {
                     std::string outline = "[";
                     for (std::size_t i = 0; i < a.outline.size(); ++i) {
                         outline += (i > 0 ? ", " : "") + std::string("{\"x\": ") +
@@ -119,14 +128,16 @@ std::string mapJson(const MapModel& model) {
                     return "{\"id\": " + std::to_string(a.id) + ", \"rooms\": " + numbers(a.rooms) +
                            ", \"squares\": " + std::to_string(a.squares) +
                            ", \"rectangular\": " + (a.rectangular ? "true" : "false") +
-                           ", \"outline\": " + outline + "}";
+                           ", \"outline\": " + outline + stocked(jsonAreaContents, model.areas, a) +
+                           "}";
                 }) +
            ",\n";
     out += "  \"doors\": " +
            list(model.doors, "  ",
-                [](const Door& d) {
+                [&](const Door& d) {
                     return "{" + segmentFields(d.gap) +
-                           ", \"kind\": " + q(d.closed ? "door" : "doorway") + "}";
+                           ", \"kind\": " + q(d.closed ? "door" : "doorway") +
+                           stocked(jsonDoorContents, model.doors, d) + "}";
                 }) +
            ",\n";
     out += "  \"openings\": " +
@@ -144,7 +155,7 @@ std::string mapJson(const MapModel& model) {
            ",\n";
     out += "  \"corridors\": " +
            list(model.corridors, "  ",
-                [](const CorridorNetwork& n) {
+                [&](const CorridorNetwork& n) {
                     std::string cellList = "[";
                     for (std::size_t i = 0; i < n.cells.size(); ++i) {
                         cellList += (i > 0 ? ", " : "") + std::string("{\"x\": ") +
@@ -153,9 +164,13 @@ std::string mapJson(const MapModel& model) {
                     }
                     cellList += "]";
                     return "{\"name\": " + q(n.name) + ", \"rooms\": " + numbers(n.rooms) +
-                           ", \"areas\": " + numbers(n.areas) + ", \"cells\": " + cellList + "}";
+                           ", \"areas\": " + numbers(n.areas) + ", \"cells\": " + cellList +
+                           stocked(jsonCorridorContents, model.corridors, n) + "}";
                 }) +
            ",\n";
+    if (contents != nullptr) {
+        out += jsonWandering(*contents);
+    }
     out += "  \"walls\": " +
            list(model.walls, "  ",
                 [](const Wall& w) {

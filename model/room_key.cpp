@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/map_files.h"
+#include "model/stocked_text.h"
 #include "model/text_format.h"
 
 namespace torvane::model {
@@ -104,7 +105,7 @@ std::string destination(const MapModel& model, const Exit& e, int area) {
 
 }  // namespace
 
-std::string roomKey(const MapModel& model) {
+std::string roomKey(const MapModel& model, const contents::DungeonContents* contents) {
     std::string out = "# " + plainText(model.name) + "\n\n";
     out += "Dungeon number " + std::to_string(model.number) + ", " +
            std::to_string(model.rooms.size()) + (model.rooms.size() == 1 ? " room" : " rooms");
@@ -115,6 +116,9 @@ std::string roomKey(const MapModel& model) {
     out += ". A square is one cell of the map's grid, " + std::to_string(feetPerCell) +
            " feet across. An exit's place is its middle, from the north or west end of its "
            "room's wall.\n";
+    if (contents != nullptr) {
+        out += "\n" + keyDungeonLine(*contents);
+    }
     // One section per area, at its least room; a room of no known area
     // stands alone.
     for (const Room& first : model.rooms) {
@@ -178,6 +182,14 @@ std::string roomKey(const MapModel& model) {
         if (lines == 0) {
             out += "No exits.\n";
         }
+        if (contents != nullptr) {
+            if (const std::optional<std::size_t> stocked = keyAreaOf(model, first.number)) {
+                out += keyAreaText(model, *contents, *stocked);
+            }
+        }
+    }
+    if (contents != nullptr) {
+        out += keyClosing(model, *contents);
     }
     return out;
 }

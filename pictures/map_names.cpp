@@ -1,13 +1,12 @@
 #include "pictures/map_names.h"
 
-#include "drawing/sheet.h"
 #include "dump/map_dump.h"
 #include "pictures/made_map.h"
 
 namespace torvane::exporting {
 
 std::string exportName(std::int32_t number) {
-    return torvane::mapName(number, MapNameFor::Export);
+    return "kvDun" + std::to_string(number);
 }
 
 std::string exportName(std::int32_t number, const LeaveOut& leaveOut) {

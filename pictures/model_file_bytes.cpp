@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "drawing/sheet.h"
 #include "model/map_files.h"
 #include "pictures/map_names.h"
 
@@ -21,15 +20,24 @@ model::MapModel mapModelOf(std::int32_t number) {
 
 platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell) {
     requirePixelsPerCell(pixelsPerCell);
-    // The grid's corner in sheet units times PX per cell, rounded down.
-    const int left = sheet::gridLeft * pixelsPerCell / sheet::unitsPerCell;
-    const int top = sheet::gridTop * pixelsPerCell / sheet::unitsPerCell;
+    const int left = pixelsPerCell / 2;
+    const int top = pixelsPerCell;
     const int width = model::gridColumns * pixelsPerCell;
     const int height = model::gridRows * pixelsPerCell;
     if (sheet.first == nullptr || sheet.width < left + width || sheet.height < top + height) {
         throw std::invalid_argument("the sheet is too small for the map's cells");
     }
     return {sheet.row(top) + left, width, height, sheet.stride};
+}
+
+std::string roomKeyFile(const model::MapModel& model, const model::Stocking& stocking) {
+    const std::optional<contents::DungeonContents> contents = model::stockMap(model, stocking);
+    return model::roomKey(model, contents ? &*contents : nullptr);
+}
+
+std::string mapDataFile(const model::MapModel& model, const model::Stocking& stocking) {
+    const std::optional<contents::DungeonContents> contents = model::stockMap(model, stocking);
+    return model::mapJson(model, contents ? &*contents : nullptr);
 }
 
 std::string universalVttFile(const model::MapModel& model, const platform::PixelRows& sheet,

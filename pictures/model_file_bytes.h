@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/map_model.h"
+#include "model/stocked_map.h"
 #include "platform/png_pixels.h"
 
 namespace torvane::exporting {
@@ -20,12 +21,17 @@ void requirePixelsPerCell(int pixelsPerCell);
 // every copy of the map), named by its export name.
 model::MapModel mapModelOf(std::int32_t number);
 
-// The map's cells (the grid of drawing/sheet.h) of a sheet played at
-// pixelsPerCell pixels a cell: the grid's corner lies at pixel (PX / 2, PX), and
+// The map's 24 by 32 cells (sheet (10, 20) to (490, 660)) of a sheet played
+// at pixelsPerCell / 20: the grid's corner lies at pixel (PX / 2, PX), and
 // with an odd PX the cells start at the pixel that holds it. A view of the
 // sheet's pixels. Throws std::invalid_argument for a PX out of range or a
 // sheet too small to hold the cells.
 platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell);
+
+// The room key and the map data of the model, stocked as `stocking` says
+// (std::invalid_argument for a level out of range).
+std::string roomKeyFile(const model::MapModel& model, const model::Stocking& stocking);
+std::string mapDataFile(const model::MapModel& model, const model::Stocking& stocking);
 
 // The Universal VTT file of the model with the map's cells of `sheet` (the
 // sheet played at pixelsPerCell / 20) as its PNG picture.

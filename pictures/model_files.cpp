@@ -45,9 +45,9 @@ QByteArray encodeFromModel(const platform::Picture& picture, PictureFormat forma
         const QImage sheet = sheetAt(picture, options.pixelsPerCell);
         text = universalVttFile(model, pixelsOf(sheet), options.pixelsPerCell);
     } else if (format == PictureFormat::RoomKey) {
-        text = model::roomKey(model);
+        text = roomKeyFile(model, {options.contents, options.level});
     } else {
-        text = model::mapJson(model);
+        text = mapDataFile(model, {options.contents, options.level});
     }
     return QByteArray::fromStdString(text);
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "pictures/dungeon_page.h"
 #include "pictures/model_files.h"
 #include "pictures/sheet_image.h"
 #include "platform/png_writer.h"
@@ -78,6 +79,10 @@ void encodePictureInto(QIODevice& device, const platform::Picture& picture, Pict
     }
     if (isFromModel(format)) {
         device.write(encodeFromModel(picture, format, options));
+        return;
+    }
+    if (format == PictureFormat::Pdf && options.dungeonPage) {
+        device.write(encodeDungeonPage(picture, options));
         return;
     }
     const QByteArray bytes = encodeVector(picture, format, options);

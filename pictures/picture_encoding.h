@@ -31,6 +31,15 @@ struct ExportOptions {
     // rendered from it, when it is given, rather than from the recording.
     const kvDraw* map = nullptr;
     std::int32_t number = 0;
+    // The room key and the map data: stocked with the contents of `level`
+    // (1 to 10), or bare without `contents`.
+    bool contents = true;
+    int level = 1;
+    // PDF documents: the one-page dungeon (dungeon_page.h) on
+    // pages.pageSize rather than the map alone, with the players' page too
+    // when `playersPage`.
+    bool dungeonPage = false;
+    bool playersPage = false;
 };
 
 // The bytes of the file: a 24-bit Windows bitmap of the sheet, a placeable

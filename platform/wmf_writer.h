@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/sheet.h"
 #include "platform/canvas.h"
 #include "platform/picture.h"
 
@@ -46,7 +45,7 @@ class WmfCanvas final : public StatefulCanvas {
     // A metafile whose frame is width by height canvas units with its top-left
     // corner at (0, 0). Throws std::invalid_argument unless both lie in
     // 1 .. maxFrameSide. Coordinates beyond 16-bit twips saturate.
-    explicit WmfCanvas(int width = sheet::width, int height = sheet::height);
+    explicit WmfCanvas(int width = 500, int height = 680);
 
     void moveTo(int x, int y) override;
     // Lines run through the centres of their end units.
@@ -111,6 +110,6 @@ class WmfCanvas final : public StatefulCanvas {
 
 // The placeable Windows metafile of a recorded picture, its frame width by
 // height canvas units at the top-left. Throws as WmfCanvas does.
-QByteArray encodeWmf(const Picture& picture, int width = sheet::width, int height = sheet::height);
+QByteArray encodeWmf(const Picture& picture, int width = 500, int height = 680);
 
 }  // namespace torvane::platform

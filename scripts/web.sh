@@ -40,7 +40,7 @@ zlib_tar=$(find /usr/src/binutils -maxdepth 1 -name "binutils-*.tar.xz" -print -
 zlib_files=(adler32.c crc32.c deflate.c trees.c zutil.c zlib.h zconf.h zutil.h deflate.h trees.h crc32.h gzguts.h)
 
 # Nothing to do when the folder was built from these very sources.
-stamp=$( (find generator dump drawing model app pictures platform console web scripts/web.sh -type f \
+stamp=$( (find generator dump drawing contents model app pictures platform console web scripts/web.sh -type f \
   -print0 | sort -z | xargs -0 sha256sum; echo "$zlib_tar") | sha256sum | cut -d' ' -f1)
 if [ -f "$out/.built-from" ] && [ "$(cat "$out/.built-from")" = "$stamp" ] &&
   [ -f "$out/torvane.js" ] && [ -f "$out/index.html" ]; then
@@ -60,8 +60,11 @@ zlib=$objects/$top/zlib
 # map model reads the sheet through it), the map model with its files, the
 # players' copy, map names, the number field's rules, the echo of typed text
 # and the PNG and SVG writers: exactly the desktop build's sources.
+# The tables of contents are compiled in as the desktop build does it.
+cmake -DIN=contents/tables.txt -DOUT="$objects/tables_text.cpp" -DNAME=tablesText \
+  -DNAMESPACE=torvane::contents -P contents/embed_text.cmake
 sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
-  drawing/raster.cpp drawing/sheet.cpp model/*.cpp
+  drawing/raster.cpp contents/*.cpp "$objects/tables_text.cpp" model/*.cpp
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
   console/escaped_text.cpp
   platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp

@@ -30,6 +30,7 @@ _torvane_cli() {
             ;;
         export)
             options="-h --help --help-all -f --force --format --scale --cell --cell-mm
+                --level --no-contents --key --players --paper
                 --no-numbers --no-grid --from --to --out --threads --jobs --memory"
             case $prev in
                 --format)
@@ -38,6 +39,14 @@ _torvane_cli() {
                     ;;
                 --out)
                     _filedir -d
+                    return
+                    ;;
+                --paper)
+                    mapfile -t COMPREPLY < <(compgen -W "a4 letter" -- "$cur")
+                    return
+                    ;;
+                --level)
+                    mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8 9 10" -- "$cur")
                     return
                     ;;
                 --scale | --cell | --cell-mm | --from | --to | --threads | --jobs | --memory)

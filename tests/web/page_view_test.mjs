@@ -309,7 +309,9 @@ await check("the room key is beside the map as text, and a line says which map t
   await shown(page, 42);
   await page.waitForFunction(() => document.querySelectorAll("#room-key h4").length > 0);
   const key = await page.evaluate(() => ({
-    rooms: [...document.querySelectorAll("#room-key h4")].map((h) => h.textContent),
+    // The rooms' headings; the stocked key's corridors and wandering table follow them.
+    rooms: [...document.querySelectorAll("#room-key h4")].map((h) => h.textContent)
+      .filter((text) => /^Rooms? \d/.test(text)),
     title: document.querySelector("#room-key h3").textContent,
     exits: document.querySelectorAll("#room-key li").length,
     beside: document.getElementById("key-panel").getBoundingClientRect().left >=
@@ -390,7 +392,8 @@ await check("downloads are named as the window names them; .dd2vtt at 100 px a c
   expect(vtt.name === "kvDun12.dd2vtt" && file.resolution.pixels_per_grid === 100, `${vtt.name}: ${JSON.stringify(file.resolution)}`);
   const json = await downloaded(page, "#json");
   const theirs = path.join(args.work, "cli-12.json");
-  cli("export", "12", theirs, "--force");
+  // The page's map data is the bare one: it does not stock the map yet.
+  cli("export", "12", theirs, "--force", "--no-contents");
   expect(json.data.equals(fs.readFileSync(theirs)), "the map data differ from torvane-cli export's");
   await page.context().close();
 });

@@ -1,0 +1,201 @@
+// Stocking real maps: every area gets contents drawn at its level, the same
+// number and level always give the same key, another level another one, and
+// every row of the tables is drawn by some number.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "contents/contents_text.h"
+#include "contents/stocking.h"
+#include "drawing/draw_list.h"
+#include "generator/dungeon.h"
+#include "model/map_files.h"
+#include "model/map_model.h"
+#include "model/stocked_map.h"
+
+namespace torvane {
+namespace {
+
+using contents::Kind;
+
+model::MapModel modelOf(std::int32_t number) {
+    return model::buildMapModel(number, "kvDun" + std::to_string(number));
+}
+
+std::string stockedKey(const model::MapModel& model, int level) {
+    const auto contents = model::stockMap(model, {true, level});
+    return model::roomKey(model, &*contents);
+}
+
+const std::int32_t numbers[] = {1, 12, 42, 703, 1000001, 2147483647};
+const int levels[] = {1, 4, 10};
+
+TEST(Stocking, EveryAreaHoldsSomethingDrawnAtItsLevel) {
+    const contents::Tables& t = contents::stockTables();
+    for (const std::int32_t number : numbers) {
+        const model::MapModel model = modelOf(number);
+        for (const int level : levels) {
+            const contents::DungeonContents c = *model::stockMap(model, {true, level});
+            const std::string where = std::to_string(number) + " at " + std::to_string(level);
+            ASSERT_FALSE(model.areas.empty()) << where;
+            ASSERT_EQ(c.areas.size(), model.areas.size()) << where;
+            ASSERT_EQ(model::keyAreas(model).size(), model.areas.size()) << where;
+            ASSERT_EQ(c.doors.size(), model.doors.size()) << where;
+            ASSERT_EQ(c.corridors.size(), model.corridors.size()) << where;
+            for (std::size_t d = 0; d < c.doors.size(); ++d) {
+                EXPECT_TRUE(!c.doors[d] || model.doors[d].closed)
+                    << where << ": a doorway has no leaf";
+            }
+            EXPECT_EQ(c.level, level);
+            for (const contents::AreaContents& area : c.areas) {
+                if (area.kind == Kind::Monster) {
+                    EXPECT_TRUE(t.monsters[area.row].levels.holds(level)) << where;
+                }
+                if (area.kind == Kind::Trap) {
+                    EXPECT_TRUE(t.traps[area.row].levels.holds(level)) << where;
+                }
+                if (area.treasure) {
+                    EXPECT_TRUE(t.coins[area.treasure->coins].levels.holds(level)) << where;
+                    if (area.treasure->item) {
+                        EXPECT_TRUE(t.items[*area.treasure->item].levels.holds(level)) << where;
+                    }
+                }
+            }
+            const std::set<std::size_t> wandering(c.wandering.begin(), c.wandering.end());
+            EXPECT_EQ(wandering.size(), contents::wanderingRolls) << where << ": all different";
+            for (const std::size_t row : wandering) {
+                EXPECT_TRUE(t.monsters[row].levels.holds(level)) << where;
+            }
+            // The key gives each area, in order, what it holds and its dressing.
+            const std::string key = model::roomKey(model, &c);
+            std::vector<std::string> sections;
+            for (std::size_t at = key.find("\n## Room"); at != std::string::npos;
+                 at = key.find("\n## Room", at + 1)) {
+                sections.push_back(key.substr(at, key.find("\n## ", at + 1) - at));
+            }
+            ASSERT_EQ(sections.size(), c.areas.size()) << where;
+            for (std::size_t i = 0; i < sections.size(); ++i) {
+                EXPECT_NE(sections[i].find("\n" + contents::holdingLine(c.areas[i]) + "\n"),
+                          std::string::npos)
+                    << where << "\n"
+                    << sections[i];
+                EXPECT_NE(sections[i].find("\n" + t.dressing[c.areas[i].dressing] + "\n"),
+                          std::string::npos)
+                    << where << "\n"
+                    << sections[i];
+            }
+            EXPECT_NE(key.find("\n## Wandering monsters (d6)\n"), std::string::npos);
+            EXPECT_NE(key.find("\n6. "), std::string::npos);
+        }
+    }
+}
+
+TEST(Stocking, TheSameNumberAndLevelGiveTheSameKeyAndAnotherLevelAnother) {
+    for (const std::int32_t number : numbers) {
+        const model::MapModel model = modelOf(number);
+        std::set<std::string> keys;
+        for (const int level : levels) {
+            const std::string key = stockedKey(model, level);
+            EXPECT_EQ(stockedKey(modelOf(number), level), key) << number << " at " << level;
+            keys.insert(key);
+        }
+        EXPECT_EQ(keys.size(), std::size(levels)) << number;
+        // Stocking leaves the bare key as it was.
+        EXPECT_EQ(stockedKey(model, 1).rfind(model::roomKey(model).substr(0, 60), 0), 0u);
+    }
+}
+
+TEST(Stocking, TheStreamOfContentsIsTheSameInEveryEdition) {
+    // A change here changes what every number holds: only with a reason.
+    const model::MapModel model = modelOf(12);
+    const contents::DungeonContents c = *model::stockMap(model, {true, 1});
+    EXPECT_EQ(contents::dungeonName(c), "The Drowned Vaults of Old Varn");
+    std::string kinds;
+    for (std::size_t i = 0; i < 10; ++i) {
+        kinds += contents::kindName(c.areas[i].kind)[0];
+    }
+    EXPECT_EQ(kinds, "setsmeesee");
+}
+
+TEST(Stocking, ALevelOutOfRangeIsRefused) {
+    const model::MapModel model = modelOf(1);
+    for (const int level : {0, 11, -1}) {
+        EXPECT_THROW(model::stockMap(model, {true, level}), std::invalid_argument) << level;
+    }
+    EXPECT_EQ(model::stockMap(model, {false, 0}), std::nullopt) << "the bare key stocks nothing";
+}
+
+TEST(Stocking, EveryRowOfTheTablesIsDrawnBySomeNumber) {
+    const contents::Tables& t = contents::stockTables();
+    std::map<std::string, std::set<std::size_t>> used;
+    std::set<Kind> kinds;
+    for (std::int32_t number = 1; number <= 40; ++number) {
+        const model::MapModel model = modelOf(number);
+        for (int level = contents::lowestLevel; level <= contents::highestLevel; ++level) {
+            const contents::DungeonContents c = *model::stockMap(model, {true, level});
+            used["name places"].insert(c.namePlace);
+            used["name owners"].insert(c.nameOwner);
+            for (const std::size_t row : c.wandering) {
+                used["monsters"].insert(row);
+            }
+            for (const contents::AreaContents& area : c.areas) {
+                kinds.insert(area.kind);
+                if (area.kind == Kind::Monster) {
+                    used["monsters"].insert(area.row);
+                    used["places"].insert(area.place);
+                    used["parts"].insert(static_cast<std::size_t>(area.part));
+                } else if (area.kind == Kind::Trap) {
+                    used["traps"].insert(area.row);
+                } else if (area.kind == Kind::Special) {
+                    used["specials"].insert(area.row);
+                }
+                if (area.treasure) {
+                    used["coins"].insert(area.treasure->coins);
+                    used["hiding"].insert(area.treasure->hiding);
+                    if (area.treasure->item) {
+                        used["items"].insert(*area.treasure->item);
+                    }
+                }
+                used["dressing"].insert(area.dressing);
+            }
+            for (const auto& door : c.doors) {
+                if (door) {
+                    used["doors"].insert(*door);
+                }
+            }
+            for (const auto& corridor : c.corridors) {
+                if (corridor) {
+                    used["corridors"].insert(*corridor);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(kinds.size(), 4u);
+    const std::map<std::string, std::size_t> sizes{{"name places", t.namePlaces.size()},
+                                                   {"name owners", t.nameOwners.size()},
+                                                   {"monsters", t.monsters.size()},
+                                                   {"places", t.places.size()},
+                                                   {"parts", t.parts.size()},
+                                                   {"traps", t.traps.size()},
+                                                   {"specials", t.specials.size()},
+                                                   {"coins", t.coins.size()},
+                                                   {"hiding", t.hiding.size()},
+                                                   {"items", t.items.size()},
+                                                   {"dressing", t.dressing.size()},
+                                                   {"doors", t.doors.size()},
+                                                   {"corridors", t.corridors.size()}};
+    for (const auto& [table, size] : sizes) {
+        for (std::size_t row = 0; row < size; ++row) {
+            EXPECT_TRUE(used[table].count(row))
+                << "[" << table << "] row " << row + 1 << " is drawn by no number from 1 to 40";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvane
