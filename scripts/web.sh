@@ -68,7 +68,7 @@ sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
   console/escaped_text.cpp
   platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp
-  web/torvane_web.cpp)
+  web/torvane_web.cpp web/browser_glyphs.cpp)
 # The smallest code (-Oz, link-time optimised): the page stays well under its
 # 120 KB brotli budget.
 flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root" -I"$zlib")
@@ -79,7 +79,7 @@ printf '%s\n' adler32 crc32 deflate trees zutil |
 
 # One script with the WebAssembly inside it: a page opened from file:// may
 # not fetch a separate .wasm file.
-exported=(Input Number Make File Dump OutputSize FileName Escaped)
+exported=(Input Number Make File Dump OutputSize FileName Escaped Sheet Render)
 em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
   -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')" \
@@ -87,7 +87,7 @@ em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
 
 # The page's files; the service worker keeps exactly these for use offline,
 # under the name of this build.
-files=(index.html style.css torvane.js maker.js replay.js view.js page.js
+files=(index.html style.css torvane.js maker.js glyphs.js view.js page.js
   manifest.webmanifest icon.svg icon-maskable.svg)
 cp "$objects/torvane.js" "$out/"
 for f in "${files[@]}"; do

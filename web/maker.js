@@ -70,5 +70,18 @@ var TorvaneMaker = (function () {
     return output(module, module._torvaneFile(fileKinds[kind], pixelsPerCell, width, height), "the file");
   }
 
-  return { number, make, name, digest, file };
+  // The sheet's size in sheet units.
+  const sheet = (module) => ({ width: module._torvaneSheet(0), height: module._torvaneSheet(1) });
+
+  // The map on show (made last by `make`) rendered at `scale` pixels a sheet
+  // unit onto `width` by `height` pixels, as an ImageData.
+  function pixels(module, scale, width, height) {
+    const at = module._torvaneRender(scale, width, height);
+    if (at === 0) {
+      throw new Error("the map could not be drawn at " + width + " by " + height + " pixels");
+    }
+    return new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(at, at + 4 * width * height)), width, height);
+  }
+
+  return { number, make, name, digest, file, sheet, pixels };
 })();

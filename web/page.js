@@ -7,17 +7,16 @@
 
 (function () {
   const M = TorvaneMaker;
-  const R = TorvaneReplay;
   const $ = (id) => document.getElementById(id);
   const field = $("number");
   const canvas = $("map");
   const status = $("status");
   const buttons = ["make", "prev", "next", "random", "copy", "png", "svg", "key", "vtt", "json"].map($);
-  const sheet = { width: R.sheetWidth, height: R.sheetHeight };
   const lastRandom = 1000001;
 
   let module = null; // the WebAssembly generator, once loaded
-  let shown = null; // { number, list } of the map on show
+  let shown = null; // { number } of the map on show
+  let view = null; // the map's view, once the module says the sheet's size
 
   function say(text) {
     status.textContent = text;
@@ -27,19 +26,20 @@
     return { roomNumbers: $("no-numbers").checked, gridDots: $("no-grid").checked };
   }
 
-  // The one place where the map on show becomes pixels: drawn into
-  // `target` at `scale` device pixels a sheet unit, on a white sheet (the
-  // map on show is made without what the players' copy leaves out).
+  // The one place where the map on show becomes pixels: rendered by the
+  // module at `scale` device pixels a sheet unit onto the whole of `target`,
+  // on a white sheet (the map on show is made without what the players' copy
+  // leaves out).
   function paintMap(target, scale) {
     if (shown) {
-      R.paint(target.getContext("2d"), shown.list, scale);
+      target.getContext("2d").putImageData(M.pixels(module, scale, target.width, target.height), 0, 0);
     }
   }
 
-  // Makes map n for showing, as the switches say, and keeps its list.
+  // Makes map n for showing, as the switches say.
   function remake(n) {
-    shown = { number: n, list: R.readList(module, M.make(module, n, leaveOut())) };
-    return shown.list;
+    M.make(module, n, leaveOut());
+    shown = { number: n };
   }
 
   // The map as an SVG document, for its download and for printing.
@@ -48,16 +48,18 @@
   }
 
   const zoomText = $("zoom");
-  const view = TorvaneView.create({
-    area: $("area"),
-    canvas,
-    sheet,
-    paint: paintMap,
-    changed: ({ zoom, fitted }) => {
-      zoomText.value = Math.round(zoom * 100) + " %" + (fitted ? " (fit)" : "");
-      remember();
-    },
-  });
+  function createView() {
+    view = TorvaneView.create({
+      area: $("area"),
+      canvas,
+      sheet: M.sheet(module),
+      paint: paintMap,
+      changed: ({ zoom, fitted }) => {
+        zoomText.value = Math.round(zoom * 100) + " %" + (fitted ? " (fit)" : "");
+        remember();
+      },
+    });
+  }
   const draw = () => view.draw();
 
   // The digest of the map on show goes on the map after its pixels: the
@@ -75,7 +77,7 @@
   // should return from, "replace" to put the address in step without one.
   function show(n, history) {
     const started = performance.now();
-    const list = remake(n);
+    remake(n);
     const made = performance.now();
     delete canvas.dataset.digest;
     delete canvas.dataset.number;
@@ -94,7 +96,6 @@
           $("room-key").textContent = "The room key could not be made.";
         }
         printed = false;
-        printSoon();
         remember();
       }
     }, 0);
@@ -106,7 +107,7 @@
         location.replace(hash);
       }
     }
-    return { make: made - started, draw: drawn - made, list };
+    return { make: made - started, draw: drawn - made };
   }
 
   // Every handler runs through here: whatever goes wrong is said on the page
@@ -233,14 +234,13 @@
     return textAt(module._torvaneFileName(shown.number, (roomNumbers ? 1 : 0) | (gridDots ? 2 : 0))) + extension;
   }
 
-  // The sheet's pixels at `scale`, painted in the page.
+  // The sheet's pixels at `scale`, rendered by the module.
   function sheetPixels(scale) {
-    const picture = document.createElement("canvas");
+    const size = M.sheet(module);
     // A hair below the product first, as the desktop sizes its images.
-    picture.width = Math.max(Math.ceil(R.sheetWidth * scale - 1e-9), 1);
-    picture.height = Math.max(Math.ceil(R.sheetHeight * scale - 1e-9), 1);
-    paintMap(picture, scale);
-    return picture.getContext("2d").getImageData(0, 0, picture.width, picture.height);
+    const width = Math.max(Math.ceil(size.width * scale - 1e-9), 1);
+    const height = Math.max(Math.ceil(size.height * scale - 1e-9), 1);
+    return M.pixels(module, scale, width, height);
   }
 
   const savePng = guarded(() => {
@@ -309,33 +309,23 @@
     panel.replaceChildren(...parts);
   }
 
-  // The print holds the map alone, as its SVG drawing: made when the
-  // browser is about to print, or soon after a map is shown, since some ways
-  // of printing ask nobody first.
+  // The print holds the map alone, as its SVG drawing, made when the
+  // browser is about to print.
   const print = document.createElement("div");
   print.id = "print-map";
   document.querySelector("main").append(print);
   let printed = false;
-  function preparePrint() {
+  window.addEventListener("beforeprint", guarded(() => {
     if (shown && !printed) {
       print.innerHTML = svgOf().replace(/^<\?xml[^>]*>\s*/, "");
       printed = true;
     }
-  }
-  window.addEventListener("beforeprint", () => preparePrint());
-  let printTimer = 0;
-  function printSoon() {
-    clearTimeout(printTimer);
-    printTimer = setTimeout(() => {
-      preparePrint();
-      document.body.dataset.printed = String(shown ? shown.number : "");
-    }, 300);
-  }
+  }));
 
   // The last map, the options and the zoom, for the next visit.
   const remembered = "torvane.page";
   function remember() {
-    if (!module || !shown) {
+    if (!module || !shown || !view) {
       return;
     }
     try {
@@ -378,7 +368,6 @@
     if (shown) {
       draw();
       printed = false;
-      printSoon();
       remember();
     }
   });
@@ -425,10 +414,10 @@
   $("no-grid").addEventListener("change", leaveOutChanged);
   $("cell").addEventListener("change", remember);
   $("vtt-cell").addEventListener("change", remember);
-  $("zoom-in").addEventListener("click", () => view.zoomIn());
-  $("zoom-out").addEventListener("click", () => view.zoomOut());
-  $("actual").addEventListener("click", () => view.actualSize());
-  $("fit").addEventListener("click", () => view.fit());
+  const zoomButtons = { "zoom-in": "zoomIn", "zoom-out": "zoomOut", actual: "actualSize", fit: "fit" };
+  for (const [id, action] of Object.entries(zoomButtons)) {
+    $(id).addEventListener("click", () => view && view[action]());
+  }
   $("controls").addEventListener("submit", (event) => {
     event.preventDefault();
     make();
@@ -437,7 +426,7 @@
   window.addEventListener("popstate", followAddress);
   // Text around the map that changes its height moves the map: it is put
   // back on whole device pixels.
-  new ResizeObserver(() => requestAnimationFrame(() => view.layout())).observe($("side"));
+  new ResizeObserver(() => requestAnimationFrame(() => view && view.layout())).observe($("side"));
 
   // Page Up and Page Down step as in the window, wherever the focus is; the
   // zoom keys work where they type nothing.
@@ -452,24 +441,24 @@
       return;
     }
     const typing = event.target instanceof HTMLInputElement && event.target.type !== "checkbox";
-    if (!typing && zoomKeys[event.key]) {
+    if (!typing && zoomKeys[event.key] && view) {
       event.preventDefault();
       view[zoomKeys[event.key]]();
     }
   });
 
-  recall();
-  view.layout();
   createTorvane().then(
     (loaded) => {
       module = loaded;
+      createView();
+      recall();
+      view.layout();
       buttons.forEach((button) => (button.disabled = false));
       if (location.hash.length > 1) {
         followAddress();
       } else {
         guarded(() => show(M.number(module, field.value), "replace"))();
       }
-      printSoon();
       document.body.dataset.ready = "true";
     },
     (error) => say("Sorry: the map maker could not be loaded (" + error + ")."),

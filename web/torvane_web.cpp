@@ -10,10 +10,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/dungeon_number.h"
 #include "console/escaped_text.h"
 #include "drawing/draw_list.h"
+#include "drawing/raster.h"
 #include "dump/map_dump.h"
 #include "model/map_files.h"
 #include "model/sheet_raster.h"
@@ -23,6 +25,7 @@
 #include "platform/png_pixels.h"
 #include "platform/sheet_font.h"
 #include "platform/svg_canvas.h"
+#include "web/browser_glyphs.h"
 
 namespace {
 
@@ -127,6 +130,43 @@ EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number, std::int32
     view = ListView{d.colorCount, d.red, d.green, d.blue,  d.commandCount, d.code,
                     d.x,          d.y,   d.color, d.width, d.textCount,    textTable};
     return &view;
+}
+
+// The sheet's width (`which` 0) or height (1) in sheet units.
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneSheet(std::int32_t which) {
+    return which == 0 ? model::SheetRaster::width : model::SheetRaster::height;
+}
+
+// The map on show rendered at `scale` pixels a sheet unit onto `width` by
+// `height` pixels, as a canvas holds them (red, green, blue and alpha bytes),
+// 4 width height bytes that stay until the next call; 0 when it could not be
+// rendered. The texts are set in the browser's font (BrowserGlyphs).
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* torvaneRender(double scale, std::int32_t width,
+                                                        std::int32_t height) {
+    static std::vector<std::uint32_t> pixels;
+    if (!shown || !(scale > 0) || width < 1 || height < 1) {
+        return nullptr;
+    }
+    static web::BrowserGlyphs glyphs;
+    try {
+        // 0xFFRRGGBB as red, green, blue and alpha bytes in memory.
+        const auto bytes = [](std::uint32_t argb) {
+            return (argb & 0xFF00FF00u) | (argb & 0xFFu) << 16 | (argb >> 16 & 0xFFu);
+        };
+        raster::Paints<std::uint32_t> paints = raster::argbPaints(*shown);
+        for (std::uint32_t& pixel : paints.bySlot) {
+            pixel = bytes(pixel);
+        }
+        paints.outside = bytes(paints.outside);
+        paints.background = bytes(paints.background);
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        const raster::Surface<std::uint32_t> surface{pixels.data(), width, width, height};
+        raster::render(*shown, surface, paints, raster::Options{scale, true, true, &glyphs});
+    } catch (const std::exception&) {
+        pixels.clear();
+        return nullptr;
+    }
+    return pixels.data();
 }
 
 // The files of the map on show, into the output buffer: 0 the room key

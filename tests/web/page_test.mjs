@@ -382,12 +382,15 @@ await check("the page as a whole, for the README", async () => {
   await page.screenshot({ path: path.join(args.work, "page.png"), fullPage: true });
 });
 
-// Every file of the folder is loaded at the first visit over http, the
-// offline copy's too: their brotli sizes at the best quality, added up.
+// A first visit over http loads every file the offline copy keeps, and the
+// worker that keeps them: their brotli sizes at the best quality, added up.
 await check("the page weighs at most 120 KB brotli and nothing came from the network", async () => {
+  const worker = fs.readFileSync(path.join(args.page, "sw.js"), "utf8");
+  const kept = JSON.parse(/const files = (\[[^\]]*\]);/.exec(worker)[1]);
+  expect(kept.includes("index.html") && kept.includes("torvane.js"), `the offline copy keeps ${kept}`);
   let bytes = 0;
   let brotli = 0;
-  for (const name of fs.readdirSync(args.page).filter((f) => !f.startsWith("."))) {
+  for (const name of ["sw.js", ...kept]) {
     const data = fs.readFileSync(path.join(args.page, name));
     bytes += data.length;
     brotli += zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
