@@ -46,6 +46,7 @@ const goals = [
   ["BM_NumberToPng", "BM_MemcpyOneImage", 30],
   ["BM_NumberToSvg", "BM_MemcpyOneImage", 60],
   ["BM_DumpDigest", "BM_MakeDungeon", 25],
+  ["BM_StockMap", "BM_MakeDungeon", 1],
 ];
 const us = (ns) => (ns / 1000).toFixed(1).padStart(9) + " us";
 console.log("== goals (ratios of figures from this run)");

@@ -1,6 +1,7 @@
 #include "model/stocked_map.h"
 
 #include <algorithm>
+#include <array>
 
 namespace torvane::model {
 
@@ -46,29 +47,32 @@ bool leavesArea(const MapModel& model, const Room& room, const Exit& exit) {
 
 contents::MapShape mapShape(const MapModel& model) {
     contents::MapShape shape;
-    for (const std::vector<int>& rooms : keyAreas(model)) {
+    const std::vector<std::vector<int>> areas = keyAreas(model);
+    shape.areas.reserve(areas.size());
+    // Rooms that overlap share their squares: each square once per area,
+    // marked with the area's stamp.
+    std::array<std::size_t, static_cast<std::size_t>(gridColumns) * gridRows> marks{};
+    for (std::size_t a = 0; a < areas.size(); ++a) {
         std::vector<contents::Square>& squares = shape.areas.emplace_back();
-        for (const int number : rooms) {
+        for (const int number : areas[a]) {
             const Room* room = roomByNumber(model, number);
             if (room == nullptr) {
                 continue;
             }
-            for (int y = room->y / cellUnits; y < (room->y + room->height) / cellUnits; ++y) {
-                for (int x = room->x / cellUnits; x < (room->x + room->width) / cellUnits; ++x) {
-                    squares.push_back({x, y});
+            const int left = std::max(0, room->x / cellUnits);
+            const int top = std::max(0, room->y / cellUnits);
+            const int right = std::min(gridColumns, (room->x + room->width) / cellUnits);
+            const int bottom = std::min(gridRows, (room->y + room->height) / cellUnits);
+            for (int y = top; y < bottom; ++y) {
+                for (int x = left; x < right; ++x) {
+                    std::size_t& mark = marks[static_cast<std::size_t>(y * gridColumns + x)];
+                    if (mark != a + 1) {
+                        mark = a + 1;
+                        squares.push_back({x, y});
+                    }
                 }
             }
         }
-        // Rooms that overlap share their squares: each once, row by row.
-        const auto order = [](const contents::Square& a, const contents::Square& b) {
-            return a.y != b.y ? a.y < b.y : a.x < b.x;
-        };
-        std::sort(squares.begin(), squares.end(), order);
-        squares.erase(std::unique(squares.begin(), squares.end(),
-                                  [](const contents::Square& a, const contents::Square& b) {
-                                      return a.x == b.x && a.y == b.y;
-                                  }),
-                      squares.end());
     }
     shape.doors.assign(model.doors.size(), false);
     for (const Room& room : model.rooms) {

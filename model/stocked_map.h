@@ -33,7 +33,8 @@ std::optional<std::size_t> doorOf(const MapModel& model, const Exit& exit);
 // or into a room of another area.
 bool leavesArea(const MapModel& model, const Room& room, const Exit& exit);
 
-// The shape the stocking reads: each key area's squares (its rooms' cells),
+// The shape the stocking reads: each key area's squares (its rooms' cells,
+// room by room and row by row, a square of two rooms once),
 // the doors (a door can carry something when it has a leaf and is a way
 // out of some area) and the corridor networks.
 contents::MapShape mapShape(const MapModel& model);
