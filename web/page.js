@@ -249,7 +249,7 @@
       say("Pixels per cell: a number from 1 to 400.");
       return;
     }
-    const png = M.file(module, "png", 0, sheetPixels(cell / M.sheet(module).unitsPerCell));
+    const png = M.file(module, "png", 0, sheetPixels(cell / 20));
     download(new Blob([png], { type: "image/png" }), fileName(".png"));
   });
 
@@ -271,7 +271,7 @@
       say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
       return;
     }
-    const file = M.file(module, "universalVtt", cell, sheetPixels(cell / M.sheet(module).unitsPerCell));
+    const file = M.file(module, "universalVtt", cell, sheetPixels(cell / 20));
     download(new Blob([file], { type: "application/json" }), fileName(".dd2vtt"));
   });
 

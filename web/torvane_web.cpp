@@ -16,7 +16,6 @@
 #include "console/escaped_text.h"
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
-#include "drawing/sheet.h"
 #include "dump/map_dump.h"
 #include "model/map_files.h"
 #include "model/sheet_raster.h"
@@ -133,10 +132,9 @@ EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number, std::int32
     return &view;
 }
 
-// The sheet's width (`which` 0) or height (1) in sheet units, or a grid
-// cell's side (2).
+// The sheet's width (`which` 0) or height (1) in sheet units.
 EMSCRIPTEN_KEEPALIVE std::int32_t torvaneSheet(std::int32_t which) {
-    return which == 0 ? sheet::width : which == 1 ? sheet::height : sheet::unitsPerCell;
+    return which == 0 ? model::SheetRaster::width : model::SheetRaster::height;
 }
 
 // The map on show rendered at `scale` pixels a sheet unit onto `width` by
