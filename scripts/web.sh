@@ -79,7 +79,7 @@ printf '%s\n' adler32 crc32 deflate trees zutil |
 
 # One script with the WebAssembly inside it: a page opened from file:// may
 # not fetch a separate .wasm file.
-exported=(Input Number Make File Dump OutputSize FileName Escaped Sheet Render)
+exported=(Input Number HighestStep Make File Dump OutputSize FileName Escaped Sheet Render)
 em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
   -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')" \

@@ -83,5 +83,8 @@ var TorvaneMaker = (function () {
     return new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(at, at + 4 * width * height)), width, height);
   }
 
-  return { number, make, name, digest, file, sheet, pixels };
+  // The highest number that "->" writes, and Random makes.
+  const highestStep = (module) => module._torvaneHighestStep();
+
+  return { number, highestStep, make, name, digest, file, sheet, pixels };
 })();

@@ -12,7 +12,6 @@
   const canvas = $("map");
   const status = $("status");
   const buttons = ["make", "prev", "next", "random", "copy", "png", "svg", "key", "vtt", "json"].map($);
-  const lastRandom = 1000001;
 
   let module = null; // the WebAssembly generator, once loaded
   let shown = null; // { number } of the map on show
@@ -149,7 +148,7 @@
   const random = guarded(() => {
     const draw = new Uint32Array(1);
     crypto.getRandomValues(draw);
-    field.value = String(1 + (draw[0] % lastRandom));
+    field.value = String(1 + (draw[0] % M.highestStep(module)));
     show(M.number(module, field.value), "push");
   });
 

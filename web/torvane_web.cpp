@@ -108,6 +108,11 @@ EMSCRIPTEN_KEEPALIVE std::int32_t torvaneNumber(std::int32_t size, std::int32_t 
     return step == 0 ? exporting::mapNumberOf(read) : exporting::steppedNumber(read, step);
 }
 
+// The highest number that "->" writes, the top of Random's range too.
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneHighestStep() {
+    return exporting::highestStep;
+}
+
 // Makes map `number` for showing, leaving out what `leaveOut` says. Returns
 // the address of its list's view, or 0 when it could not be made (the map
 // on show is then gone).
