@@ -13,10 +13,6 @@ const TorvaneView = (function () {
   // for the sheet): beyond it the zoom stops, whatever the pixel ratio.
   const maxDeviceScale = 6;
 
-  // `area` scrolls, `canvas` is the map inside it, `sheet` the sheet's size
-  // in sheet units; `paint(canvas, scale)` draws the map at `scale` device
-  // pixels a sheet unit into the canvas; `changed({ zoom, fitted })` hears
-  // of every new zoom.
   // Whether `device` pixels at ratio `r` are a whole number of CSS pixels.
   function held(device, r) {
     const css = device / r;
@@ -49,6 +45,10 @@ const TorvaneView = (function () {
     return Math.max(1, first);
   }
 
+  // `area` scrolls, `canvas` is the map inside it, `sheet` the sheet's size
+  // in sheet units; `paint(canvas, scale)` draws the map at `scale` device
+  // pixels a sheet unit into the canvas; `changed({ zoom, fitted })` hears
+  // of every new zoom.
   function create({ area, canvas, sheet, paint, changed }) {
     let chosen = 0; // CSS pixels a sheet unit, or 0 to fit the area
     let zoom = 1; // the zoom in use
@@ -105,6 +105,7 @@ const TorvaneView = (function () {
       canvas.style.left = wholeDevicePixel(left, r) - left + "px";
       canvas.style.top = wholeDevicePixel(top, r) - top + "px";
     }
+
     // The backing store at the element's device-pixel size, and the map
     // drawn into it at the scale that fills it.
     const backing = () => [
