@@ -24,7 +24,8 @@ build_packages=(
 # The installed tree is checked with the desktop entry's and metainfo's
 # validators, man (with groff and col) and the three shells with bash's
 # completion framework; cpack -G DEB needs dpkg-shlibdeps (dpkg-dev) and file,
-# and lintian checks the package.
+# lintian checks the package and scripts/check-package.sh installs it in a
+# fresh root made by debootstrap.
 test_packages=(
   libwmf-bin fonts-urw-base35
   imagemagick libmagickcore-6.q16-6-extra
@@ -33,7 +34,7 @@ test_packages=(
   desktop-file-utils appstream
   man-db groff-base bsdextrautils
   bash-completion zsh fish
-  dpkg-dev file lintian
+  dpkg-dev file lintian debootstrap
 )
 # The benchmarks time rot-js (from the npm registry) with node.
 bench_packages=(nodejs npm)
