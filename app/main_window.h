@@ -93,7 +93,7 @@ class Tbrixen : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The row of buttons above the 500 by 680 sheet.
+    // The row of buttons above the sheet.
     static constexpr int rowHeight = 38;
 
     void createControls();

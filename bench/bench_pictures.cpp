@@ -1,8 +1,8 @@
 // The picture stages of a map, each on its own: recording the drawing list,
-// playing the recording onto a 500 by 680 raster (both raster paths), and
+// playing the recording onto a sheet-sized raster (both raster paths), and
 // encoding the picture formats; then the whole road from a dungeon number to
 // the image, the PNG file and the SVG file, as an export takes it. The raster
-// stages also report bytes per second beside a memcpy of one 500 by 680
+// stages also report bytes per second beside a memcpy of one sheet-sized
 // 32-bit image measured in the same run, so their figures read as a ratio to
 // the machine's memory bandwidth.
 #include <benchmark/benchmark.h>
@@ -75,6 +75,11 @@ void BM_MemcpyOneImage(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOneImage);
 
+void BM_MemsetOneImage(benchmark::State& state) {
+    torvane::bench::memsetOneImage(state);
+}
+BENCHMARK(BM_MemsetOneImage);
+
 void BM_RenderToRecording(benchmark::State& state) {
     std::vector<std::unique_ptr<kvDraw>> lists;
     for (std::int32_t n : numbers) {
@@ -93,7 +98,7 @@ void BM_RenderToRecording(benchmark::State& state) {
 BENCHMARK(BM_RenderToRecording);
 
 void playOntoRaster(benchmark::State& state, RasterCanvas::Path path) {
-    QImage image(500, 680, QImage::Format_RGB32);
+    QImage image(torvane::sheet::width, torvane::sheet::height, QImage::Format_RGB32);
     std::size_t i = 0;
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -114,7 +119,7 @@ BENCHMARK(BM_PlayOntoRasterDirect);
 BENCHMARK(BM_PlayOntoRasterPainter);
 
 QImage rasterOf(const Picture& picture) {
-    QImage image(500, 680, QImage::Format_RGB32);
+    QImage image(torvane::sheet::width, torvane::sheet::height, QImage::Format_RGB32);
     image.fill(Qt::white);
     RasterCanvas canvas(image);
     picture.play(canvas);
@@ -175,8 +180,9 @@ BENCHMARK(BM_EncodeWmf);
 void BM_EncodeSvg(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
-        QByteArray out = torvane::platform::encodeSvg(pictures()[i++ % pictures().size()], 500, 680,
-                                                      QStringLiteral("kvDun"));
+        QByteArray out =
+            torvane::platform::encodeSvg(pictures()[i++ % pictures().size()], torvane::sheet::width,
+                                         torvane::sheet::height, QStringLiteral("kvDun"));
         benchmark::DoNotOptimize(out.data());
     }
     reportMaps(state);
@@ -188,7 +194,8 @@ void BM_EncodePdf(benchmark::State& state) {
     torvane::platform::PageOptions options;
     for (auto _ : state) {
         QByteArray out =
-            torvane::platform::encodePdf(pictures()[i++ % pictures().size()], 500, 680, options);
+            torvane::platform::encodePdf(pictures()[i++ % pictures().size()], torvane::sheet::width,
+                                         torvane::sheet::height, options);
         benchmark::DoNotOptimize(out.data());
     }
     reportMaps(state);
@@ -230,7 +237,7 @@ BENCHMARK(BM_NumberToPixels);
 // The same with one image kept from map to map: what keeping an image per
 // thread would save.
 void BM_NumberToPixelsKeptImage(benchmark::State& state) {
-    QImage image(500, 680, QImage::Format_RGB32);
+    QImage image(torvane::sheet::width, torvane::sheet::height, QImage::Format_RGB32);
     std::int32_t number = 1;
     for (auto _ : state) {
         {
@@ -279,8 +286,9 @@ void BM_NumberToSvg(benchmark::State& state) {
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const Picture picture = numberToPicture(number);
-        const QByteArray svg = torvane::platform::encodeSvg(
-            picture, 500, 680, QString::fromStdString(picture.description));
+        const QByteArray svg =
+            torvane::platform::encodeSvg(picture, torvane::sheet::width, torvane::sheet::height,
+                                         QString::fromStdString(picture.description));
         bytes += svg.size();
         benchmark::DoNotOptimize(svg.data());
         number = nextNumber(number);

@@ -1,6 +1,6 @@
 // The window's whole Make on the offscreen platform: from the number in the
 // field to the pixels of the paint box (generate, then play the drawing list
-// into the window), with a memcpy of one 500 by 680 32-bit image measured in
+// into the window), with a memcpy of one sheet-sized 32-bit image measured in
 // the same run beside it, and the parts of a Make each alone.
 #include <benchmark/benchmark.h>
 

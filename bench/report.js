@@ -42,7 +42,7 @@ if (fs.existsSync(rotFile)) {
 
 const goals = [
   ["BM_MakeDungeon", "rot-js Rogue", 0.7],
-  ["BM_NumberToPixels", "BM_MemcpyOneImage", 2],
+  ["BM_NumberToPixels", "BM_MemsetOneImage", 2],
   ["BM_NumberToPng", "BM_MemcpyOneImage", 30],
   ["BM_NumberToSvg", "BM_MemcpyOneImage", 60],
   ["BM_DumpDigest", "BM_MakeDungeon", 25],

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/sheet.h"
 #include "dump/map_dump.h"
 #include "generator/blocks.h"
 #include "generator/map_helpers.h"
@@ -24,24 +25,26 @@ struct Dot {
 };
 
 // The grid dots straight from their rule, apart from the generator's own
-// loops: rows of dots on y = 20, 40, ... 660 for x from 10 up to 489, then
-// columns on x = 10, 30, ... 490 for y from 20 up to 659. Every fifth line from
-// the top or left edge has a dot at each odd coordinate, the others at each
-// multiple of 5.
+// loops: rows of dots on every cell line of the grid from its top to its
+// bottom, for x from the grid's left edge up to but not including its right
+// edge, then columns on every cell line from left to right, for y from the
+// top edge up to but not including the bottom. Every fifth line from the top
+// or left edge has a dot at each odd coordinate, the others at each multiple
+// of 5.
 const std::vector<Dot>& gridDots() {
     static const std::vector<Dot> dots = [] {
         std::vector<Dot> all;
         const auto wanted = [](bool dense, int v) { return dense ? v % 2 != 0 : v % 5 == 0; };
-        for (int y = 20; y <= 660; y += 20) {
-            for (int x = 10; x < 490; ++x) {
-                if (wanted((y - 20) % 50 == 0, x)) {
+        for (int y = sheet::gridTop; y <= sheet::gridBottom; y += sheet::unitsPerCell) {
+            for (int x = sheet::gridLeft; x < sheet::gridRight; ++x) {
+                if (wanted((y - sheet::gridTop) % 50 == 0, x)) {
                     all.push_back({x, y});
                 }
             }
         }
-        for (int x = 10; x <= 490; x += 20) {
-            for (int y = 20; y < 660; ++y) {
-                if (wanted((x - 10) % 50 == 0, y)) {
+        for (int x = sheet::gridLeft; x <= sheet::gridRight; x += sheet::unitsPerCell) {
+            for (int y = sheet::gridTop; y < sheet::gridBottom; ++y) {
+                if (wanted((x - sheet::gridLeft) % 50 == 0, y)) {
                     all.push_back({x, y});
                 }
             }
@@ -139,8 +142,9 @@ std::optional<std::string> checkCommands(const kvDraw& draw) {
 
 std::optional<std::string> checkBackground(const kvDraw& draw) {
     const bool background = draw.commandCount >= 2 && draw.code[0] == codeMove && draw.x[0] == 0 &&
-                            draw.y[0] == 0 && draw.code[1] == codeBox && draw.x[1] == 499 &&
-                            draw.y[1] == 679 && draw.color[1] == silverSlot;
+                            draw.y[0] == 0 && draw.code[1] == codeBox &&
+                            draw.x[1] == sheet::width - 1 && draw.y[1] == sheet::height - 1 &&
+                            draw.color[1] == silverSlot;
     if (!background) {
         return std::string("the list does not begin with the silver background box");
     }

@@ -5,6 +5,7 @@
 
 #include "cli/export_command.h"
 #include "contents/tables.h"
+#include "drawing/sheet.h"
 #include "model/map_files.h"
 #include "pictures/picture_formats.h"
 #include "pictures/sheet_image.h"
@@ -38,16 +39,28 @@ QString extensionWord(PictureFormat format) {
     return exporting::extensionOf(format).mid(1);
 }
 
-constexpr const char* description =
-    "Writes the map of dungeon number N to FILE, as the window's save does: a 500 by 680 "
-    "Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
-    "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
-    "--to and --out, writes the maps of every number from A to B into DIR, one file each "
-    "named kvDun<N>.<ext>, on all cores, with a progress bar when stderr is a terminal "
-    "and a closing summary line; the exit status is 0 only when every file was "
-    "written.\n\n"
-    "A grid cell is 20 sheet units: 20 pixels at scale 1; map (0, 0) lies at sheet "
-    "(10, 20), the grid lines at x = 10 + 20 i and y = 20 + 20 j.";
+// The sheet's size and grid, in the words of the help.
+std::string sheetSize() {
+    return std::to_string(sheet::width) + " by " + std::to_string(sheet::height);
+}
+
+std::string description() {
+    const std::string cell = std::to_string(sheet::unitsPerCell);
+    const std::string left = std::to_string(sheet::gridLeft);
+    const std::string top = std::to_string(sheet::gridTop);
+    return "Writes the map of dungeon number N to FILE, as the window's save does: a " +
+           sheetSize() +
+           " Windows bitmap for a name ending in .bmp, a placeable Windows metafile for .wmf, a "
+           "PNG image for .png, an SVG drawing for .svg, a PDF document for .pdf. With --from, "
+           "--to and --out, writes the maps of every number from A to B into DIR, one file each "
+           "named kvDun<N>.<ext>, on all cores, with a progress bar when stderr is a terminal "
+           "and a closing summary line; the exit status is 0 only when every file was "
+           "written.\n\n"
+           "A grid cell is " +
+           cell + " sheet units: " + cell + " pixels at scale 1; map (0, 0) lies at sheet (" +
+           left + ", " + top + "), the grid lines at x = " + left + " + " + cell +
+           " i and y = " + top + " + " + cell + " j.";
+}
 
 // An argument's bytes as text; exporting::argumentBytes gives them back.
 QString text(const std::string& argument) {
@@ -71,7 +84,8 @@ void describe(CommandParser& parser) {
                        "F"});
     options.addOption({{"scale"},
                        "Bitmaps and PNG images: pixels per sheet unit, above 0 and at most 20 "
-                       "(default 1: 500 by 680 pixels).",
+                       "(default 1: " +
+                           sheetSize() + " pixels).",
                        "S"});
     options.addOption({{"cell"},
                        "Bitmaps and PNG images: pixels per grid cell (scale PX / 20), at most "
@@ -348,7 +362,7 @@ std::optional<Exit> readContents(const CommandParser& parser, ExportOutput& outp
 }  // namespace
 
 Parsed<ExportRequest> parseExport(const Arguments& args) {
-    CommandParser parser("export", description);
+    CommandParser parser("export", description());
     describe(parser);
     // A negative number would read as a cluster of one-letter options. The
     // value of an option may start with a minus; it is checked as a value.

@@ -1,5 +1,5 @@
 // kvDraw: the drawing list of one map. A flat, ordered list of drawing commands
-// in sheet units (the 500 by 680 map sheet, x right, y down), beside a colour
+// in sheet units (the map sheet of drawing/sheet.h, x right, y down), beside a colour
 // table and a table of owned texts. Producers append, the renderer plays it.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/sheet.h"
 #include "generator/dungeon.h"
 #include "generator/grid_dots.h"
 #include "generator/random.h"
@@ -297,7 +298,7 @@ std::string dumpText(const kvDraw& draw, std::uint64_t draws) {
 }
 
 std::string defaultMapName(std::int32_t number) {
-    return "kvDun" + std::to_string(number) + ".gif";
+    return mapName(number, MapNameFor::Show);
 }
 
 std::string dumpMap(std::int32_t number, const char* mapName) {

@@ -8,19 +8,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "drawing/sheet.h"
 #include "generator/path.h"
 
 namespace torvane {
 
 constexpr std::int32_t blockColumns = 6;
 constexpr std::int32_t blockRows = 8;
-constexpr std::int32_t blockSize = 40;     // map units
-constexpr std::int32_t cellSize = 10;      // map units
+constexpr std::int32_t blockSize = 40;  // map units
+constexpr std::int32_t cellSize = sheet::mapUnitsPerCell;
 constexpr std::int32_t cellsPerBlock = 4;  // across and down
 constexpr std::int32_t maxRoomsPerBlock = 3;
 constexpr std::int32_t maxRooms = 40;  // one per placement attempt
-constexpr std::int32_t gridColumns = 24;
-constexpr std::int32_t gridRows = 32;
+constexpr std::int32_t gridColumns = sheet::columns;
+constexpr std::int32_t gridRows = sheet::rows;
 
 // A block's place in the layout.
 struct Block {

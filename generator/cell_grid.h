@@ -1,12 +1,14 @@
 // IntArray: the generator's cell grid, a coarse occupancy map of 32-bit
-// character codes. The generator's grid has 24 columns by 32 rows, one cell
-// for each 10 by 10 square of map units; it steers where corridors and
+// character codes. The generator's grid has a cell for each cell of the
+// sheet's grid (a square of sheet::mapUnitsPerCell map units); it steers where corridors and
 // openings go and never reaches the drawing list.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "drawing/sheet.h"
 
 namespace torvane {
 
@@ -63,9 +65,9 @@ class IntArray {
               std::int32_t value);
 
   private:
-    // The generator's 24 by 32 grid fits in the grid itself; a larger one has
+    // The generator's grid fits in the grid itself; a larger one has
     // its cells on the heap.
-    static constexpr std::size_t localCells = 24 * 32;
+    static constexpr std::size_t localCells = sheet::columns * sheet::rows;
 
     // A cell on the grid as it stands: its element needs no remainders. (Most
     // accesses are; the remainders cost two divisions.)

@@ -1,5 +1,6 @@
 // Phases 10 and 11: room numbers and the dotted cell grid. Neither draws from
 // the random source.
+#include "drawing/sheet.h"
 #include "generator/grid_dots.h"
 #include "generator/map_helpers.h"
 #include "generator/phases.h"
@@ -61,10 +62,10 @@ GridDots gridDotsFor(std::int32_t offsetX, std::int32_t offsetY, std::int32_t sc
     const auto sheetX = [&](std::int32_t x) { return wrapMul(wrapAdd(x, offsetX), scale); };
     const auto sheetY = [&](std::int32_t y) { return wrapMul(wrapAdd(y, offsetY), scale); };
     const std::int32_t top = sheetY(0);
-    const std::int32_t bottom = sheetY(320);
+    const std::int32_t bottom = sheetY(sheet::mapHeight);
     const std::int32_t left = sheetX(0);
-    const std::int32_t right = sheetX(240);
-    const std::int32_t step = wrapMul(scale, 10);
+    const std::int32_t right = sheetX(sheet::mapWidth);
+    const std::int32_t step = wrapMul(scale, sheet::mapUnitsPerCell);
     GridDots dots;
     const auto add = [&](std::int32_t x, std::int32_t y) {
         dots.xs.push_back(static_cast<std::int16_t>(x));
@@ -91,7 +92,8 @@ GridDots gridDotsFor(std::int32_t offsetX, std::int32_t offsetY, std::int32_t sc
 }  // namespace
 
 const GridDots& driversSheetDots() {
-    static const GridDots dots = gridDotsFor(5, 10, 2);
+    static const GridDots dots =
+        gridDotsFor(sheet::offsetX, sheet::offsetY, sheet::unitsPerMapUnit);
     return dots;
 }
 
@@ -105,12 +107,13 @@ void dotGrid(Generation& gen) {
     // Every map of the driver's sheet has the same dots: they are worked out
     // once for the process and copied. BM_MakeDungeon takes 7 % longer when
     // they are worked out for every map (medians of 7 runs, pinned).
-    if (gen.sheetOffsetX == 5 && gen.sheetOffsetY == 10 && gen.sheetScale == 2) {
+    if (gen.sheetOffsetX == sheet::offsetX && gen.sheetOffsetY == sheet::offsetY &&
+        gen.sheetScale == sheet::unitsPerMapUnit) {
         append(driversSheetDots());
     } else {
         append(gridDotsFor(gen.sheetOffsetX, gen.sheetOffsetY, gen.sheetScale));
     }
-    gen.record(FeatureKind::GridDots, first, {}, 0, 0, 240, 320);
+    gen.record(FeatureKind::GridDots, first, {}, 0, 0, sheet::mapWidth, sheet::mapHeight);
 }
 
 }  // namespace torvane

@@ -1,5 +1,6 @@
 #include "generator/generation.h"
 
+#include "drawing/sheet.h"
 #include "generator/blocks.h"
 #include "generator/map_helpers.h"
 
@@ -8,8 +9,8 @@ namespace torvane {
 Generation::Generation(std::int32_t number, kvDraw& list)
     : draw(list), random(randomState, number), grid(gridColumns, gridRows) {
     grid.fill(markEmpty);
-    initSheet(*this, 500, 680, 2);
-    setSheetOffset(*this, 5, 10);
+    initSheet(*this, sheet::width, sheet::height, sheet::unitsPerMapUnit);
+    setSheetOffset(*this, sheet::offsetX, sheet::offsetY);
     corridorWidth = 17;
     eraseWidth = 17;
     openingWidth = 3;

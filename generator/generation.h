@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "drawing/draw_list.h"
+#include "drawing/sheet.h"
 #include "generator/cell_grid.h"
 #include "generator/features.h"
 #include "generator/random.h"
@@ -18,8 +19,8 @@ namespace torvane {
 class Generation {
   public:
     // The state as the driver sets it up for `number`: the random source seeded
-    // with the number, a 24 by 32 grid of empty cells, the sheet (zero offsets,
-    // scale 2, the eleven colours added to `draw`), the offsets 5 and 10, and
+    // with the number, a grid of empty cells, the sheet (zero offsets, its
+    // scale, the eleven colours added to `draw`), the sheet's offsets, and
     // the four pen widths. Nothing is drawn and nothing is drawn from.
     Generation(std::int32_t number, kvDraw& draw);
     Generation(const Generation&) = delete;
@@ -33,7 +34,8 @@ class Generation {
     RandomState randomState;
     Random random;
 
-    // The cell grid, 24 columns by 32 rows; it steers corridors and openings.
+    // The cell grid, one cell a cell of the sheet's grid; it steers corridors
+    // and openings.
     IntArray grid;
 
     // Pen widths in sheet units.
@@ -87,7 +89,7 @@ class Generation {
     // The map-to-sheet transform: sheet = (map + offset) x scale.
     std::int32_t sheetOffsetX = 0;
     std::int32_t sheetOffsetY = 0;
-    std::int32_t sheetScale = 2;
+    std::int32_t sheetScale = sheet::unitsPerMapUnit;
 };
 
 }  // namespace torvane

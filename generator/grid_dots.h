@@ -1,4 +1,4 @@
-// The dotted cell grid of the driver's sheet (offsets 5 and 10, scale 2):
+// The dotted cell grid of the driver's sheet (its offsets and scale):
 // the same dots, in the same order, on every map the driver makes.
 #pragma once
 

@@ -1,6 +1,7 @@
-// The map drawing helpers. The generator works in map units (240 by 320, a
-// cell 10, a block 40); the helpers turn map-unit shapes into commands of the
-// generation's drawing list in sheet units (the 500 by 680 sheet). They only
+// The map drawing helpers. The generator works in map units (drawing/sheet.h:
+// the map, a cell, the transform to the sheet; a block is 40); the helpers
+// turn map-unit shapes into commands of the generation's drawing list in
+// sheet units. They only
 // append; nothing is read back from the list.
 #pragma once
 

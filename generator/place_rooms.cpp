@@ -6,8 +6,8 @@ namespace torvane {
 
 void startMap(Generation& gen, DungeonTables& tables) {
     const std::int32_t first = gen.draw.commandCount;
-    gen.draw.addBox(0, 0, 499, 679, gen.colSilver);  // the sheet's background, in sheet units
-    gen.record(FeatureKind::Background, first, {}, 0, 0, 499, 679);
+    gen.draw.addBox(0, 0, sheet::width - 1, sheet::height - 1, gen.colSilver);  // in sheet units
+    gen.record(FeatureKind::Background, first, {}, 0, 0, sheet::width - 1, sheet::height - 1);
     for (std::int32_t c = 0; c < blockColumns; ++c) {
         for (std::int32_t r = 0; r < blockRows; ++r) {
             // Side-by-side and stacked blocks start in different corners.

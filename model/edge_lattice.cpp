@@ -60,9 +60,9 @@ EdgeLattice::EdgeLattice(const SheetRaster& raster) {
     // middle, and shares its ends with the pieces beside it.
     std::array<LinePixel, 2 * mapHeight + 1> pixels{};
     for (const GridLine line : allGridLines()) {
-        // Every pixel read lies on the sheet: the lines run from sheet 10 to
-        // 490 and 20 to 660, and nothing is read farther than three units
-        // to either side.
+        // Every pixel read lies on the sheet: the lines run within the
+        // grid, which lies ten sheet units or more inside the sheet's edges,
+        // and nothing is read farther than three units to either side.
         const int across = line.across();
         const int start = line.alongStart();
         const int count = 2 * line.length() + 1;

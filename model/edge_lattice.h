@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/sheet.h"
 #include "model/map_model.h"
 #include "model/sheet_raster.h"
 
@@ -16,10 +17,10 @@ namespace torvane::model {
 
 // Map units to sheet units, as the generator places the map on the sheet.
 constexpr int sheetX(int x) {
-    return 2 * x + 10;
+    return sheet::unitsPerMapUnit * x + sheet::gridLeft;
 }
 constexpr int sheetY(int y) {
-    return 2 * y + 20;
+    return sheet::unitsPerMapUnit * y + sheet::gridTop;
 }
 
 enum class Piece : std::uint8_t {

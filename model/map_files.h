@@ -37,7 +37,7 @@ std::string mapJson(const MapModel& model, const contents::DungeonContents* cont
 // table.
 std::string roomKey(const MapModel& model, const contents::DungeonContents* contents = nullptr);
 
-// The walls and doors in cells, with `png` (the map's 24 by 32 cells at
+// The walls and doors in cells, with `png` (the map's cells at
 // `pixelsPerCell` pixels a cell) embedded as base64.
 std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell);
 

@@ -11,13 +11,15 @@
 // from one function (sheet_raster.h). Standard C++ only.
 //
 // Coordinates are map units (a grid cell is 10), x to the right and y down,
-// with (0, 0) at the grid's top-left corner, sheet (10, 20). A stroke's
+// with (0, 0) at the grid's top-left corner (sheet::gridLeft, sheet::gridTop). A stroke's
 // coordinate is its centre line; the writers turn map units into cells.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "drawing/sheet.h"
 
 namespace torvane {
 class kvDraw;
@@ -26,9 +28,9 @@ class FeatureList;
 
 namespace torvane::model {
 
-constexpr int cellUnits = 10;
-constexpr int gridColumns = 24;
-constexpr int gridRows = 32;
+constexpr int cellUnits = sheet::mapUnitsPerCell;
+constexpr int gridColumns = sheet::columns;
+constexpr int gridRows = sheet::rows;
 constexpr int mapWidth = gridColumns * cellUnits;
 constexpr int mapHeight = gridRows * cellUnits;
 

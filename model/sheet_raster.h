@@ -10,6 +10,7 @@
 
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
+#include "drawing/sheet.h"
 
 namespace torvane::model {
 
@@ -17,8 +18,8 @@ enum class Ink : std::uint8_t { Rock, Floor, Black };
 
 class SheetRaster {
   public:
-    static constexpr int width = 500;
-    static constexpr int height = 680;
+    static constexpr int width = sheet::width;
+    static constexpr int height = sheet::height;
 
     explicit SheetRaster(const kvDraw& draw)
         : pixels_(static_cast<std::size_t>(width) * height, Ink::Rock) {

@@ -1,12 +1,13 @@
 #include "pictures/map_names.h"
 
+#include "drawing/sheet.h"
 #include "dump/map_dump.h"
 #include "pictures/made_map.h"
 
 namespace torvane::exporting {
 
 std::string exportName(std::int32_t number) {
-    return "kvDun" + std::to_string(number);
+    return torvane::mapName(number, MapNameFor::Export);
 }
 
 std::string exportName(std::int32_t number, const LeaveOut& leaveOut) {

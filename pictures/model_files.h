@@ -10,9 +10,9 @@
 
 namespace torvane::exporting {
 
-// The map's 24 by 32 cells (sheet (10, 20) to (490, 660)) of the picture
-// played at `pixelsPerCell` / 20: exactly those pixels of the PNG image that
-// `export N FILE.png --cell PX` writes, 24 PX by 32 PX. With an odd PX the
+// The map's cells (the grid of drawing/sheet.h) of the picture played at
+// `pixelsPerCell` pixels a cell: exactly those pixels of the PNG image that
+// `export N FILE.png --cell PX` writes, PX a cell. With an odd PX the
 // grid's corner falls on half a pixel; the image then starts at the pixel
 // that holds it. Throws std::invalid_argument for a PX out of range.
 QImage mapCells(const platform::Picture& picture, int pixelsPerCell);

@@ -6,27 +6,26 @@
 #include <QSize>
 
 #include "drawing/draw_list.h"
+#include "drawing/sheet.h"
 #include "platform/picture.h"
 
 namespace torvane::exporting {
 
-// The sheet is 500 by 680 sheet units; at natural size one unit is one pixel.
-constexpr int sheetWidth = 500;
-constexpr int sheetHeight = 680;
-// A grid cell is 10 map units, 20 sheet units; map (0, 0) lies at sheet
-// (10, 20), so the grid lines run at sheet x = 10 + 20 i and y = 20 + 20 j.
-constexpr int sheetUnitsPerCell = 20;
-// The largest factor a raster export is played at: 10000 by 13600 pixels.
+// The sheet in sheet units and a grid cell, as drawing/sheet.h gives them.
+constexpr int sheetWidth = sheet::width;
+constexpr int sheetHeight = sheet::height;
+constexpr int sheetUnitsPerCell = sheet::unitsPerCell;
+// The largest factor a raster export is played at.
 constexpr double maxScale = 20.0;
 
-// The size in pixels of the sheet played at `scale`: 500 S by 680 S, rounded up.
+// The size in pixels of the sheet played at `scale`: its size times S, rounded up.
 QSize sheetSizeAt(double scale);
 
 // Throws std::invalid_argument unless 0 < scale <= maxScale.
 void requireScale(double scale);
 
 // The picture played onto a white image, one sheet unit `scale` pixels wide
-// (1: natural size, 500 by 680). At any scale the picture is played again, so
+// (1: natural size, one pixel a sheet unit). At any scale the picture is played again, so
 // strokes and texts stay sharp. Throws when the image cannot be allocated.
 QImage renderSheet(const platform::Picture& picture, double scale = 1.0);
 

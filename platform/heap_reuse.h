@@ -1,6 +1,6 @@
 // How the programs ask the C library's allocator to keep freed memory.
 //
-// A map's working storage (the drawing list, a dump's text, a 500 by 680
+// A map's working storage (the drawing list, a dump's text, a sheet-sized
 // image) is a few hundred kilobytes to a few megabytes, allocated and freed
 // once per map. By default glibc hands blocks that large back to the system
 // when they are freed (munmap, or trimming the heap's top), so the next map's

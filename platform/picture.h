@@ -75,7 +75,7 @@ class Picture {
         playOnto(canvas);
     }
 
-    // One line per operation ("lineTo 10 20", "fillRect 0 0 500 680", ...), so a
+    // One line per operation ("lineTo 10 20", "fillRect 0 0 30 40", ...), so a
     // test failure shows the picture and not just a mismatch.
     std::string toText() const;
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/sheet.h"
 #include "platform/canvas.h"
 #include "platform/picture.h"
 
@@ -45,7 +46,7 @@ class WmfCanvas final : public StatefulCanvas {
     // A metafile whose frame is width by height canvas units with its top-left
     // corner at (0, 0). Throws std::invalid_argument unless both lie in
     // 1 .. maxFrameSide. Coordinates beyond 16-bit twips saturate.
-    explicit WmfCanvas(int width = 500, int height = 680);
+    explicit WmfCanvas(int width = sheet::width, int height = sheet::height);
 
     void moveTo(int x, int y) override;
     // Lines run through the centres of their end units.
@@ -110,6 +111,6 @@ class WmfCanvas final : public StatefulCanvas {
 
 // The placeable Windows metafile of a recorded picture, its frame width by
 // height canvas units at the top-left. Throws as WmfCanvas does.
-QByteArray encodeWmf(const Picture& picture, int width = 500, int height = 680);
+QByteArray encodeWmf(const Picture& picture, int width = sheet::width, int height = sheet::height);
 
 }  // namespace torvane::platform

@@ -64,7 +64,7 @@ zlib=$objects/$top/zlib
 cmake -DIN=contents/tables.txt -DOUT="$objects/tables_text.cpp" -DNAME=tablesText \
   -DNAMESPACE=torvane::contents -P contents/embed_text.cmake
 sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
-  drawing/raster.cpp contents/*.cpp "$objects/tables_text.cpp" model/*.cpp
+  drawing/raster.cpp drawing/sheet.cpp contents/*.cpp "$objects/tables_text.cpp" model/*.cpp
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
   console/escaped_text.cpp
   platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp
