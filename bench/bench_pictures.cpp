@@ -47,7 +47,7 @@ const std::vector<std::int32_t> numbers = {1, 2, 42, 111, 1000001, 77777, 123456
 // text to draw on every map).
 std::unique_ptr<kvDraw> makeList(std::int32_t number) {
     auto draw = std::make_unique<kvDraw>();
-    makeDungeon(number, ("kvDun" + std::to_string(number)).c_str(), *draw);
+    makeDungeon(number, torvane::mapName(number, torvane::MapNameFor::Export).c_str(), *draw);
     return draw;
 }
 
@@ -207,7 +207,7 @@ BENCHMARK(BM_EncodePdf);
 // and encoded. The numbers cycle so that no one map is favoured.
 Picture numberToPicture(std::int32_t number) {
     Picture picture;
-    picture.description = "kvDun" + std::to_string(number);
+    picture.description = torvane::mapName(number, torvane::MapNameFor::Export);
     picture.creator = "Quendle Arkwend(TM) Torvane";
     auto draw = makeList(number);
     picture.reserve(static_cast<std::size_t>(draw->commandCount) * 2);
