@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "drawing/sheet.h"
 #include "model/map_files.h"
 #include "pictures/map_names.h"
 
@@ -20,8 +21,9 @@ model::MapModel mapModelOf(std::int32_t number) {
 
 platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell) {
     requirePixelsPerCell(pixelsPerCell);
-    const int left = pixelsPerCell / 2;
-    const int top = pixelsPerCell;
+    // The grid's corner in sheet units times PX per cell, rounded down.
+    const int left = sheet::gridLeft * pixelsPerCell / sheet::unitsPerCell;
+    const int top = sheet::gridTop * pixelsPerCell / sheet::unitsPerCell;
     const int width = model::gridColumns * pixelsPerCell;
     const int height = model::gridRows * pixelsPerCell;
     if (sheet.first == nullptr || sheet.width < left + width || sheet.height < top + height) {

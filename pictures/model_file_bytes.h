@@ -21,8 +21,8 @@ void requirePixelsPerCell(int pixelsPerCell);
 // every copy of the map), named by its export name.
 model::MapModel mapModelOf(std::int32_t number);
 
-// The map's 24 by 32 cells (sheet (10, 20) to (490, 660)) of a sheet played
-// at pixelsPerCell / 20: the grid's corner lies at pixel (PX / 2, PX), and
+// The map's cells (the grid of drawing/sheet.h) of a sheet played at
+// pixelsPerCell pixels a cell: the grid's corner lies at pixel (PX / 2, PX), and
 // with an odd PX the cells start at the pixel that holds it. A view of the
 // sheet's pixels. Throws std::invalid_argument for a PX out of range or a
 // sheet too small to hold the cells.
