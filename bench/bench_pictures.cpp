@@ -220,9 +220,24 @@ std::int32_t nextNumber(std::int32_t number) {
     return number % 100000 + 1;
 }
 
-// Number to pixels as a bitmap or PNG export takes it: the map made into a
-// fresh drawing list and rendered straight onto a fresh sheet image.
+// Number to pixels as a PNG export takes them: the map made into a fresh
+// drawing list and rendered straight into the palette indices of a fresh
+// sheet, one byte a pixel.
 void BM_NumberToPixels(benchmark::State& state) {
+    std::int32_t number = 1;
+    for (auto _ : state) {
+        const auto sheet = torvane::exporting::renderIndexedSheet(*makeList(number));
+        benchmark::DoNotOptimize(sheet->indices.get());
+        number = nextNumber(number);
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_NumberToPixels);
+
+// The same onto a fresh 32-bit sheet image, as a bitmap export and the
+// window take them.
+void BM_NumberToArgbPixels(benchmark::State& state) {
     std::int32_t number = 1;
     for (auto _ : state) {
         const QImage image = renderSheet(*makeList(number));
@@ -232,7 +247,7 @@ void BM_NumberToPixels(benchmark::State& state) {
     reportMaps(state);
     state.SetBytesProcessed(state.iterations() * imageBytes);
 }
-BENCHMARK(BM_NumberToPixels);
+BENCHMARK(BM_NumberToArgbPixels);
 
 // The same with one image kept from map to map: what keeping an image per
 // thread would save.

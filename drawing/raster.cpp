@@ -76,10 +76,44 @@ void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pixel pixel) {
     fillRows(x0, y0, x1, y1, pixel);
 }
 
+namespace {
+
+// count (1 to 16) bytes of `value` from `row` on.
+void fillShortRow(unsigned char* row, std::size_t count, unsigned char value) {
+    const std::uint64_t word = 0x0101010101010101ull * value;
+    if (count >= 8) {
+        std::memcpy(row, &word, 8);
+        std::memcpy(row + count - 8, &word, 8);
+    } else if (count >= 4) {
+        std::memcpy(row, &word, 4);
+        std::memcpy(row + count - 4, &word, 4);
+    } else if (count >= 2) {
+        std::memcpy(row, &word, 2);
+        std::memcpy(row + count - 2, &word, 2);
+    } else {
+        row[0] = value;
+    }
+}
+
+}  // namespace
+
 template <typename Pixel>
 void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
     const auto count = static_cast<std::size_t>(x1 - x0);
     Pixel* row = s_.bits + y0 * s_.stride + x0;
+    if constexpr (sizeof(Pixel) == 1) {
+        if (count <= 16) {
+            // The walls' upright lines, a few bytes a row: two stores of a
+            // word that may overlap, where a call of memset per row (which
+            // the compiler makes of a loop) took a third of a map's
+            // rendering (BM_NumberToPixels 93 against 68 us).
+            for (int y = y0; y < y1; ++y, row += s_.stride) {
+                fillShortRow(reinterpret_cast<unsigned char*>(row), count,
+                             static_cast<unsigned char>(pixel));
+            }
+            return;
+        }
+    }
     if (count <= 4) {
         // The walls' upright lines, a few pixels wide: a call per row
         // costs more than the pixels.
@@ -222,9 +256,10 @@ void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n,
     // The grid's upright dotted lines put each dot on a row of its own, and a
     // sheet of 32-bit pixels does not fit in the core's cache: the line of
     // the dot 16 ahead is fetched while this one is written.
-    constexpr int ahead = 16;
+    // A sheet of bytes does: no prefetch.
+    constexpr int ahead = sizeof(Pixel) == 1 ? 0 : 16;
     for (int i = 0; i < n; ++i) {
-        if (i + ahead < n) {
+        if (ahead > 0 && i + ahead < n) {
             const int qx = xs[i + ahead];
             const int qy = ys[i + ahead];
             if (qx >= 0 && qy >= 0 && qx < width && qy < height) {
@@ -321,7 +356,11 @@ void Painter<Pixel>::capsule(double ax, double ay, double bx, double by, double 
             };
             within(dx / length2, ((py - ay) * dy - ax * dx) / length2, 0.0, 1.0);
             within(-dy / length, ((py - ay) * dx + ax * dy) / length, -r, r);
-            take(l, h);
+            // A row that only touches the band's edge (a flat line's row at
+            // exactly r) holds no pixel of it.
+            if (l < h && inside((l + h) / 2, py)) {
+                take(l, h);
+            }
         }
         if (!any) {
             continue;
@@ -359,11 +398,13 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
     const double iy = std::floor(oy);
     const TextStamp* stamp = glyphs_->stamp(fontHeight, scale_, ox - ix, oy - iy, text);
     if (stamp == nullptr) {
+        bool painted = false;
         if constexpr (sizeof(Pixel) == 4) {
             finish();
-            glyphs_->paint(s_.bits, s_.stride, s_.width, s_.height, scale_, fontHeight, x, y, text,
-                           pixel);
+            painted = glyphs_->paint(s_.bits, s_.stride, s_.width, s_.height, scale_, fontHeight, x,
+                                     y, text, pixel);
         }
+        complete_ = complete_ && painted;
         return;
     }
     finish();
@@ -387,19 +428,20 @@ template class Painter<std::uint8_t>;
 template class Painter<std::uint32_t>;
 
 template <typename Pixel>
-void render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
+bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
             const Options& options) {
     if (surface.bits == nullptr || surface.width <= 0 || surface.height <= 0 ||
         !(options.scale > 0)) {
-        return;
+        return true;
     }
     Painter<Pixel> painter(surface, paints.background, options.scale, options.glyphs);
     Player<Pixel>(painter, paints, options).play(draw);
+    return painter.complete();
 }
 
-template void render<std::uint8_t>(const kvDraw&, const Surface<std::uint8_t>&,
+template bool render<std::uint8_t>(const kvDraw&, const Surface<std::uint8_t>&,
                                    const Paints<std::uint8_t>&, const Options&);
-template void render<std::uint32_t>(const kvDraw&, const Surface<std::uint32_t>&,
+template bool render<std::uint32_t>(const kvDraw&, const Surface<std::uint32_t>&,
                                     const Paints<std::uint32_t>&, const Options&);
 
 std::uint32_t argbOfSlot(const kvDraw& draw, int slot) {
@@ -447,9 +489,12 @@ std::optional<IndexedSheet> renderIndexed(const kvDraw& draw, int width, int hei
     }
     sheet.palette[static_cast<std::size_t>(colours)] = 0xFFFFFFu;
     sheet.palette[static_cast<std::size_t>(colours) + 1] = 0;
-    sheet.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    render(draw, Surface<std::uint8_t>{sheet.indices.data(), width, width, height}, paints,
-           options);
+    sheet.indices.reset(
+        new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
+    if (!render(draw, Surface<std::uint8_t>{sheet.indices.get(), width, width, height}, paints,
+                options)) {
+        return std::nullopt;
+    }
     return sheet;
 }
 

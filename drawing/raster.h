@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,9 @@ class Painter {
     // font height `fontHeight`.
     void text(int x, int y, std::string_view text, int fontHeight, Pixel pixel);
     void finish();
+    // Whether every text so far was drawn (a text the glyphs neither
+    // stamped nor painted is missing).
+    bool complete() const { return complete_; }
 
   private:
     int device(int v) const;
@@ -106,12 +110,15 @@ class Painter {
     Glyphs* glyphs_;
     bool pending_;
     Pixel pendingPixel_;
+    bool complete_ = true;
 };
 
 // Renders the list onto the surface: every pixel is set, to the background
 // where the list draws nothing. Instantiated for 8-bit and 32-bit pixels.
+// False when a text could not be drawn (without glyphs, texts are not drawn
+// and count as drawn).
 template <typename Pixel>
-void render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
+bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
             const Options& options);
 
 // 0xFFRRGGBB, the colour of a slot as kvDraw::render paints it.
@@ -124,7 +131,8 @@ Paints<std::uint32_t> argbPaints(const kvDraw& draw);
 struct IndexedSheet {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> indices;
+    // Left as they come until rendered: every one is then set.
+    std::unique_ptr<std::uint8_t[]> indices;
     // The colour of each index, 0x00RRGGBB.
     std::vector<std::uint32_t> palette;
 };
@@ -132,7 +140,8 @@ struct IndexedSheet {
 // The list rendered into palette indices, on a white sheet of `width` by
 // `height` pixels: index s for colour slot s, then one each for the bare
 // sheet and for a slot outside the table. Empty (no value) when the list has
-// so many colours that these do not fit in a byte.
+// so many colours that these do not fit in a byte, or when the glyphs could
+// not stamp one of its texts.
 std::optional<IndexedSheet> renderIndexed(const kvDraw& draw, int width, int height,
                                           const Options& options);
 

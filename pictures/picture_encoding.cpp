@@ -27,6 +27,17 @@ namespace {
 // the recording played only when not: the same pixels either way.
 void encodeRaster(QIODevice& device, const platform::Picture& picture, PictureFormat format,
                   const ExportOptions& options) {
+    if (format == PictureFormat::Png && options.map != nullptr) {
+        // Straight into palette indices where the texts allow it: the same
+        // file, without a 32-bit image and its indexing.
+        if (const auto sheet = renderIndexedSheet(*options.map, options.scale)) {
+            const std::string png = platform::encodePng(platform::IndexRows{
+                sheet->indices.get(), sheet->width, sheet->height, sheet->width,
+                sheet->palette.data(), static_cast<int>(sheet->palette.size())});
+            device.write(png.data(), static_cast<qint64>(png.size()));
+            return;
+        }
+    }
     const QImage image = options.map != nullptr ? renderSheet(*options.map, options.scale)
                                                 : renderSheet(picture, options.scale);
     if (format == PictureFormat::Png) {

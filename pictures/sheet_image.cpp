@@ -54,14 +54,22 @@ QImage renderSheet(const platform::Picture& picture, double scale) {
     return image;
 }
 
-// Rendered straight into the image by the raster renderer, without a recording: BM_NumberToPixels
-// 0.30 to 0.37 ms a map against 0.40 to 0.50 ms for BM_NumberToPixelsRecorded, the same through the
-// recording (the fastest of 9, two runs each, on a busy machine).
+// Rendered straight into the image by the raster renderer, without a
+// recording.
 QImage renderSheet(const kvDraw& draw, double scale) {
     requireScale(scale);
     QImage image = blankSheet(sheetSizeAt(scale));
     drawSheet(draw, image, scale);
     return image;
+}
+
+std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, double scale) {
+    requireScale(scale);
+    const QSize size = sheetSizeAt(scale);
+    raster::Options options;
+    options.scale = scale;
+    options.glyphs = &platform::painterGlyphs();
+    return raster::renderIndexed(draw, size.width(), size.height(), options);
 }
 
 void drawSheet(const kvDraw& draw, QImage& image, double scale) {

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
+
 #include "drawing/draw_list.h"
+#include "drawing/raster.h"
 #include "drawing/sheet.h"
 #include "platform/picture.h"
 
@@ -33,6 +36,13 @@ QImage renderSheet(const platform::Picture& picture, double scale = 1.0);
 // recorded from it (the same pixels), without the recording: what bitmaps and
 // PNG images of a map are made from. Throws as renderSheet does.
 QImage renderSheet(const kvDraw& draw, double scale = 1.0);
+
+// The drawing list rendered into palette indices on a white sheet at
+// `scale`, as a PNG export takes it: a quarter of the memory a 32-bit image
+// takes, and no indexing of its colours. Empty when a text of the list can
+// only be painted onto 32-bit pixels (at scales other than 1). Throws as
+// renderSheet does.
+std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, double scale = 1.0);
 
 // The same onto an existing 32-bit image, whatever its pixels were: every
 // pixel is set, the sheet's white where the list draws nothing.

@@ -153,6 +153,33 @@ class IndexedImage {
         return true;
     }
 
+    // The indices of an image already indexed, renumbered by first
+    // appearance of their colours, two indices of one colour made one.
+    void indexIndices(const IndexRows& image) {
+        const int width = image.width;
+        const int height = image.height;
+        bits_ = 8;
+        stride_ = static_cast<std::size_t>(width);
+        indices_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::array<int, 256> renumbered;
+        renumbered.fill(-1);
+        std::uint8_t* to = indices_.data();
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = image.row(y);
+            for (int x = 0; x < width; ++x) {
+                int& found = renumbered[row[x]];
+                if (found < 0) {
+                    if (row[x] >= image.paletteSize) {
+                        throw std::invalid_argument("a PNG image's index lies outside its palette");
+                    }
+                    // At most 256 indices, so never more colours than fit.
+                    found = add(image.palette[row[x]] & 0x00FFFFFFu);
+                }
+                *to++ = static_cast<std::uint8_t>(found);
+            }
+        }
+    }
+
     int size() const { return count_; }
     std::uint32_t colour(int i) const { return colours_[static_cast<std::size_t>(i)]; }
     // Row y: indices of `bits()` bits, packed as PNG stores them.
@@ -241,9 +268,8 @@ void packRow(const std::uint8_t* from, int fromBits, int width, int bits, std::u
 
 // Row y as PNG stores it unfiltered: palette indices `bits` to a pixel, or
 // (without a palette) red, green and blue bytes.
-void rowBytes(const PixelRows& image, int y, const IndexedImage* indexed, int bits,
+void rowBytes(const PixelRows& image, int width, int y, const IndexedImage* indexed, int bits,
               std::uint8_t* to) {
-    const int width = image.width;
     if (indexed == nullptr) {
         const auto* row = image.row(y);
         for (int x = 0; x < width; ++x) {
@@ -271,8 +297,8 @@ void rowBytes(const PixelRows& image, int y, const IndexedImage* indexed, int bi
 // fast levels 1 to 3, which all take the same time here (about 2.8 ms a map
 // on a busy machine, 9.4 KB against 16 KB at level 1); level 6 takes twice as
 // long for 7.6 KB, level 9 nine times as long for 5.7 KB.
-void appendImageData(const PixelRows& image, const IndexedImage* indexed, int bits,
-                     std::size_t stride, std::string& out) {
+void appendImageData(const PixelRows& image, int width, int height, const IndexedImage* indexed,
+                     int bits, std::size_t stride, std::string& out) {
     constexpr int level = 3;
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -284,10 +310,9 @@ void appendImageData(const PixelRows& image, const IndexedImage* indexed, int bi
     std::vector<std::uint8_t> zeros(stride + 1, 0);
     row[0] = filterNone;
     zeros[0] = filterUp;
-    const int height = image.height;
     int result = Z_OK;
     for (int y = 0; y < height && result == Z_OK; ++y) {
-        rowBytes(image, y, indexed, bits, row.data() + 1);
+        rowBytes(image, width, y, indexed, bits, row.data() + 1);
         const bool same = y > 0 && std::memcmp(row.data(), above.data(), row.size()) == 0;
         stream.next_in = same ? zeros.data() : row.data();
         stream.avail_in = static_cast<uInt>(row.size());
@@ -311,17 +336,10 @@ void appendImageData(const PixelRows& image, const IndexedImage* indexed, int bi
     }
 }
 
-}  // namespace
-
-std::string encodePng(const PixelRows& image) {
-    if (image.first == nullptr || image.width < 1 || image.height < 1) {
-        throw std::runtime_error("there is no image to write as PNG");
-    }
-    const int width = image.width;
-    const int height = image.height;
-
-    IndexedImage indexed;
-    const bool paletted = indexed.indexFour(image) || indexed.index(image);
+// The file of a width by height image: its palette and indices, or (without
+// them) the red, green and blue of `image`.
+std::string pngFile(const PixelRows& image, int width, int height, const IndexedImage& indexed,
+                    bool paletted) {
     const int bits = paletted ? bitsFor(indexed.size()) : 8;
     const auto stride = paletted ? (static_cast<std::size_t>(width) * bits + 7) / 8
                                  : static_cast<std::size_t>(width) * 3;
@@ -350,10 +368,30 @@ std::string encodePng(const PixelRows& image) {
         });
     }
     png.growingChunk("IDAT", [&] {
-        appendImageData(image, paletted ? &indexed : nullptr, bits, stride, bytes);
+        appendImageData(image, width, height, paletted ? &indexed : nullptr, bits, stride, bytes);
     });
     png.chunk("IEND", 0, [] {});
     return bytes;
+}
+
+}  // namespace
+
+std::string encodePng(const PixelRows& image) {
+    if (image.first == nullptr || image.width < 1 || image.height < 1) {
+        throw std::runtime_error("there is no image to write as PNG");
+    }
+    IndexedImage indexed;
+    const bool paletted = indexed.indexFour(image) || indexed.index(image);
+    return pngFile(image, image.width, image.height, indexed, paletted);
+}
+
+std::string encodePng(const IndexRows& image) {
+    if (image.first == nullptr || image.width < 1 || image.height < 1) {
+        throw std::runtime_error("there is no image to write as PNG");
+    }
+    IndexedImage indexed;
+    indexed.indexIndices(image);
+    return pngFile(PixelRows{}, image.width, image.height, indexed, true);
 }
 
 }  // namespace torvane::platform

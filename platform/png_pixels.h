@@ -24,9 +24,26 @@ struct PixelRows {
     const std::uint32_t* row(int y) const { return first + y * stride; }
 };
 
+// Rows of one-byte indices into `palette` (0x00RRGGBB colours, one for
+// every index that occurs), `stride` bytes from one row to the next: what the
+// raster renderer draws for a PNG export.
+struct IndexRows {
+    const std::uint8_t* first = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+    const std::uint32_t* palette = nullptr;
+    int paletteSize = 0;
+
+    const std::uint8_t* row(int y) const { return first + y * stride; }
+};
+
 // The PNG file of the pixels, opaque (the alpha byte is dropped, as in a
 // 24-bit bitmap). Throws std::runtime_error if there are no pixels or the
 // compressor fails.
 std::string encodePng(const PixelRows& image);
+// The same file as for the pixels of the indices' colours. Throws as above,
+// and std::invalid_argument for an index outside the palette.
+std::string encodePng(const IndexRows& image);
 
 }  // namespace torvane::platform

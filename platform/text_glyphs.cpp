@@ -5,11 +5,9 @@
 #include <QPainter>
 #include <QPoint>
 #include <QString>
-#include <QTransform>
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,16 +27,12 @@ struct Pixels {
     std::vector<QPoint> points;
 };
 
-// The text drawn by the painter at `scale`, its top-left point at (phaseX,
-// phaseY) within the pixel (0, 0). At natural size with no phase the text is
-// drawn untransformed, as a painter canvas on an image at natural size draws it.
-Pixels drawnPixels(const QFont& font, std::string_view text, double scale = 1.0,
-                   double phaseX = 0.0, double phaseY = 0.0) {
+// The text drawn by the painter at natural size.
+Pixels drawnPixels(const QFont& font, std::string_view text) {
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics metrics(font);
-    const int pad = static_cast<int>(std::ceil(metrics.height() * scale)) + 4;
-    QImage scratch(static_cast<int>(std::ceil(metrics.horizontalAdvance(s) * scale)) + 2 * pad,
-                   static_cast<int>(std::ceil(metrics.height() * scale)) + 2 * pad,
+    const int pad = metrics.height() + 4;
+    QImage scratch(metrics.horizontalAdvance(s) + 2 * pad, metrics.height() + 2 * pad,
                    QImage::Format_ARGB32);
     scratch.fill(Qt::transparent);
     {
@@ -46,12 +40,7 @@ Pixels drawnPixels(const QFont& font, std::string_view text, double scale = 1.0,
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        if (scale == 1.0 && phaseX == 0.0 && phaseY == 0.0) {
-            painter.drawText(QPoint(pad, pad + metrics.ascent()), s);
-        } else {
-            painter.setTransform(QTransform(scale, 0, 0, scale, pad + phaseX, pad + phaseY));
-            painter.drawText(QPoint(0, metrics.ascent()), s);
-        }
+        painter.drawText(QPoint(pad, pad + metrics.ascent()), s);
     }
     Pixels pixels;
     pixels.usable = true;
@@ -70,6 +59,26 @@ Pixels drawnPixels(const QFont& font, std::string_view text, double scale = 1.0,
     return pixels;
 }
 
+// The pixels as runs along rows.
+TextStamp runsOf(std::vector<QPoint> points) {
+    std::sort(points.begin(), points.end(), [](const QPoint& p, const QPoint& q) {
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    TextStamp stamp;
+    for (const QPoint& p : points) {
+        if (!stamp.runs.empty()) {
+            TextStamp::Run& last = stamp.runs.back();
+            if (last.y == p.y() && last.x + last.length == p.x()) {
+                ++last.length;
+                continue;
+            }
+        }
+        stamp.runs.push_back(TextStamp::Run{p.x(), p.y(), 1});
+    }
+    return stamp;
+}
+
 // A text of characters that the font sets side by side, each at a whole
 // number of pixels after the one before and without kerning between them,
 // covers the pixels of its characters' stamps, each moved by the advances
@@ -81,24 +90,23 @@ class CharacterStamps {
   public:
     explicit CharacterStamps(const QFont& font) : font_(font), metrics_(font) {}
 
-    // The pixels of `text` put together from its characters, or unusable ones.
-    Pixels compose(std::string_view text) {
-        Pixels pixels;
+    // The stamp of `text` put together from its characters' runs, or none.
+    std::optional<TextStamp> compose(std::string_view text) {
+        TextStamp stamp;
         int x = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             const Character& character = characterOf(c);
             if (!character.pixels.usable ||
                 (i > 0 && !setSideBySide(static_cast<unsigned char>(text[i - 1]), c))) {
-                return {};
+                return std::nullopt;
             }
-            for (const QPoint& p : character.pixels.points) {
-                pixels.points.emplace_back(p.x() + x, p.y());
+            for (const TextStamp::Run& run : character.stamp.runs) {
+                stamp.runs.push_back(TextStamp::Run{run.x + x, run.y, run.length});
             }
             x += character.advance;
         }
-        pixels.usable = true;
-        return pixels;
+        return stamp;
     }
 
   private:
@@ -106,6 +114,7 @@ class CharacterStamps {
         bool made = false;
         int advance = 0;
         Pixels pixels;
+        TextStamp stamp;
     };
 
     const Character& characterOf(unsigned char c) {
@@ -113,6 +122,7 @@ class CharacterStamps {
         if (!character.made) {
             const char one[1] = {static_cast<char>(c)};
             character.pixels = drawnPixels(font_, std::string_view(one, 1));
+            character.stamp = runsOf(character.pixels.points);
             character.advance = metrics_.horizontalAdvance(QChar(c));
             character.made = true;
         }
@@ -144,19 +154,14 @@ class CharacterStamps {
     }
 
     static bool sameSet(std::vector<QPoint> a, std::vector<QPoint> b) {
-        for (std::vector<QPoint>* v : {&a, &b}) {
-            sortUnique(*v);
-        }
-        return a == b;
-    }
-
-  public:
-    static void sortUnique(std::vector<QPoint>& v) {
         const auto before = [](const QPoint& p, const QPoint& q) {
             return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
         };
-        std::sort(v.begin(), v.end(), before);
-        v.erase(std::unique(v.begin(), v.end()), v.end());
+        for (std::vector<QPoint>* v : {&a, &b}) {
+            std::sort(v->begin(), v->end(), before);
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        return a == b;
     }
 
   private:
@@ -166,59 +171,35 @@ class CharacterStamps {
     std::vector<signed char> pairs_ = std::vector<signed char>(256 * 256, 0);
 };
 
-// The pixels as runs along rows.
-TextStamp runsOf(std::vector<QPoint> points) {
-    CharacterStamps::sortUnique(points);
-    TextStamp stamp;
-    for (const QPoint& p : points) {
-        if (!stamp.runs.empty()) {
-            TextStamp::Run& last = stamp.runs.back();
-            if (last.y == p.y() && last.x + last.length == p.x()) {
-                ++last.length;
-                continue;
-            }
-        }
-        stamp.runs.push_back(TextStamp::Run{p.x(), p.y(), 1});
-    }
-    return stamp;
-}
-
 class PainterGlyphs final : public Glyphs {
   public:
     const TextStamp* stamp(int fontHeight, double scale, double phaseX, double phaseY,
                            std::string_view text) override {
-        // Keyed by font height, scale, phase and text; emptied when it grows
-        // past a few hundred entries, so a long batch of map names cannot
-        // make it grow without end.
-        char head[96];
-        std::snprintf(head, sizeof head, "%d %.17g %.17g %.17g\n", fontHeight, scale, phaseX,
-                      phaseY);
-        std::string key = head;
+        if (scale != 1.0 || phaseX != 0.0 || phaseY != 0.0) {
+            // Scaled, the painter places glyphs by the text's own place and
+            // draws large ones antialiased: such texts are painted.
+            return nullptr;
+        }
+        // Keyed by font height and text; emptied when it grows past a few
+        // hundred entries, so a long batch of map names cannot make it grow
+        // without end.
+        std::string key = std::to_string(fontHeight);
+        key += '\n';
         key += text;
         auto found = stamps_.find(key);
         if (found == stamps_.end()) {
-            if (scale != 1.0 || phaseX != 0.0 || phaseY != 0.0) {
-                // Scaled, the painter places glyphs by the text's own place and
-                // draws large ones antialiased: such texts are painted.
-                return nullptr;
-            }
             if (stamps_.size() > 512) {
                 stamps_.clear();
             }
             const QFont font = PainterCanvas::fontForHeight(fontHeight);
-            Pixels pixels;
-            if (scale == 1.0 && phaseX == 0.0 && phaseY == 0.0) {
-                std::unique_ptr<CharacterStamps>& byHeight = characters_[fontHeight];
-                if (!byHeight) {
-                    byHeight = std::make_unique<CharacterStamps>(font);
-                }
-                pixels = byHeight->compose(text);
-            }
-            if (!pixels.usable) {
-                pixels = drawnPixels(font, text, scale, phaseX, phaseY);
+            std::unique_ptr<CharacterStamps>& byHeight = characters_[fontHeight];
+            if (!byHeight) {
+                byHeight = std::make_unique<CharacterStamps>(font);
             }
             std::unique_ptr<TextStamp> stamp;
-            if (pixels.usable) {
+            if (std::optional<TextStamp> composed = byHeight->compose(text)) {
+                stamp = std::make_unique<TextStamp>(std::move(*composed));
+            } else if (Pixels pixels = drawnPixels(font, text); pixels.usable) {
                 stamp = std::make_unique<TextStamp>(runsOf(std::move(pixels.points)));
             }
             found = stamps_.emplace(std::move(key), std::move(stamp)).first;

@@ -1,20 +1,24 @@
 // The raster renderer against QPainter: every pixel of a map at natural size
 // and at scale 2 as the painter paints it, the fills, dots and texts of a map
-// at any scale, odd lists at natural size, and the round-ended pen lines
-// against their definition, pixel by pixel.
+// at any scale, the round-ended pen lines against their definition, pixel by
+// pixel, palette indices against the 32-bit pixels, and the PNG file of
+// indices against that of their colours.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
 #include "generator/dungeon.h"
+#include "platform/png_pixels.h"
 #include "platform/raster_canvas.h"
 #include "platform/text_glyphs.h"
 
@@ -130,5 +134,125 @@ TEST(RasterRenderer, PaintsFillsDotsAndTextsAsThePainterAtAnyScale) {
     }
 }
 
+// Pen lines of every kind (slanted, upright, flat, a point) at odd scales
+// and widths, each pixel checked against the round-ended pen's definition:
+// set exactly when its centre lies nearer than w S / 2 to the segment
+// between the end units' centres.
+TEST(RasterRenderer, PaintsPenLinesAsTheirDefinitionSays) {
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> coordinate(-3, 40);
+    std::uniform_int_distribution<int> width(0, 3);
+    const double scales[] = {0.35, 1.0, 1.5, 2.0, 3.5, 7.3};
+    for (int round = 0; round < 120; ++round) {
+        const double scale = scales[round % 6];
+        const int x0 = coordinate(random);
+        const int y0 = coordinate(random);
+        int x1 = coordinate(random);
+        int y1 = coordinate(random);
+        if (round % 3 == 0) {
+            x1 = x0;  // upright
+        } else if (round % 3 == 1) {
+            y1 = y0;  // flat
+        }
+        const int w = width(random);
+        SCOPED_TRACE(testing::Message() << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
+                                        << ") width " << w << " at " << scale);
+        const int size = static_cast<int>(45 * scale);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size);
+        raster::Painter<std::uint8_t> painter({pixels.data(), size, size, size}, 0, scale, nullptr);
+        painter.penLine(x0, y0, x1, y1, w, 1);
+        painter.finish();
+        const double ax = (x0 + 0.5) * scale;
+        const double ay = (y0 + 0.5) * scale;
+        const double bx = (x1 + 0.5) * scale;
+        const double by = (y1 + 0.5) * scale;
+        const double r = std::max(w, 1) * scale / 2;
+        int wrong = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const double px = x + 0.5;
+                const double py = y + 0.5;
+                const double dx = bx - ax;
+                const double dy = by - ay;
+                const double length2 = dx * dx + dy * dy;
+                const double t =
+                    length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0)
+                                : 0.0;
+                const double ex = px - (ax + t * dx);
+                const double ey = py - (ay + t * dy);
+                const bool inside = ex * ex + ey * ey < r * r;
+                wrong += inside != (pixels[static_cast<std::size_t>(y) * size + x] == 1) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Palette indices give the 32-bit image's pixels through their palette,
+// maps and a list with a slot outside the colour table alike; a list whose
+// colours leave no room for the two extra indices, or a text the glyphs
+// cannot stamp, gives none.
+TEST(RasterRenderer, RendersIntoPaletteIndicesTheColoursOfTheImage) {
+    auto odd = std::make_unique<kvDraw>();
+    odd->addColor(10, 20, 30);
+    odd->addBox(5, 5, 60, 70, 0);
+    odd->addBox(20, 20, 30, 30, 300);       // outside the table: black
+    odd->addLine(40, 100, 200, 100, 7, 3);  // a slot never added: black
+    odd->addText(100, 200, "42", 0);
+    std::vector<std::unique_ptr<kvDraw>> lists;
+    lists.push_back(mapOf(42));
+    lists.push_back(mapOf(2147483647));
+    lists.push_back(std::move(odd));
+    raster::Options options;
+    options.glyphs = &platform::painterGlyphs();
+    for (const auto& draw : lists) {
+        const auto sheet = raster::renderIndexed(*draw, 500, 680, options);
+        ASSERT_TRUE(sheet.has_value());
+        const QImage image = rendered(*draw, 1.0);
+        int wrong = 0;
+        for (int y = 0; y < 680; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                const std::uint8_t index = sheet->indices[static_cast<std::size_t>(y) * 500 + x];
+                wrong += (sheet->palette.at(index) | 0xFF000000u) != image.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    auto full = std::make_unique<kvDraw>();
+    for (int i = 0; i < 255; ++i) {
+        full->addColor(i, i, i);
+    }
+    EXPECT_FALSE(raster::renderIndexed(*full, 500, 680, options).has_value());
+    raster::Options scaled = options;
+    scaled.scale = 2.0;  // the painter's glyphs paint scaled texts, and stamp none
+    EXPECT_FALSE(raster::renderIndexed(*lists[0], 1000, 1360, scaled).has_value());
+}
+
 }  // namespace
 }  // namespace torvane
+
+namespace torvane::platform {
+namespace {
+
+// Indices whose palette holds a colour twice and colours no pixel uses give
+// the file of the pixels they stand for; an index past the palette is refused.
+TEST(PngOfIndices, IsTheFileOfTheirColours) {
+    const std::uint32_t palette[] = {0xFF0000u, 0x00FF00u, 0xFF0000u, 0x123456u, 0x0000FFu};
+    const int width = 7;
+    const int height = 3;
+    const std::uint8_t indices[height][width] = {
+        {4, 4, 2, 0, 1, 4, 2}, {0, 0, 0, 0, 0, 0, 0}, {1, 2, 4, 1, 1, 0, 4}};
+    std::vector<std::uint32_t> pixels;
+    for (const auto& row : indices) {
+        for (std::uint8_t index : row) {
+            pixels.push_back(0xFF000000u | palette[index]);
+        }
+    }
+    const IndexRows rows{&indices[0][0], width, height, width, palette, 5};
+    EXPECT_EQ(encodePng(rows), encodePng(PixelRows{pixels.data(), width, height, width}));
+    const IndexRows short_{&indices[0][0], width, height, width, palette, 4};
+    EXPECT_THROW(encodePng(short_), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace torvane::platform
