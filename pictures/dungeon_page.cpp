@@ -27,9 +27,9 @@ namespace {
 constexpr double marginMillimetres = 10.0;
 constexpr double gapMillimetres = 5.0;
 constexpr double columnGapMillimetres = 4.0;
-// The map's 24 by 32 cells on the sheet: from (10, 20), 480 by 640 units.
-const QRectF gridOnSheet(sheetUnitsPerCell / 2.0, sheetUnitsPerCell,
-                         model::gridColumns* sheetUnitsPerCell, model::gridRows* sheetUnitsPerCell);
+// The map's cells on the sheet, the grid of drawing/sheet.h.
+const QRectF gridOnSheet(sheet::gridLeft, sheet::gridTop, sheet::gridRight - sheet::gridLeft,
+                         sheet::gridBottom - sheet::gridTop);
 // The key's largest and smallest text, in points; below the smallest it
 // goes on shrinking rather than run off the page.
 constexpr double largestPoints = 9.0;

@@ -15,7 +15,7 @@ namespace torvane::exporting {
 // The page's layout: the paper turned landscape, inside its margins.
 struct DungeonPageLayout {
     QRectF title;  // the strip with the name and level
-    QRectF map;    // the map's 24 by 32 cells
+    QRectF map;    // the map's cells
     QRectF key;    // the key's columns
 };
 
