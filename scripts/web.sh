@@ -77,21 +77,27 @@ printf '%s\n' "${sources[@]}" |
 printf '%s\n' adler32 crc32 deflate trees zutil |
   xargs -P "$(nproc)" -I{} emcc -Oz -flto -c "$zlib/{}.c" -o "$objects/zlib_{}.o"
 
-# One script with the WebAssembly inside it: a page opened from file:// may
-# not fetch a separate .wasm file.
+# The module twice from the same objects: one script with the WebAssembly
+# inside it (torvane.js), for a page opened from file://, which may not fetch
+# a separate .wasm file; and a script beside its .wasm (torvane-net.js), which
+# a page served over http loads, a quarter less when compressed.
 exported=(Input Number HighestStep Make File Dump OutputSize FileName Escaped Sheet Render)
-em++ -Oz -flto -fexceptions "$objects"/*.o -o "$objects/torvane.js" \
-  -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0 \
-  -sSINGLE_FILE=1 -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')" \
-  -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
+link=(-Oz -flto -fexceptions "$objects"/*.o
+  -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0
+  -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')"
+  -sTOTAL_STACK=1048576 -sINITIAL_MEMORY=8388608 -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc)
+mkdir "$objects/net"
+em++ "${link[@]}" -sSINGLE_FILE=1 -o "$objects/torvane.js" &
+em++ "${link[@]}" -o "$objects/net/torvane-net.js"
+wait $!
 
-# The page's files; the service worker keeps exactly these for use offline,
-# under the name of this build.
-files=(index.html style.css torvane.js maker.js glyphs.js view.js page.js
+# The page's files over http; the service worker keeps exactly these for use
+# offline, under the name of this build.
+files=(index.html style.css torvane-net.js torvane-net.wasm maker.js glyphs.js view.js page.js
   manifest.webmanifest icon.svg icon-maskable.svg)
-cp "$objects/torvane.js" "$out/"
+cp "$objects/torvane.js" "$objects"/net/torvane-net.* "$out/"
 for f in "${files[@]}"; do
-  [ "$f" = torvane.js ] || cp "web/$f" "$out/"
+  [ -f "$objects/net/$f" ] || cp "web/$f" "$out/"
 done
 listed=$(printf '"%s", ' "${files[@]}")
 sed -e "s/@BUILD@/${stamp:0:16}/" -e "s/@FILES@/${listed%, }/" web/sw.js > "$out/sw.js"

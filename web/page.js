@@ -446,7 +446,20 @@
     }
   });
 
-  createTorvane().then(
+  // The module: from the disk the script that holds its WebAssembly, over
+  // http the script beside its .wasm file, which travels compressed.
+  const served = location.protocol === "http:" || location.protocol === "https:";
+  function loadModule() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = served ? "torvane-net.js" : "torvane.js";
+      script.onload = () => createTorvane().then(resolve, reject);
+      script.onerror = () => reject(new Error(script.src + " did not load"));
+      document.head.append(script);
+    });
+  }
+
+  loadModule().then(
     (loaded) => {
       module = loaded;
       createView();
@@ -465,7 +478,7 @@
 
   // Served over http, the page keeps an offline copy of itself and can be
   // installed; from the disk it needs neither.
-  if (location.protocol === "http:" || location.protocol === "https:") {
+  if (served) {
     const manifest = document.createElement("link");
     manifest.rel = "manifest";
     manifest.href = "manifest.webmanifest";

@@ -387,7 +387,7 @@ await check("the page as a whole, for the README", async () => {
 await check("the page weighs at most 120 KB brotli and nothing came from the network", async () => {
   const worker = fs.readFileSync(path.join(args.page, "sw.js"), "utf8");
   const kept = JSON.parse(/const files = (\[[^\]]*\]);/.exec(worker)[1]);
-  expect(kept.includes("index.html") && kept.includes("torvane.js"), `the offline copy keeps ${kept}`);
+  expect(kept.includes("index.html") && kept.includes("torvane-net.wasm"), `the offline copy keeps ${kept}`);
   let bytes = 0;
   let brotli = 0;
   for (const name of ["sw.js", ...kept]) {
