@@ -70,8 +70,10 @@ var TorvaneMaker = (function () {
     return output(module, module._torvaneFile(fileKinds[kind], pixelsPerCell, width, height), "the file");
   }
 
-  // The sheet's size in sheet units.
-  const sheet = (module) => ({ width: module._torvaneSheet(0), height: module._torvaneSheet(1) });
+  // The sheet's size in sheet units, and a grid cell's side.
+  const sheet = (module) => ({
+    width: module._torvaneSheet(0), height: module._torvaneSheet(1), unitsPerCell: module._torvaneSheet(2),
+  });
 
   // The map on show (made last by `make`) rendered at `scale` pixels a sheet
   // unit onto `width` by `height` pixels, as an ImageData.

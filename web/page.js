@@ -248,7 +248,7 @@
       say("Pixels per cell: a number from 1 to 400.");
       return;
     }
-    const png = M.file(module, "png", 0, sheetPixels(cell / 20));
+    const png = M.file(module, "png", 0, sheetPixels(cell / M.sheet(module).unitsPerCell));
     download(new Blob([png], { type: "image/png" }), fileName(".png"));
   });
 
@@ -270,7 +270,7 @@
       say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
       return;
     }
-    const file = M.file(module, "universalVtt", cell, sheetPixels(cell / 20));
+    const file = M.file(module, "universalVtt", cell, sheetPixels(cell / M.sheet(module).unitsPerCell));
     download(new Blob([file], { type: "application/json" }), fileName(".dd2vtt"));
   });
 

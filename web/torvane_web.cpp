@@ -16,6 +16,7 @@
 #include "console/escaped_text.h"
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
+#include "drawing/sheet.h"
 #include "dump/map_dump.h"
 #include "model/map_files.h"
 #include "model/sheet_raster.h"
@@ -137,9 +138,10 @@ EMSCRIPTEN_KEEPALIVE const ListView* torvaneMake(std::int32_t number, std::int32
     return &view;
 }
 
-// The sheet's width (`which` 0) or height (1) in sheet units.
+// The sheet's width (`which` 0) or height (1) in sheet units, or a grid
+// cell's side (2).
 EMSCRIPTEN_KEEPALIVE std::int32_t torvaneSheet(std::int32_t which) {
-    return which == 0 ? model::SheetRaster::width : model::SheetRaster::height;
+    return which == 0 ? sheet::width : which == 1 ? sheet::height : sheet::unitsPerCell;
 }
 
 // The map on show rendered at `scale` pixels a sheet unit onto `width` by
