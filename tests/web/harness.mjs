@@ -93,6 +93,20 @@ export async function newPage(options = {}) {
     foreign.push(url);
     return route.abort();
   });
+  // The tests' own helper in every page: a base64 PNG decoded by the
+  // browser into a canvas of its size.
+  await context.addInitScript(() => {
+    window.testPicture = async (base64) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + base64;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      canvas.getContext("2d").drawImage(image, 0, 0);
+      return canvas;
+    };
+  });
   const page = await context.newPage();
   page.on("pageerror", (error) => foreign.push("page error: " + error.message));
   return page;
@@ -123,15 +137,8 @@ export async function agreement(page, pngA, pngB, boxes, scale, textShare = 0.2)
   return page.evaluate(
     async ({ a, b, boxes, scale, textShare }) => {
       const pixels = async (base64) => {
-        const image = new Image();
-        image.src = "data:image/png;base64," + base64;
-        await image.decode();
-        const c = document.createElement("canvas");
-        c.width = image.width;
-        c.height = image.height;
-        const ctx = c.getContext("2d");
-        ctx.drawImage(image, 0, 0);
-        return ctx.getImageData(0, 0, c.width, c.height);
+        const c = await window.testPicture(base64);
+        return c.getContext("2d").getImageData(0, 0, c.width, c.height);
       };
       const [p, q] = await Promise.all([pixels(a), pixels(b)]);
       if (p.width !== q.width || p.height !== q.height) {

@@ -33,15 +33,8 @@ async function screenAgainstCanvas(page) {
     const y0 = Math.max(y, Math.ceil(area.top * r), 0);
     const x1 = Math.min(x + canvas.width, Math.floor(area.right * r), Math.floor(innerWidth * r));
     const y1 = Math.min(y + canvas.height, Math.floor(area.bottom * r), Math.floor(innerHeight * r));
-    const image = new Image();
-    image.src = "data:image/png;base64," + base64;
-    await image.decode();
-    const screen = document.createElement("canvas");
-    screen.width = image.width;
-    screen.height = image.height;
-    const context = screen.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const p = context.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+    const screen = await window.testPicture(base64);
+    const p = screen.getContext("2d").getImageData(x0, y0, x1 - x0, y1 - y0).data;
     const q = canvas.getContext("2d").getImageData(x0 - x, y0 - y, x1 - x0, y1 - y0).data;
     let differ = 0;
     for (let i = 0; i < p.length; i += 4) {
@@ -165,16 +158,6 @@ function printedPng(pdf, name) {
 }
 async function printAgainst(page, printed, picture, boxes) {
   return page.evaluate(async ({ a, b, boxes }) => {
-    const load = async (base64) => {
-      const image = new Image();
-      image.src = "data:image/png;base64," + base64;
-      await image.decode();
-      const c = document.createElement("canvas");
-      c.width = image.width;
-      c.height = image.height;
-      c.getContext("2d").drawImage(image, 0, 0);
-      return c;
-    };
     // The box of the pixels that are not white.
     const inked = (c) => {
       const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
@@ -189,7 +172,7 @@ async function printAgainst(page, printed, picture, boxes) {
       }
       return [x0, y0, x1 + 1, y1 + 1];
     };
-    const [p, q] = await Promise.all([load(a), load(b)]);
+    const [p, q] = await Promise.all([window.testPicture(a), window.testPicture(b)]);
     const [px0, py0, px1, py1] = inked(p);
     const [qx0, qy0, qx1, qy1] = inked(q);
     // The print's inked box drawn at the picture's, pixel for pixel.
