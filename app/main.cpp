@@ -3,64 +3,57 @@
 #include <QSettings>
 #include <csignal>
 #include <cstdio>
-#include <span>
-#include <string_view>
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "app/start_arguments.h"
 #include "console/messages.h"
 #include "platform/heap_reuse.h"
 #include "platform/standard_descriptors.h"
 
 namespace {
 
-struct StartOption {
-    const char* names;
-    const char* description;
-};
-
-// The options the program answers itself; the rest of the command line is
-// Qt's (-platform, -display, -style and the like).
-constexpr StartOption startOptions[] = {
-    {"-h, --help", "Displays this help."},
-    {"-v, --version", "Displays version information."},
-};
-
-void printHelp() {
-    std::printf(
-        "Usage: torvane [options] [Qt options]\n\n"
-        "Torvane's window: type a dungeon number and press Make for its map; the\n"
-        "same number always gives the same map. torvane-cli makes them without a\n"
-        "window.\n\nOptions:\n");
-    for (const StartOption& option : startOptions) {
-        std::printf("  %-15s%s\n", option.names, option.description);
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << torvane::exporting::argumentText(argv[i]);
     }
-    std::printf("\nQt's own options (-platform, -display, -style and others) go to Qt.\n");
+    return arguments;
 }
 
-// Answers --help and --version before Qt starts, so that they work without a
-// display; -1 when neither is given.
-int answerStartOptions(int argc, char** argv) {
-    for (const std::string_view argument :
-         std::span(argv, static_cast<std::size_t>(argc)).subspan(1)) {
-        if (argument == "-h" || argument == "--help") {
-            printHelp();
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        }
-        if (argument == "-v" || argument == "--version") {
-            std::printf("torvane %s\n", TORVANE_VERSION);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        }
+// Prints what --help or --version asks for; false when neither was asked.
+bool answered(const torvane::app::StartArguments& start) {
+    if (start.help || start.version) {
+        const QByteArray text =
+            (start.help ? torvane::app::startHelp() : torvane::app::startVersion()).toUtf8();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+        return true;
     }
-    return -1;
+    return false;
+}
+
+int written() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+int usageError(const QString& error) {
+    std::fprintf(stderr, "torvane: %s\n", error.toUtf8().constData());
+    return torvane::app::usageErrorStatus;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     torvane::platform::openClosedStandardDescriptors();
-    if (const int status = answerStartOptions(argc, argv); status >= 0) {
-        return status;
+    // --help, --version and a bad number are answered before Qt starts, so
+    // that they need no display; an unknown option may be Qt's own.
+    const torvane::app::StartArguments early =
+        torvane::app::readStartArguments(argumentList(argc, argv));
+    if (!early.error.isEmpty() && !early.unknownOption) {
+        return usageError(early.error);
+    }
+    if (early.error.isEmpty() && answered(early)) {
+        return written();
     }
     torvane::platform::keepFreedMemory();
     // A file size limit then fails the write with EFBIG, which the save
@@ -68,6 +61,15 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     torvane::exporting::installMessageFilter();
     QApplication application(argc, argv);
+    // What is left once Qt has taken its own options (-platform, -style, ...).
+    const torvane::app::StartArguments start =
+        torvane::app::readStartArguments(argumentList(argc, argv));
+    if (!start.error.isEmpty()) {
+        return usageError(start.error);
+    }
+    if (answered(start)) {
+        return written();
+    }
     // The application's title, which the system shows for the program as a whole.
     QApplication::setApplicationName(QStringLiteral("Arkwend (TM) Skelmar"));
     QApplication::setApplicationVersion(QStringLiteral(TORVANE_VERSION));
@@ -78,7 +80,11 @@ int main(int argc, char** argv) {
     // What the window remembers between runs: ~/.config/Torvane/Torvane.conf.
     QSettings settings(QStringLiteral("Torvane"), QStringLiteral("Torvane"));
     torvane::app::Tbrixen brixen(&settings);  // FormCreate runs while it is made
-    torvane::app::TAboutBox aboutBox;         // hidden until Help, About
+    if (start.number) {
+        brixen.setStartNumber(*start.number);
+    }
+    // Hidden until Help, About; a dialog of the main window.
+    torvane::app::TAboutBox aboutBox(&brixen);
     brixen.setAboutBox(&aboutBox);
     brixen.show();
     return application.exec();

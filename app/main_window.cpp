@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -9,9 +10,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -24,6 +28,7 @@
 #include "app/about_box.h"
 #include "app/save_dialog.h"
 #include "app/window_placement.h"
+#include "console/messages.h"
 #include "generator/dungeon.h"
 
 namespace torvane::app {
@@ -54,12 +59,24 @@ constexpr char saveEntryKey[] = "save/entry";
 constexpr char saveScaleKey[] = "save/scale";
 constexpr char printFileKey[] = "print/outputFile";
 constexpr char zoomKey[] = "view/zoom";
+constexpr char recentKey[] = "map/recent";
+
+// How many maps File, Recent maps lists, and how many a session's history keeps.
+constexpr qsizetype recentCount = 10;
+constexpr std::size_t historyLength = 1000;
+
+// The longest part of the field's text that the status bar echoes.
+constexpr qsizetype echoedLength = 24;
 
 }  // namespace
 
 Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
     generate = [](std::int32_t number, const char* name, kvDraw& draw) {
         makeDungeon(number, name, draw);
+    };
+    randomNumber = [] {
+        return static_cast<std::int32_t>(
+            QRandomGenerator::global()->bounded(1, static_cast<int>(highestStep) + 1));
     };
     chooseSaveFile = [this](const SaveRequest& request) { return runSaveDialog(this, request); };
     confirmOverwrite = [this](const QString& fileName) {
@@ -84,7 +101,14 @@ Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), se
     setTabOrderOfControls();
     readSettings();
     showCommandTitles();
+    showReading();
+    nameTheMap();
     placeOnScreen();
+    // Typing at start types the number: the field has the focus, its text selected.
+    numberField_->setFocus();
+    numberField_->selectAll();
+    // The mouse's back and forward buttons, wherever in the window they are pressed.
+    qApp->installEventFilter(this);
 
     FormCreate();
 }
@@ -109,8 +133,22 @@ void Tbrixen::readSettings() {
         saveScale_ = number(saveScaleKey, 0.1, maxScale, 1.0);
         printOutputFile_ = settings_->value(QLatin1String(printFileKey)).toString();
         zoom = number(zoomKey, std::begin(zoomLevels)[0], std::end(zoomLevels)[-1], 1.0);
+        for (const QString& entry : settings_->value(QLatin1String(recentKey)).toStringList()) {
+            bool ok = false;
+            const qlonglong n = entry.toLongLong(&ok);
+            if (ok && n >= 1 && n <= 2147483647 && recent_.size() < recentCount &&
+                !recent_.contains(static_cast<std::int32_t>(n))) {
+                recent_ << static_cast<std::int32_t>(n);
+            }
+        }
     }
+    fillRecentMenu();
     setZoom(zoom);
+}
+
+void Tbrixen::setStartNumber(std::int32_t number) {
+    numberField_->setText(QString::number(number));
+    numberField_->selectAll();
 }
 
 void Tbrixen::remember(const char* key, const QVariant& value) {
@@ -150,6 +188,10 @@ bool Tbrixen::event(QEvent* event) {
             QMetaObject::invokeMethod(this, &Tbrixen::placeOnScreen, Qt::QueuedConnection);
         }
     }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Presses that no control took come here too.
+        eventFilter(this, event);
+    }
     if (event->type() == QEvent::StatusTip) {
         if (hintHandler_) {
             hintHandler_(static_cast<QStatusTipEvent*>(event)->tip());
@@ -157,6 +199,18 @@ bool Tbrixen::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+bool Tbrixen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton || button == Qt::ForwardButton) {
+            button == Qt::BackButton ? BackClick() : ForwardClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tbrixen::FormCreate() {
@@ -193,20 +247,121 @@ void Tbrixen::guarded(Handler handler) {
 }
 
 void Tbrixen::makeShownMap() {
+    makeNumber(fieldNumber(), false, false);
+}
+
+void Tbrixen::makeNumber(std::int32_t number, bool fromHistory, bool intoField) {
+    if (intoField) {
+        numberField_->setText(QString::number(number));
+    }
     const WaitCursor wait;
-    const std::int32_t n = fieldNumber();
+    const std::int32_t n = number;
     // The new map is complete before it replaces the old one, so a failure
     // leaves the map on show as it was. Only its drawing list is kept, which
     // the view plays: recording a picture of it too took BM_WindowMake from
     // 877 to 1127 us (medians of five runs, on a busy machine).
     MadeMap made = makeMap(n, mapName(n), generate, {}, Record::ListOnly);
+    model::MapModel model = model::buildMapModel(*made.draw, n, exportName(n));
     mapView_->setDrawing(made.draw.get());
     mapDraw_ = std::move(made.draw);
+    mapModel_ = std::move(model);
     mapPicture_.reset();
     shownNumber_ = n;
     setWindowTitle(QStringLiteral("Torvane - %1").arg(QString::fromStdString(exportName(n))));
+    if (!fromHistory && (history_.empty() || history_[historyAt_] != n)) {
+        history_.resize(history_.empty() ? 0 : historyAt_ + 1);
+        if (history_.size() == historyLength) {
+            history_.erase(history_.begin());
+        }
+        history_.push_back(n);
+        historyAt_ = history_.size() - 1;
+    }
     showCommandTitles();
+    nameTheMap();
     remember(lastMapKey, n);
+    rememberRecent(n);
+}
+
+void Tbrixen::stepHistory(int step) {
+    if (history_.empty()) {
+        return;
+    }
+    const std::int64_t target = static_cast<std::int64_t>(historyAt_) + step;
+    if (target < 0 || target >= static_cast<std::int64_t>(history_.size())) {
+        return;
+    }
+    makeNumber(history_[static_cast<std::size_t>(target)], true);
+    historyAt_ = static_cast<std::size_t>(target);
+    showCommandTitles();
+}
+
+void Tbrixen::BackClick() {
+    guarded([this] { stepHistory(-1); });
+}
+
+void Tbrixen::ForwardClick() {
+    guarded([this] { stepHistory(+1); });
+}
+
+void Tbrixen::RandomButtonClick() {
+    guarded([this] { makeNumber(randomNumber()); });
+}
+
+void Tbrixen::rememberRecent(std::int32_t number) {
+    recent_.removeAll(number);
+    recent_.prepend(number);
+    if (recent_.size() > recentCount) {
+        recent_.resize(recentCount);
+    }
+    QStringList entries;
+    for (const std::int32_t n : recent_) {
+        entries << QString::number(n);
+    }
+    remember(recentKey, entries);
+    fillRecentMenu();
+}
+
+void Tbrixen::fillRecentMenu() {
+    recentMenu_->clear();
+    for (qsizetype i = 0; i < recent_.size(); ++i) {
+        const std::int32_t n = recent_[i];
+        // "&1 kvDun42": the first nine with their digit as the mnemonic.
+        const QString name = QString::fromStdString(exportName(n));
+        QAction* entry =
+            recentMenu_->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(name) : name);
+        connect(entry, &QAction::triggered, this,
+                [this, n] { guarded([this, n] { makeNumber(n); }); });
+    }
+    recentMenu_->setEnabled(!recent_.isEmpty());
+}
+
+void Tbrixen::showReading() {
+    const QString text = numberField_->text();
+    const std::int32_t n = fieldNumber();
+    QString reading;
+    if (text.isEmpty()) {
+        reading = tr("The empty field reads as map %1").arg(n);
+    } else if (text.trimmed() != QString::number(n)) {
+        // Echoed on one line, and short: a pasted page would not fit.
+        QString echoed = escapeControls(text);
+        if (echoed.size() > echoedLength) {
+            echoed = echoed.left(echoedLength - 1) + QChar(0x2026);
+        }
+        reading = tr("%1 reads as map %2").arg(echoed).arg(n);
+    }
+    readingLabel_->setText(reading);
+}
+
+void Tbrixen::nameTheMap() {
+    QString name = tr("Map");
+    if (shownNumber_) {
+        const auto rooms = static_cast<int>(mapModel_.rooms.size());
+        const QString map = QString::fromStdString(exportName(*shownNumber_));
+        name =
+            rooms == 1 ? tr("Map %1, 1 room").arg(map) : tr("Map %1, %2 rooms").arg(map).arg(rooms);
+    }
+    mapScroller_->setAccessibleName(name);
+    mapView_->setAccessibleName(name);
 }
 
 const platform::Picture* Tbrixen::mapPicture() const {

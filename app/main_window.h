@@ -3,6 +3,7 @@
 // view that shows the map on show.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
@@ -10,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/map_view.h"
 #include "app/number_field.h"
 #include "app/print_options.h"
 #include "app/save_options.h"
 #include "drawing/draw_list.h"
+#include "model/map_model.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
 #include "pictures/picture_files.h"
@@ -49,8 +52,12 @@ class Tbrixen : public QMainWindow {
     explicit Tbrixen(QSettings* settings = nullptr, QWidget* parent = nullptr);
     ~Tbrixen() override;
 
-    // The about box that About1Click shows; created separately at start-up.
+    // The about box that About1Click shows; created separately at start-up,
+    // as a dialog of this window.
     void setAboutBox(TAboutBox* box) { aboutBox_ = box; }
+    // The number the window starts with (`torvane N`), in place of the last
+    // map made.
+    void setStartNumber(std::int32_t number);
 
     // The handlers, named after the controls they serve.
     void FormCreate();
@@ -62,6 +69,12 @@ class Tbrixen : public QMainWindow {
     void ExitItemClick();
     void About1Click();
     void ShowHint(const QString& hint);
+    // Ctrl+R: the map of a random number from 1 to 1000001.
+    void RandomButtonClick();
+    // Alt+Left and Alt+Right, and the mouse's back and forward buttons: the
+    // map made before or after the one on show in this session.
+    void BackClick();
+    void ForwardClick();
     // Ctrl+C: the map of the number in the field onto the clipboard, as an
     // image at natural size.
     void CopyItemClick();
@@ -78,6 +91,9 @@ class Tbrixen : public QMainWindow {
     const kvDraw* mapDraw() const { return mapDraw_.get(); }
     const platform::Picture* mapPicture() const;
 
+    // The number of the map on show, once there is one.
+    std::optional<std::int32_t> shownNumber() const { return shownNumber_; }
+
     // Test seams. Each is set to the real thing in the constructor; tests
     // replace them to count generations, answer the dialogs and catch errors.
     Generator generate;
@@ -88,8 +104,12 @@ class Tbrixen : public QMainWindow {
     std::function<std::optional<PrintChoice>(QPrinter& printer, const PrintChoice& last)>
         choosePrinter;
 
+    // The random number of Random, 1 to 1000001.
+    std::function<std::int32_t()> randomNumber;
+
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -105,7 +125,17 @@ class Tbrixen : public QMainWindow {
     void placeOnScreen();
     void makeFirstMap();
     void makeShownMap();
+    // Makes the map of `number`, written into the field unless told, with a
+    // new entry in the history unless it is the history's own step.
+    void makeNumber(std::int32_t number, bool fromHistory = false, bool intoField = true);
     void stepNumber(std::int64_t step);
+    void stepHistory(int step);
+    void rememberRecent(std::int32_t number);
+    void fillRecentMenu();
+    // The status bar says how the field reads when its text is not the number.
+    void showReading();
+    // The accessible names that carry the map on show.
+    void nameTheMap();
     void saveMap();
     void printMap();
     void copyMap();
@@ -119,9 +149,17 @@ class Tbrixen : public QMainWindow {
     void guarded(Handler handler);
 
     std::unique_ptr<kvDraw> mapDraw_;
+    // What the map on show holds: its rooms for the key and for clicks.
+    model::MapModel mapModel_;
     mutable std::unique_ptr<platform::Picture> mapPicture_;
     // The number of the map on show, once there is one.
     std::optional<std::int32_t> shownNumber_;
+    // The maps made in this session, oldest first, and the one on show.
+    std::vector<std::int32_t> history_;
+    std::size_t historyAt_ = 0;
+    // The recent maps of File, Recent maps, the latest first.
+    QList<std::int32_t> recent_;
+    std::optional<std::int32_t> startNumber_;
     bool firstMapQueued_ = false;
     // Set once the window manager's frame has been taken into the placement.
     bool placedWithFrame_ = false;
@@ -146,8 +184,11 @@ class Tbrixen : public QMainWindow {
     QPushButton* makeButton_ = nullptr;
     QPushButton* previousButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
+    QToolButton* randomButton_ = nullptr;
     MapView* mapView_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    QLabel* readingLabel_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* copyAction_ = nullptr;
@@ -157,6 +198,9 @@ class Tbrixen : public QMainWindow {
     QAction* actualSizeAction_ = nullptr;
     QAction* fitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* randomAction_ = nullptr;
+    QAction* backAction_ = nullptr;
+    QAction* forwardAction_ = nullptr;
 };
 
 }  // namespace torvane::app

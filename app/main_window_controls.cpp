@@ -71,12 +71,12 @@ void Tbrixen::createControls() {
     row->setContentsMargins(12, 3, 12, 3);
     row->setSpacing(8);
 
-    // Speed buttons never take the focus.
+    // Speed buttons are reached with Tab but a click leaves the focus where it was.
     auto speedButton = [this](const char* name, const QString& glyphName) {
         auto* button = new QToolButton(buttonRow_);
         button->setObjectName(QLatin1String(name));
         button->setFixedSize(31, 31);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIcon(glyph(QStringLiteral(":/torvane/%1.xpm").arg(glyphName),
                               QStringLiteral(":/torvane/%1_disabled.xpm").arg(glyphName)));
         button->setIconSize(QSize(20, 20));
@@ -85,6 +85,8 @@ void Tbrixen::createControls() {
     saveButton_ = speedButton("SaveBtn", QStringLiteral("save"));
     exitButton_ = speedButton("ExitBtn", QStringLiteral("exit"));
     setHint(exitButton_, withKey(tr("Exit"), exitAction_->shortcut()) + QLatin1Char('|'));
+    exitButton_->setAccessibleName(tr("Exit"));
+    exitButton_->setAccessibleDescription(tr("End the program"));
 
     const QFont controlFont = systemFont(17);
     QPalette black = buttonRow_->palette();
@@ -92,7 +94,8 @@ void Tbrixen::createControls() {
     black.setColor(QPalette::ButtonText, Qt::black);
     black.setColor(QPalette::Text, Qt::black);
 
-    numberLabel_ = new QLabel(QStringLiteral("Dungeon:"), buttonRow_);
+    // Alt+D goes to the field, Alt+M makes the map.
+    numberLabel_ = new QLabel(QStringLiteral("&Dungeon:"), buttonRow_);
     numberLabel_->setObjectName(QStringLiteral("Label1"));
     numberLabel_->setFont(controlFont);
     numberLabel_->setPalette(black);
@@ -106,25 +109,43 @@ void Tbrixen::createControls() {
     numberField_->setMinimumWidth(
         QFontMetrics(controlFont).horizontalAdvance(QStringLiteral("-2147483648")) + 16);
     numberField_->setToolTip(tr("The dungeon number, 1 or more"));
+    numberField_->setAccessibleName(tr("Dungeon number"));
+    numberField_->setAccessibleDescription(
+        tr("The number of the map to make, 1 or more; Make makes its map"));
     numberLabel_->setBuddy(numberField_);
 
-    auto makeButton = [&](const char* name, const QString& caption) {
+    auto makeButton = [&](const char* name, const QString& caption, int width) {
         auto* button = new QPushButton(caption, buttonRow_);
         button->setObjectName(QLatin1String(name));
         button->setFont(controlFont);
         button->setPalette(black);
-        button->setFixedHeight(23);
+        button->setFixedSize(width, 23);
         // No button is a default button: Enter in the number field makes no map.
         button->setAutoDefault(false);
         button->setDefault(false);
         return button;
     };
-    makeButton_ = makeButton("MakeButton", QStringLiteral("Make"));
+    // Each button's name and description, which screen readers say.
+    auto describe = [](QWidget* control, const QString& name, const QString& description) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(description);
+    };
+    makeButton_ = makeButton("MakeButton", QStringLiteral("&Make"), 81);
     makeButton_->setToolTip(tr("Make the map of the number"));
-    previousButton_ = makeButton("PrevButton", QStringLiteral("<-"));
+    describe(makeButton_, tr("Make"), tr("Make the map of the number in the field"));
+    previousButton_ = makeButton("PrevButton", QStringLiteral("<-"), 61);
     previousButton_->setToolTip(withKey(tr("Previous map"), QKeySequence(Qt::Key_PageUp)));
-    nextButton_ = makeButton("NextButton", QStringLiteral("->"));
+    describe(previousButton_, tr("Previous map"),
+             tr("Make the map of the number before the one in the field"));
+    nextButton_ = makeButton("NextButton", QStringLiteral("->"), 54);
     nextButton_->setToolTip(withKey(tr("Next map"), QKeySequence(Qt::Key_PageDown)));
+    describe(nextButton_, tr("Next map"),
+             tr("Make the map of the number after the one in the field, at most 1000001"));
+    // A die, as small as the speed buttons: the row fits a screen of 683 pixels.
+    randomButton_ = speedButton("RandomButton", QStringLiteral("random"));
+    setHint(randomButton_,
+            withKey(tr("A random map"), randomAction_->shortcut()) + QLatin1Char('|'));
+    describe(randomButton_, tr("Random map"), tr("Make the map of a number from 1 to 1000001"));
 
     row->addWidget(saveButton_);
     row->addWidget(exitButton_);
@@ -134,13 +155,17 @@ void Tbrixen::createControls() {
     row->addWidget(makeButton_);
     row->addWidget(previousButton_);
     row->addWidget(nextButton_);
+    row->addWidget(randomButton_);
     row->addStretch(1);
 
     // Only the map scrolls.
     mapScroller_ = new QScrollArea(central);
     mapScroller_->setObjectName(QStringLiteral("MapScroller"));
     mapScroller_->setFrameShape(QFrame::NoFrame);
-    mapScroller_->setFocusPolicy(Qt::NoFocus);
+    // With the focus, the arrow keys scroll the map.
+    mapScroller_->setFocusPolicy(Qt::StrongFocus);
+    mapScroller_->setAccessibleDescription(
+        tr("The map on show; the arrow keys scroll it, Ctrl and the wheel zoom it"));
     mapScroller_->setWidgetResizable(false);
     mapScroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mapScroller_->setBackgroundRole(QPalette::Base);
@@ -151,6 +176,7 @@ void Tbrixen::createControls() {
 
     mapView_ = new MapView;
     mapView_->setObjectName(QStringLiteral("PaintBox1"));
+    mapView_->setFocusPolicy(Qt::NoFocus);
     mapView_->resize(sheetWidth, sheetHeight);
     mapScroller_->setWidget(mapView_);
 
@@ -158,6 +184,10 @@ void Tbrixen::createControls() {
     column->addWidget(mapScroller_, 1);
     setCentralWidget(central);
 
+    // How the field reads, when its text is not plainly the number.
+    readingLabel_ = new QLabel(statusBar());
+    readingLabel_->setObjectName(QStringLiteral("ReadingLabel"));
+    statusBar()->addWidget(readingLabel_, 1);
     zoomLabel_ = new QLabel(statusBar());
     zoomLabel_->setObjectName(QStringLiteral("ZoomLabel"));
     statusBar()->addPermanentWidget(zoomLabel_);
@@ -168,7 +198,9 @@ void Tbrixen::createControls() {
     connect(makeButton_, &QPushButton::clicked, this, &Tbrixen::doDungeon);
     connect(previousButton_, &QPushButton::clicked, this, &Tbrixen::PrevButtonClick);
     connect(nextButton_, &QPushButton::clicked, this, &Tbrixen::NextButtonClick);
+    connect(randomButton_, &QToolButton::clicked, this, &Tbrixen::RandomButtonClick);
     connect(numberField_, &QLineEdit::textChanged, this, &Tbrixen::showCommandTitles);
+    connect(numberField_, &QLineEdit::textChanged, this, &Tbrixen::showReading);
 }
 
 void Tbrixen::createActions() {
@@ -200,6 +232,13 @@ void Tbrixen::createActions() {
     actualSizeAction_->setText(tr("&Actual size"));
     fitAction_ = add("FitToWindow", QKeySequence(Qt::CTRL | Qt::Key_9), &Tbrixen::FitToWindowClick);
     fitAction_->setText(tr("&Fit to window"));
+    randomAction_ =
+        add("RandomMap", QKeySequence(Qt::CTRL | Qt::Key_R), &Tbrixen::RandomButtonClick);
+    randomAction_->setText(tr("&Random map"));
+    backAction_ = add("Back1", QKeySequence(Qt::ALT | Qt::Key_Left), &Tbrixen::BackClick);
+    backAction_->setText(tr("&Back"));
+    forwardAction_ = add("Forward1", QKeySequence(Qt::ALT | Qt::Key_Right), &Tbrixen::ForwardClick);
+    forwardAction_->setText(tr("&Forward"));
     // Keys of the whole window, in no menu.
     add("PrevMap", QKeySequence(Qt::Key_PageUp), &Tbrixen::PrevButtonClick);
     add("NextMap", QKeySequence(Qt::Key_PageDown), &Tbrixen::NextButtonClick);
@@ -214,24 +253,29 @@ void Tbrixen::createMenus() {
     file->setObjectName(QStringLiteral("File1"));
     file->addActions({saveAction_, printAction_, copyAction_});
     file->addSeparator();
+    recentMenu_ = file->addMenu(tr("Recent &maps"));
+    recentMenu_->setObjectName(QStringLiteral("RecentMaps"));
+    file->addSeparator();
     file->addAction(exitAction_);
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("View1"));
     view->addActions({zoomInAction_, zoomOutAction_, actualSizeAction_, fitAction_});
+    QMenu* go = menuBar()->addMenu(tr("&Go"));
+    go->setObjectName(QStringLiteral("Go1"));
+    go->addActions({backAction_, forwardAction_, randomAction_});
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     help->addAction(aboutAction_);
 }
 
 void Tbrixen::setTabOrderOfControls() {
-    // The panel first, with its buttons in this order, then the field. The
-    // panel holds the focus at start but Tab passes over it.
-    buttonRow_->setFocusPolicy(Qt::ClickFocus);
-    QWidget::setTabOrder(buttonRow_, previousButton_);
-    QWidget::setTabOrder(previousButton_, nextButton_);
-    QWidget::setTabOrder(nextButton_, makeButton_);
-    QWidget::setTabOrder(makeButton_, numberField_);
-    buttonRow_->setFocus();
+    // From the field through the buttons to the map; the panel takes no focus.
+    buttonRow_->setFocusPolicy(Qt::NoFocus);
+    QWidget* const chain[] = {numberField_,  makeButton_, previousButton_, nextButton_,
+                              randomButton_, saveButton_, exitButton_,     mapScroller_};
+    for (std::size_t i = 1; i < std::size(chain); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void Tbrixen::showCommandTitles() {
@@ -243,6 +287,8 @@ void Tbrixen::showCommandTitles() {
     copyAction_->setText(tr("&Copy%1").arg(map));
     setHint(saveButton_,
             withKey(tr("Save%1").arg(map), saveAction_->shortcut()) + QLatin1Char('|'));
+    saveButton_->setAccessibleName(tr("Save%1").arg(map));
+    saveButton_->setAccessibleDescription(tr("Save the map to a file"));
 }
 
 }  // namespace torvane::app

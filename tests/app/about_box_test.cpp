@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/about_box.h"
 #include "app/main_window.h"
@@ -71,7 +72,7 @@ TEST(AboutBox, LayoutAndTexts) {
 
 TEST(AboutBox, HelpAboutShowsItModallyAndEnterClosesIt) {
     Tbrixen window;
-    TAboutBox box;
+    TAboutBox box(&window);  // as the program makes it
     window.setAboutBox(&box);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -82,6 +83,7 @@ TEST(AboutBox, HelpAboutShowsItModallyAndEnterClosesIt) {
         SCOPED_TRACE(showing);
         QWidget* modal = nullptr;
         QWidget* focus = nullptr;
+        QWindow* transientFor = nullptr;
         QString title;
         // Once the dialog runs: note what is shown, then press Enter in it.
         QTimer::singleShot(50, [&] {
@@ -89,6 +91,7 @@ TEST(AboutBox, HelpAboutShowsItModallyAndEnterClosesIt) {
             focus = QApplication::focusWidget();
             if (modal != nullptr) {
                 title = modal->windowTitle();
+                transientFor = modal->windowHandle()->transientParent();
                 QTest::keyClick(modal, Qt::Key_Return);
             }
         });
@@ -102,6 +105,7 @@ TEST(AboutBox, HelpAboutShowsItModallyAndEnterClosesIt) {
         guard.stop();
         EXPECT_EQ(modal, &box);
         EXPECT_EQ(title, "About Torvane");
+        EXPECT_EQ(transientFor, window.windowHandle()) << "the box belongs to the main window";
         EXPECT_EQ(focus != nullptr ? focus->objectName() : QString(), "OKButton");
         EXPECT_EQ(box.result(), QDialog::Accepted);
         EXPECT_FALSE(box.isVisible());

@@ -200,8 +200,8 @@ TEST_F(WindowTest, AFailedFirstMakeIsReportedOnceAndNotRetriedOnEveryPaint) {
 TEST_F(WindowTest, TheButtonRowFitsItsControlsAndTheFieldATenDigitNumber) {
     showWindow();
     QWidget* row = child("SpeedPanel");
-    const char* order[] = {"SaveBtn",    "ExitBtn",    "Label1",    "dungeonNo",
-                           "MakeButton", "PrevButton", "NextButton"};
+    const char* order[] = {"SaveBtn",    "ExitBtn",    "Label1",     "dungeonNo",
+                           "MakeButton", "PrevButton", "NextButton", "RandomButton"};
     int right = 0;
     for (const char* name : order) {
         QWidget* control = child(name);
@@ -213,6 +213,10 @@ TEST_F(WindowTest, TheButtonRowFitsItsControlsAndTheFieldATenDigitNumber) {
     EXPECT_EQ(row->height(), 38);
     EXPECT_EQ(child("SaveBtn")->size(), QSize(31, 31));
     EXPECT_EQ(child("ExitBtn")->size(), QSize(31, 31));
+    EXPECT_EQ(child("RandomButton")->size(), QSize(31, 31));
+    EXPECT_EQ(child("MakeButton")->size(), QSize(81, 23));
+    EXPECT_EQ(child("PrevButton")->size(), QSize(61, 23));
+    EXPECT_EQ(child("NextButton")->size(), QSize(54, 23));
 
     // The text area of the field holds the widest numbers, sign and all.
     auto* number = field();
@@ -299,8 +303,10 @@ TEST_F(WindowTest, OnALaptopScreenTheWholeWindowFits) {
 }
 
 TEST_F(WindowTest, CaptionsFontsAndHints) {
-    EXPECT_EQ(child<QLabel>("Label1")->text(), "Dungeon:");
-    EXPECT_EQ(child<QPushButton>("MakeButton")->text(), "Make");
+    // The captions, with the mnemonics Alt+D and Alt+M.
+    EXPECT_EQ(child<QLabel>("Label1")->text(), "&Dungeon:");
+    EXPECT_EQ(child<QLabel>("Label1")->buddy(), field());
+    EXPECT_EQ(child<QPushButton>("MakeButton")->text(), "&Make");
     EXPECT_EQ(child<QPushButton>("PrevButton")->text(), "<-");
     EXPECT_EQ(child<QPushButton>("NextButton")->text(), "->");
     for (const char* name : {"Label1", "dungeonNo", "MakeButton", "PrevButton", "NextButton"}) {
@@ -314,7 +320,8 @@ TEST_F(WindowTest, CaptionsFontsAndHints) {
     EXPECT_EQ(child("PrevButton")->toolTip(), "Previous map (PgUp)");
     EXPECT_EQ(child("NextButton")->toolTip(), "Next map (PgDown)");
     EXPECT_EQ(child("SaveBtn")->statusTip(), "");
-    for (const char* name : {"SaveBtn", "ExitBtn"}) {
+    EXPECT_EQ(child("RandomButton")->toolTip(), "A random map (Ctrl+R)");
+    for (const char* name : {"SaveBtn", "ExitBtn", "RandomButton"}) {
         auto* button = child<QToolButton>(name);
         EXPECT_EQ(button->iconSize(), QSize(20, 20));
         EXPECT_FALSE(button->icon().pixmap(20, 20, QIcon::Normal).isNull()) << name;
@@ -339,12 +346,17 @@ TEST_F(WindowTest, TheMenusHoldEveryCommandWithItsMnemonicAndKey) {
          {{"&Save...", QKeySequence(Qt::CTRL | Qt::Key_S)},
           {"&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
           {"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+          {"Recent &maps", QKeySequence()},
           {"E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
         {"&View",
          {{"Zoom &in", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
           {"Zoom &out", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
           {"&Actual size", QKeySequence(Qt::CTRL | Qt::Key_0)},
           {"&Fit to window", QKeySequence(Qt::CTRL | Qt::Key_9)}}},
+        {"&Go",
+         {{"&Back", QKeySequence(Qt::ALT | Qt::Key_Left)},
+          {"&Forward", QKeySequence(Qt::ALT | Qt::Key_Right)},
+          {"&Random map", QKeySequence(Qt::CTRL | Qt::Key_R)}}},
         {"&Help", {{"&About...", QKeySequence()}}},
     };
     const QList<QAction*> top = window_->menuBar()->actions();
@@ -397,20 +409,6 @@ TEST_F(WindowTest, TheZoomShowsInTheStatusBar) {
     EXPECT_EQ(zoom->text(), "Zoom 100 %");
     window_->ZoomInClick();
     EXPECT_EQ(zoom->text(), "Zoom 125 %");
-}
-
-TEST_F(WindowTest, FocusStartsOnThePanelAndTabFollowsTheButtonsThenTheField) {
-    showWindow();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    EXPECT_EQ(QApplication::focusWidget(), child("SpeedPanel"));
-    QStringList order;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order << QApplication::focusWidget()->objectName();
-    }
-    EXPECT_EQ(order,
-              (QStringList{"PrevButton", "NextButton", "MakeButton", "dungeonNo", "PrevButton"}));
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {

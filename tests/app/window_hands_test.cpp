@@ -47,7 +47,7 @@ class HandsTest : public WindowTest {
     }
 };
 
-// A key pressed with the focus on the panel or in the number field.
+// A key pressed with the focus on the map or in the number field.
 struct KeyCase {
     const char* name;
     const char* focus;  // object name
@@ -74,10 +74,10 @@ TEST_P(PageKeyTest, StepsLikeTheArrowButtonsAndTheFieldKeepsItsKeys) {
 }
 
 const KeyCase keyCases[] = {
-    {"PageDownIsNext", "SpeedPanel", "7", Qt::Key_PageDown, "8", {8}},
-    {"PageUpIsPrevious", "SpeedPanel", "7", Qt::Key_PageUp, "6", {6}},
-    {"PageUpStopsAt1", "SpeedPanel", "1", Qt::Key_PageUp, "1", {1}},
-    {"PageDownClampsLikeNext", "SpeedPanel", "5000000", Qt::Key_PageDown, "1000001", {1000001}},
+    {"PageDownIsNext", "MapScroller", "7", Qt::Key_PageDown, "8", {8}},
+    {"PageUpIsPrevious", "MapScroller", "7", Qt::Key_PageUp, "6", {6}},
+    {"PageUpStopsAt1", "MapScroller", "1", Qt::Key_PageUp, "1", {1}},
+    {"PageDownClampsLikeNext", "MapScroller", "5000000", Qt::Key_PageDown, "1000001", {1000001}},
     {"PageDownFromTheField", "dungeonNo", "41", Qt::Key_PageDown, "42", {42}},
     {"PageUpFromTheField", "dungeonNo", "41", Qt::Key_PageUp, "40", {40}},
     {"EnterInTheFieldMakesNoMap", "dungeonNo", "41", Qt::Key_Return, "41", {}},
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PageKeyTest, ::testing::ValuesIn(keyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandsTest, CtrlCCopiesTheMapOfTheFieldAsAnImage) {
-    child("SpeedPanel")->setFocus();
+    child("MapScroller")->setFocus();
     QGuiApplication::clipboard()->clear();
     press(focused(), QKeySequence::Copy);
     QImage copied = QGuiApplication::clipboard()->image();
@@ -98,7 +98,7 @@ TEST_F(HandsTest, CtrlCCopiesTheMapOfTheFieldAsAnImage) {
     EXPECT_TRUE(made_.empty()) << "copying the map on show makes no map";
 
     field()->setText("9");  // typed, not made: the map on show is still map 1
-    child("SpeedPanel")->setFocus();
+    child("MapScroller")->setFocus();
     QGuiApplication::clipboard()->clear();
     press(focused(), QKeySequence::Copy);
     copied = QGuiApplication::clipboard()->image();
@@ -120,7 +120,7 @@ TEST_F(HandsTest, CtrlCInTheNumberFieldCopiesItsText) {
 
 TEST_F(HandsTest, ZoomReplaysThePictureSharpAtEachLevel) {
     const platform::Picture* picture = window_->mapPicture();
-    child("SpeedPanel")->setFocus();
+    child("MapScroller")->setFocus();
     struct Step {
         QKeySequence keys;
         double zoom;
