@@ -407,51 +407,54 @@ void Tbrixen::saveMap() {
                         saveFilterIndex_, saveScale_};
     request.number = n;
     request.title = titleOf(saveAction_);
-    std::optional<SaveChoice> choice;
-    SaveTarget target{QString(), PictureFormat::Bitmap};
     for (;;) {
-        choice = chooseSaveFile(request);
+        const std::optional<SaveChoice> choice = chooseSaveFile(request);
         if (!choice || choice->fileName.isEmpty()) {
             return;
         }
+        // Should this try not save, the dialog opens again with the name
+        // and options as chosen, and why.
+        static_cast<SaveChoice&>(request) = *choice;
+        request.problem.clear();
+        const SaveTarget target = saveTarget(choice->fileName, choice->filterIndex);
+        // The dialog stays open on a name that cannot be saved under; should
+        // the name have become one since, no question about replacing it.
+        request.problem = targetProblem(target.fileName);
+        if (!request.problem.isEmpty()) {
+            continue;
+        }
+        if (QFileInfo::exists(target.fileName) && !confirmOverwrite(target.fileName)) {
+            continue;
+        }
+        if (mapDraw_ == nullptr) {
+            return;
+        }
+        ExportOptions options;
+        if (isRaster(target.format)) {
+            options.scale = choice->scale;
+        }
+        std::optional<QString> error;
+        {
+            const WaitCursor wait;
+            const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
+            // The tabletop file, the room key and the map data are read from
+            // the map's own drawing list.
+            options.map = exported.draw.get();
+            options.number = n;
+            error = writePicture(*exported.picture, target.format, target.fileName, options);
+        }
+        if (error) {
+            request.problem = *error;
+            continue;
+        }
+        // Only a save that worked sets where the next one starts.
         saveFolder_ = QFileInfo(choice->fileName).absolutePath();
         saveFilterIndex_ = choice->filterIndex;
         saveScale_ = choice->scale;
         remember(saveFolderKey, saveFolder_);
         remember(saveEntryKey, saveFilterIndex_);
         remember(saveScaleKey, saveScale_);
-        target = saveTarget(choice->fileName, choice->filterIndex);
-        // The dialog stays open on a name that cannot be saved under; should
-        // the name have become one since, no question about replacing it.
-        if (const QString problem = targetProblem(target.fileName); !problem.isEmpty()) {
-            showError(problem);
-            return;
-        }
-        if (!QFileInfo::exists(target.fileName) || confirmOverwrite(target.fileName)) {
-            break;
-        }
-        // Not replacing: back to the dialog with the name and options as chosen.
-        static_cast<SaveChoice&>(request) = *choice;
-    }
-    if (mapDraw_ == nullptr) {
         return;
-    }
-    ExportOptions options;
-    if (isRaster(target.format)) {
-        options.scale = choice->scale;
-    }
-    std::optional<QString> error;
-    {
-        const WaitCursor wait;
-        const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
-        // The tabletop file, the room key and the map data are read from the
-        // map's own drawing list.
-        options.map = exported.draw.get();
-        options.number = n;
-        error = writePicture(*exported.picture, target.format, target.fileName, options);
-    }
-    if (error) {
-        showError(*error);
     }
 }
 

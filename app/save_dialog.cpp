@@ -1,6 +1,7 @@
 #include "app/save_dialog.h"
 
 #include <QApplication>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMimeDatabase>
@@ -53,6 +54,7 @@ SaveDialog::SaveDialog(QWidget* parent, const SaveRequest& request, NameOnlyIcon
         layout()->addWidget(options_);
     }
     options_->formatChosen(formatOfFilter(request.filterIndex));
+    options_->showProblem(request.problem);
     connect(this, &QFileDialog::filterSelected, this, &SaveDialog::entryChosen);
     connect(options_, &SaveOptionsRow::leaveOutChanged, this, &SaveDialog::optionsChanged);
 }
@@ -100,7 +102,32 @@ void SaveDialog::optionsChanged(LeaveOut leaveOut) {
     leaveOut_ = leaveOut;
 }
 
+void SaveDialog::filterList(const QString& typed) {
+    const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        const QString folder = typed.left(slash + 1);
+        const QDir dir(QDir::isAbsolutePath(folder) ? folder : directory().filePath(folder));
+        if (dir.exists()) {
+            setDirectory(dir.absolutePath());
+        }
+    }
+    const QString pattern = typed.mid(slash + 1);
+    if (auto* files = findChild<QFileSystemModel*>()) {
+        files->setNameFilters({pattern});
+    }
+    setTypedName(pattern);
+    options_->showProblem({});
+}
+
 void SaveDialog::accept() {
+    // As in file dialogs everywhere, wildcards filter the list: no file
+    // called "*.png" is written.
+    const QString typed = typedName();
+    const QString typedFile = typed.section(QLatin1Char('/'), -1);
+    if (typedFile.contains(QLatin1Char('*')) || typedFile.contains(QLatin1Char('?'))) {
+        filterList(typed);
+        return;
+    }
     const QStringList files = selectedFiles();
     if (files.isEmpty() || QFileInfo(files.first()).isDir()) {
         // A folder typed as the name: the dialog opens it.

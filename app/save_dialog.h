@@ -1,7 +1,8 @@
 // The save dialog: Qt's own file dialog with the options row below its
 // entries. It never opens a file to guess its type, so a folder of special
 // files (/proc, /dev) cannot stall it, and it stays open, with the name as
-// typed, while the name cannot be saved under.
+// typed, while the name cannot be saved under. A name with * or ? in it
+// shows the files it matches instead of being saved under.
 #pragma once
 
 #include <QFileDialog>
@@ -42,6 +43,8 @@ class SaveDialog : public QFileDialog {
     void setTypedName(const QString& name);
     void entryChosen(const QString& nameFilter);
     void optionsChanged(LeaveOut leaveOut);
+    // Shows the files that `typed`, a name with wildcards, matches.
+    void filterList(const QString& typed);
 
     SaveOptionsRow* options_;
     std::int32_t number_;

@@ -59,11 +59,14 @@ struct SaveChoice {
 };
 // The dialog is opened with the proposed name in the folder of the last
 // save, the last entry and scale, and the options at their defaults; its
-// title says which map is saved.
+// title says which map is saved. After a failed try it opens again with the
+// name and options of that try and the reason it failed.
 struct SaveRequest : SaveChoice {
     using SaveChoice::SaveChoice;
     std::int32_t number = 1;
     QString title;
+    // Why the last try with this name failed, shown in the dialog; empty at first.
+    QString problem;
 };
 
 // The name that a save proposes for map `number`: "kvDun12.bmp", with

@@ -43,11 +43,8 @@ QString withExtension(const QString& fileName, PictureFormat format) {
 QString saveDialogEntry(PictureFormat format) {
     const FormatRow& row = rowOf(format);
     const QString extension = latin1(row.extension);
-    // The formats written from the map model show their mask in their
-    // entry's text as well: "Universal VTT (*.dd2vtt)".
-    const QString text = row.fromModel
-                             ? QStringLiteral("%1 (*%2)").arg(latin1(row.dialogText), extension)
-                             : latin1(row.dialogText);
+    // Every entry shows its mask in its text: "Universal VTT (*.dd2vtt)".
+    const QString text = QStringLiteral("%1 (*%2)").arg(latin1(row.dialogText), extension);
     return QStringLiteral("%1 (*%2 *%3)").arg(text, extension.toUpper(), extension);
 }
 

@@ -23,8 +23,8 @@ struct FormatRow {
     PictureFormat format;
     // With its dot, in lower case: ".bmp".
     std::string_view extension;
-    // The save dialog's entry; the masks of the extension in both letter
-    // cases follow it (see saveDialogEntry).
+    // The save dialog's entry, before its mask: "Windows bitmap" shows as
+    // "Windows bitmap (*.bmp)" (see saveDialogEntry).
     std::string_view dialogText;
     // Bitmaps and PNG images are made of pixels; they alone take a scale.
     bool raster;
@@ -36,11 +36,11 @@ struct FormatRow {
 
 // In the order of the save dialog's entries, the bitmap first.
 inline constexpr FormatRow formatTable[] = {
-    {PictureFormat::Bitmap, ".bmp", "Windows Bitmap(.bmp)", true},
-    {PictureFormat::Metafile, ".wmf", "WMF Metafile(*.wmf)", false},
-    {PictureFormat::Png, ".png", "PNG Image(*.png)", true},
-    {PictureFormat::Svg, ".svg", "SVG Drawing(*.svg)", false},
-    {PictureFormat::Pdf, ".pdf", "PDF Document(*.pdf)", false},
+    {PictureFormat::Bitmap, ".bmp", "Windows bitmap", true},
+    {PictureFormat::Metafile, ".wmf", "Placeable Windows metafile", false},
+    {PictureFormat::Png, ".png", "PNG image", true},
+    {PictureFormat::Svg, ".svg", "SVG drawing", false},
+    {PictureFormat::Pdf, ".pdf", "PDF document", false},
     {PictureFormat::UniversalVtt, ".dd2vtt", "Universal VTT", false, true},
     {PictureFormat::RoomKey, ".md", "Room key", false, true},
     {PictureFormat::MapData, ".json", "Map data", false, true},
@@ -90,8 +90,9 @@ std::optional<PictureFormat> formatNamed(const QString& name);
 // appended, unless it already ends with it in any letter case.
 QString withExtension(const QString& fileName, PictureFormat format);
 
-// The save dialog's entry of a format, its masks in both letter cases last
-// (Qt reads them from the last parentheses): "Windows Bitmap(.bmp) (*.BMP *.bmp)".
+// The save dialog's entry of a format, all in one style, its masks in both
+// letter cases last (Qt reads them from the last parentheses and the dialog
+// hides them): "Windows bitmap (*.bmp) (*.BMP *.bmp)".
 QString saveDialogEntry(PictureFormat format);
 // The entries of every format the dialog offers, in the table's order.
 QStringList saveDialogEntries();

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,18 +47,26 @@ namespace {
 
 using namespace window_test;
 
-// Runs `act` on the real save dialog once it is open, then checks that the
-// dialog was accepted.
+// Runs `act` on the real save dialog once it is open, and `again` on the
+// dialog opened again after a failed save, then checks that the dialogs
+// were answered.
 void withRealSaveDialog(Tbrixen& window, const std::function<void(QFileDialog&)>& act,
-                        int guardMilliseconds = 30000) {
+                        int guardMilliseconds = 30000,
+                        const std::function<void(QFileDialog&)>& again = {}) {
     bool ran = false;
-    // Acts as soon as the dialog is up, however loaded the machine.
+    // Acts as soon as a dialog is up, however loaded the machine.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll.stop();
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->property("answered").toBool()) {
+            return;
+        }
+        dialog->setProperty("answered", true);
+        if (!ran) {
             ran = true;
             act(*dialog);
+        } else if (again) {
+            again(*dialog);
         }
     });
     poll.start(50);
@@ -183,10 +192,10 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
 
     EXPECT_EQ(filters, saveFilters());
     EXPECT_EQ(shownEntries,
-              (QStringList{"Windows Bitmap(.bmp)", "WMF Metafile(*.wmf)", "PNG Image(*.png)",
-                           "SVG Drawing(*.svg)", "PDF Document(*.pdf)", "Universal VTT (*.dd2vtt)",
-                           "Room key (*.md)", "Map data (*.json)"}));
-    EXPECT_EQ(selectedFilter.toStdString(), "Windows Bitmap(.bmp)") << "bitmap first";
+              (QStringList{"Windows bitmap (*.bmp)", "Placeable Windows metafile (*.wmf)",
+                           "PNG image (*.png)", "SVG drawing (*.svg)", "PDF document (*.pdf)",
+                           "Universal VTT (*.dd2vtt)", "Room key (*.md)", "Map data (*.json)"}));
+    EXPECT_EQ(selectedFilter.toStdString(), "Windows bitmap (*.bmp)") << "bitmap first";
     EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12.bmp");
     EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -245,6 +254,47 @@ TEST_F(RealDialogTest, ANameThatCannotBeSavedUnderKeepsItOpenWithTheNameAndSaysW
     EXPECT_TRUE(QFileInfo(dir_.filePath("kvDun12.bmp")).isFile());
 }
 
+TEST_F(RealDialogTest, WildcardsInTheNameFilterTheListAndWriteNothing) {
+    for (const char* name : {"a.png", "b.png", "c.bmp", "d.svg"}) {
+        QFile file(dir_.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(dir_.path()).mkpath("sub");
+    struct Row {
+        const char* typed;
+        QStringList filters;
+        const char* nameAfter;
+        QString folderAfter;
+    };
+    const Row rows[] = {
+        {"*.png", {"*.png"}, "*.png", dir_.path()},
+        {"?.bmp", {"?.bmp"}, "?.bmp", dir_.path()},
+        {"sub/*", {"*"}, "*", dir_.filePath("sub")},
+    };
+    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
+        dialog.setDirectory(dir_.path());
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(files, nullptr);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.typed);
+            name->setText(QLatin1String(row.typed));
+            static_cast<QDialog&>(dialog).accept();
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog closed";
+            EXPECT_EQ(files->nameFilters(), row.filters);
+            EXPECT_EQ(name->text().toStdString(), row.nameAfter);
+            EXPECT_EQ(dialog.directory().absolutePath(), row.folderAfter);
+        }
+        dialog.setDirectory(dir_.path());
+        name->setText("kvDun12");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).join(' ').toStdString(),
+              "a.png b.png c.bmp d.svg kvDun12.bmp");
+}
+
 // Fails the test and ends the program when the dialog has not answered in
 // time: a frozen event loop would never let the test report anything.
 class Watchdog {
@@ -278,43 +328,58 @@ TEST_F(RealDialogTest, TypingProcAndSavingIntoItAnswersAtOnce) {
     // Each step waits for at most a few seconds; a frozen dialog never answers.
     const Watchdog watchdog(std::chrono::seconds(40));
     QString shownFolder;
-    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-        ASSERT_NE(name, nullptr);
-        ASSERT_NE(buttons, nullptr);
-        QPushButton* save = buttons->button(QDialogButtonBox::Save);
-        ASSERT_NE(save, nullptr);
-        dialog.setDirectory(dir_.path());
-        QTest::qWait(100);
-        // Nothing chosen in the list, which would count beside the typed name.
-        if (auto* list = dialog.findChild<QAbstractItemView*>("listView")) {
-            list->clearSelection();
-        }
-        // Typed in one go: typed key by key, the list also selects what
-        // the first letters match, "/" among them.
-        name->setText("/proc/");
-        // The completer and the list look at the folder; the button is
-        // enabled once the dialog knows the name to be a folder.
-        QTest::qWait(300);
-        processUntil([save] { return save->isEnabled(); }, 8000);
-        save->click();
-        processUntil([&] { return dialog.directory().absolutePath() == "/proc"; }, 8000);
-        QTest::qWait(500);  // the list of /proc fills, kmsg and all
-        shownFolder = dialog.directory().absolutePath();
-        if (shownFolder != "/proc") {
-            dialog.reject();  // saves nowhere else
-            return;
-        }
-        name->setText("kvDun12");
-        processUntil([save] { return save->isEnabled(); }, 8000);
-        save->click();
-    });
+    QString nameAgain;
+    QString problemAgain;
+    withRealSaveDialog(
+        window_,
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            ASSERT_NE(save, nullptr);
+            dialog.setDirectory(dir_.path());
+            QTest::qWait(100);
+            // Nothing chosen in the list, which would count beside the typed name.
+            if (auto* list = dialog.findChild<QAbstractItemView*>("listView")) {
+                list->clearSelection();
+            }
+            // Typed in one go: typed key by key, the list also selects what
+            // the first letters match, "/" among them.
+            name->setText("/proc/");
+            // The completer and the list look at the folder; the button is
+            // enabled once the dialog knows the name to be a folder.
+            QTest::qWait(300);
+            processUntil([save] { return save->isEnabled(); }, 8000);
+            save->click();
+            processUntil([&] { return dialog.directory().absolutePath() == "/proc"; }, 8000);
+            QTest::qWait(500);  // the list of /proc fills, kmsg and all
+            shownFolder = dialog.directory().absolutePath();
+            if (shownFolder != "/proc") {
+                dialog.reject();  // saves nowhere else
+                return;
+            }
+            name->setText("kvDun12");
+            processUntil([save] { return save->isEnabled(); }, 8000);
+            save->click();
+        },
+        30000,
+        [&](QFileDialog& dialog) {
+            if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+                nameAgain = name->text();
+            }
+            if (auto* problem = dialog.findChild<QLabel*>("SaveProblem")) {
+                problemAgain = problem->isVisibleTo(&dialog) ? problem->text() : QString();
+            }
+            dialog.reject();
+        });
     EXPECT_EQ(shownFolder, "/proc");
-    // The write fails, as it must in /proc, and says so.
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].startsWith("Cannot write /proc/kvDun12.bmp"))
-        << errors_[0].toStdString();
+    // The write fails, as it must in /proc, and the dialog opened again says so.
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(nameAgain.toStdString(), "kvDun12");
+    EXPECT_TRUE(problemAgain.startsWith("Cannot write /proc/kvDun12.bmp"))
+        << problemAgain.toStdString();
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ const NameCase nameCases[] = {
 INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest, ::testing::ValuesIn(nameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SaveTest, AMissingFolderOrAFolderAsTheTargetIsReportedBeforeAnyQuestion) {
+TEST_F(SaveTest, AMissingFolderOrAFolderAsTheTargetIsShownInTheDialogAgainBeforeAnyQuestion) {
     QDir(dir_.path()).mkpath("box.png/inside");
     QFile plain(path("plain"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -232,10 +232,15 @@ TEST_F(SaveTest, AMissingFolderOrAFolderAsTheTargetIsReportedBeforeAnyQuestion) 
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chosen);
-        errors_.clear();
-        saveAs(row.chosen, row.filter);
-        EXPECT_EQ(errors_, QStringList{row.message});
+        requests_.clear();
+        saveAs(row.chosen, row.filter);  // then the dialog opened again is cancelled
+        ASSERT_EQ(requests_.size(), 2u);
+        EXPECT_EQ(requests_[0].problem, "");
+        EXPECT_EQ(requests_[1].problem, row.message);
+        EXPECT_EQ(requests_[1].fileName, path(row.chosen)) << "the name as it was chosen";
+        EXPECT_EQ(requests_[1].filterIndex, row.filter);
     }
+    EXPECT_TRUE(errors_.isEmpty()) << "the reason is shown in the dialog";
     EXPECT_TRUE(overwriteAsked_.isEmpty()) << "no question about replacing a folder";
     EXPECT_EQ(entries(), (QStringList{"box.png", "plain"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -271,27 +276,36 @@ TEST_F(SaveTest, DecliningToReplaceGoesBackToTheDialogAndKeepsTheFile) {
     EXPECT_EQ(readAll(path("old.bmp")), "old");
 }
 
-TEST_F(SaveTest, AFailedWriteShowsTheFileAndTheReasonAndTheWindowGoesOn) {
-    QDir(dir_.path()).mkpath("kvDun2.bmp/keep");
+TEST_F(SaveTest, AFailedWriteOpensTheDialogAgainWithTheNameAndTheReason) {
     field()->setText("2");
-    saveAs("kvDun2", bitmapFilter);
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_TRUE(errors_[0].contains(QDir::toNativeSeparators(path("kvDun2.bmp"))))
-        << errors_[0].toStdString();
-    EXPECT_TRUE(QDir(path("kvDun2.bmp/keep")).exists());
+    saveAs("first", metafileFilter);
+    ASSERT_TRUE(QFile::exists(path("first.wmf")));
+    requests_.clear();
+    // /proc takes no new files: the folder is there, the write fails.
+    answers_.push_back(SaveChoice{"/proc/kvDun2", pngFilter, 2.0, {true, false}});
+    answers_.push_back(SaveChoice{path("second"), pngFilter, 2.0, {true, false}});
+    click("SaveBtn");
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].fileName, "/proc/kvDun2");
+    EXPECT_EQ(requests_[1].filterIndex, pngFilter);
+    EXPECT_EQ(requests_[1].scale, 2.0);
+    EXPECT_EQ(requests_[1].leaveOut, (LeaveOut{true, false})) << "the options as chosen";
+    EXPECT_TRUE(requests_[1].problem.startsWith("Cannot write /proc/kvDun2.png"))
+        << requests_[1].problem.toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(path("second.png")));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    QFile plain(path("plain"));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    saveAs("plain/kvDun2", metafileFilter);
-    ASSERT_EQ(errors_.size(), 2);
-    EXPECT_TRUE(errors_[1].contains(QDir::toNativeSeparators(path("plain/kvDun2.wmf"))))
-        << errors_[1].toStdString();
-
-    saveAs("kvDun2", metafileFilter);
-    EXPECT_EQ(errors_.size(), 2);
-    EXPECT_TRUE(QFile::exists(path("kvDun2.wmf")));
+    // A failed save given up on: the next one starts where the last save worked.
+    requests_.clear();
+    answers_.push_back(SaveChoice{"/proc/kvDun2", bitmapFilter});
+    click("SaveBtn");
+    click("SaveBtn");
+    ASSERT_EQ(requests_.size(), 3u);
+    EXPECT_EQ(QFileInfo(requests_[2].fileName).absolutePath(), dir_.path());
+    EXPECT_EQ(requests_[2].filterIndex, pngFilter);
+    EXPECT_EQ(requests_[2].problem, "");
+    EXPECT_EQ(shownName(), "kvDun1.gif");
 }
 
 // The entries after the original two: the format each writes, under which name.

@@ -173,11 +173,11 @@ TEST(FormatNamed, KnowsEveryNameInAnyCase) {
 
 TEST(FormatTable, GivesTheSaveDialogItsEntriesWithBothLetterCasesOfTheMask) {
     EXPECT_EQ(saveDialogEntries(),
-              QStringList({QStringLiteral("Windows Bitmap(.bmp) (*.BMP *.bmp)"),
-                           QStringLiteral("WMF Metafile(*.wmf) (*.WMF *.wmf)"),
-                           QStringLiteral("PNG Image(*.png) (*.PNG *.png)"),
-                           QStringLiteral("SVG Drawing(*.svg) (*.SVG *.svg)"),
-                           QStringLiteral("PDF Document(*.pdf) (*.PDF *.pdf)"),
+              QStringList({QStringLiteral("Windows bitmap (*.bmp) (*.BMP *.bmp)"),
+                           QStringLiteral("Placeable Windows metafile (*.wmf) (*.WMF *.wmf)"),
+                           QStringLiteral("PNG image (*.png) (*.PNG *.png)"),
+                           QStringLiteral("SVG drawing (*.svg) (*.SVG *.svg)"),
+                           QStringLiteral("PDF document (*.pdf) (*.PDF *.pdf)"),
                            QStringLiteral("Universal VTT (*.dd2vtt) (*.DD2VTT *.dd2vtt)"),
                            QStringLiteral("Room key (*.md) (*.MD *.md)"),
                            QStringLiteral("Map data (*.json) (*.JSON *.json)")}));

@@ -182,12 +182,18 @@ class FailedSaveTest : public ::testing::TestWithParam<Obstacle> {
 
 TEST_P(FailedSaveTest, TheWindowShowsOneMessageLosesNothingAndGoesOn) {
     app::Tbrixen window;
-    window.chooseSaveFile = [this](const app::SaveRequest&) {
+    // The reason is shown in the dialog opened again, which the user then
+    // cancels; any error box besides is caught below.
+    QStringList shown;
+    window.chooseSaveFile = [this, &shown](const app::SaveRequest& request) {
+        if (!request.problem.isEmpty()) {
+            shown << request.problem;
+            return std::optional<app::SaveChoice>();
+        }
         return std::optional<app::SaveChoice>(app::SaveChoice{target_, app::bitmapFilter});
     };
     window.confirmOverwrite = [](const QString&) { return true; };
     // The real error box; a timer reads it and closes it as a user would.
-    QStringList shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&shown] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -215,7 +221,11 @@ TEST_P(FailedSaveTest, TheWindowShowsOneMessageLosesNothingAndGoesOn) {
     // The window goes on: the next map is made, and a save elsewhere works.
     window.NextButtonClick();
     EXPECT_EQ(window.mapPicture()->description, "kvDun5.gif");
-    window.chooseSaveFile = [this](const app::SaveRequest&) {
+    window.chooseSaveFile = [this, &shown](const app::SaveRequest& request) {
+        if (!request.problem.isEmpty()) {
+            shown << request.problem;
+            return std::optional<app::SaveChoice>();
+        }
         return std::optional<app::SaveChoice>(
             app::SaveChoice{dir_.filePath("elsewhere"), app::bitmapFilter});
     };
@@ -315,11 +325,16 @@ TEST(FullDiskSave, TheWindowFailsEveryFormatAndKeepsTheOldFile) {
 
     app::Tbrixen window;
     int filterChosen = 0;
-    window.chooseSaveFile = [&](const app::SaveRequest&) {
+    // The reason is shown in the dialog opened again, which the user cancels.
+    QStringList shown;
+    window.chooseSaveFile = [&](const app::SaveRequest& request) {
+        if (!request.problem.isEmpty()) {
+            shown << request.problem;
+            return std::optional<app::SaveChoice>();
+        }
         return std::optional<app::SaveChoice>(app::SaveChoice{folder + "/kvDun4", filterChosen});
     };
     window.confirmOverwrite = [](const QString&) { return true; };
-    QStringList shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&shown] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
