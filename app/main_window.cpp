@@ -2,8 +2,10 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,6 +28,7 @@
 #include <exception>
 
 #include "app/about_box.h"
+#include "app/room_key_panel.h"
 #include "app/save_dialog.h"
 #include "app/window_placement.h"
 #include "console/messages.h"
@@ -59,6 +62,7 @@ constexpr char saveEntryKey[] = "save/entry";
 constexpr char saveScaleKey[] = "save/scale";
 constexpr char printFileKey[] = "print/outputFile";
 constexpr char zoomKey[] = "view/zoom";
+constexpr char roomKeyKey[] = "view/roomKey";
 constexpr char recentKey[] = "map/recent";
 
 // How many maps File, Recent maps lists, and how many a session's history keeps.
@@ -143,6 +147,8 @@ void Tbrixen::readSettings() {
         }
     }
     fillRecentMenu();
+    keyDock_->setVisible(settings_ != nullptr &&
+                         settings_->value(QLatin1String(roomKeyKey)).toBool());
     setZoom(zoom);
 }
 
@@ -202,6 +208,20 @@ bool Tbrixen::event(QEvent* event) {
 }
 
 bool Tbrixen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mapView_) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && pressedAt_) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            // A click, not a drag.
+            if ((at - *pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
+                clickMap(at);
+            }
+            pressedAt_.reset();
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto button = static_cast<QMouseEvent*>(event)->button();
@@ -261,11 +281,10 @@ void Tbrixen::makeNumber(std::int32_t number, bool fromHistory, bool intoField) 
     // the view plays: recording a picture of it too took BM_WindowMake from
     // 877 to 1127 us (medians of five runs, on a busy machine).
     MadeMap made = makeMap(n, mapName(n), generate, {}, Record::ListOnly);
-    model::MapModel model = model::buildMapModel(*made.draw, n, exportName(n));
     mapView_->setDrawing(made.draw.get());
     mapDraw_ = std::move(made.draw);
-    mapModel_ = std::move(model);
     mapPicture_.reset();
+    roomMark_->clear();
     shownNumber_ = n;
     setWindowTitle(QStringLiteral("Torvane - %1").arg(QString::fromStdString(exportName(n))));
     if (!fromHistory && (history_.empty() || history_[historyAt_] != n)) {
@@ -280,6 +299,117 @@ void Tbrixen::makeNumber(std::int32_t number, bool fromHistory, bool intoField) 
     nameTheMap();
     remember(lastMapKey, n);
     rememberRecent(n);
+    // The model is made once the map is on show, not before it: the map
+    // needs none of it.
+    QMetaObject::invokeMethod(this, &Tbrixen::afterMake, Qt::QueuedConnection);
+}
+
+const model::MapModel& Tbrixen::mapModel() {
+    if (shownNumber_ && modelNumber_ != shownNumber_) {
+        mapModel_ = model::buildMapModel(*shownNumber_, exportName(*shownNumber_));
+        modelNumber_ = shownNumber_;
+    }
+    return mapModel_;
+}
+
+void Tbrixen::afterMake() {
+    guarded([this] {
+        if (!shownNumber_ || modelNumber_ == shownNumber_) {
+            return;
+        }
+        mapModel();
+        nameTheMap();
+        if (keyDock_->isVisible()) {
+            showKey();
+        }
+    });
+}
+
+void Tbrixen::showKey() {
+    if (!shownNumber_ || mapDraw_ == nullptr || keyNumber_ == shownNumber_) {
+        return;
+    }
+    const std::int32_t n = *shownNumber_;
+    // Exactly the room key file that a save or torvane-cli export writes.
+    ExportOptions options;
+    options.map = mapDraw_.get();
+    options.number = n;
+    const QByteArray key = encodePicture(platform::Picture(), PictureFormat::RoomKey, options);
+    keyText_->setKey(QString::fromUtf8(key));
+    keyNumber_ = n;
+    const QString name = QString::fromStdString(exportName(n));
+    keyDock_->setWindowTitle(tr("Room key of %1").arg(name));
+    keyText_->setAccessibleName(tr("Room key of %1").arg(name));
+}
+
+void Tbrixen::keyShown(bool shown) {
+    remember(roomKeyKey, shown);
+    if (!isVisible() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    // The map keeps its room: the window grows by the key's width, as far
+    // as the screen allows, and shrinks by it again.
+    const int width = keyDock_->sizeHint().width();
+    const QScreen* screen = this->screen();
+    const int room =
+        screen != nullptr ? screen->availableGeometry().right() - frameGeometry().right() : 0;
+    if (shown) {
+        resize(this->width() + std::clamp(room, 0, width), height());
+    } else if (this->width() - width >= minimumSizeHint().width()) {
+        resize(this->width() - width, height());
+    }
+}
+
+void Tbrixen::keyVisibilityChanged(bool visible) {
+    if (visible) {
+        guarded([this] { showKey(); });
+    }
+}
+
+void Tbrixen::roomsChosenInKey(const std::vector<int>& rooms) {
+    guarded([&] { markRooms(rooms, true); });
+}
+
+void Tbrixen::markRooms(const std::vector<int>& rooms, bool scrollMap) {
+    std::vector<QRect> rects;
+    QRect all;
+    for (const model::Room& room : mapModel().rooms) {
+        if (std::find(rooms.begin(), rooms.end(), room.number) != rooms.end()) {
+            rects.push_back(sheetRectOf(room));
+            all |= rects.back();
+        }
+    }
+    roomMark_->mark(rects, mapView_->zoom());
+    if (scrollMap && !rects.empty()) {
+        const double zoom = mapView_->zoom();
+        const QPointF centre = QPointF(all.center()) * zoom;
+        mapScroller_->ensureVisible(static_cast<int>(centre.x()), static_cast<int>(centre.y()),
+                                    static_cast<int>(all.width() * zoom / 2) + 20,
+                                    static_cast<int>(all.height() * zoom / 2) + 20);
+    }
+}
+
+void Tbrixen::clickMap(QPoint at) {
+    if (!shownNumber_) {
+        return;
+    }
+    const QPointF sheet = QPointF(at) / mapView_->zoom();
+    for (const model::Room& room : mapModel().rooms) {
+        if (!QRectF(sheetRectOf(room)).contains(sheet)) {
+            continue;
+        }
+        // The whole section of the key that tells of the room.
+        std::vector<int> rooms{room.number};
+        if (keyDock_->isVisible()) {
+            showKey();
+            if (keyText_->showRoom(room.number)) {
+                rooms = keyText_->roomsAtCursor();
+            }
+        }
+        markRooms(rooms, false);
+        return;
+    }
+    roomMark_->clear();
 }
 
 void Tbrixen::stepHistory(int step) {
@@ -355,10 +485,12 @@ void Tbrixen::showReading() {
 void Tbrixen::nameTheMap() {
     QString name = tr("Map");
     if (shownNumber_) {
-        const auto rooms = static_cast<int>(mapModel_.rooms.size());
         const QString map = QString::fromStdString(exportName(*shownNumber_));
-        name =
-            rooms == 1 ? tr("Map %1, 1 room").arg(map) : tr("Map %1, %2 rooms").arg(map).arg(rooms);
+        // The rooms are counted once the model is made, just after the map.
+        const auto rooms = static_cast<int>(mapModel_.rooms.size());
+        name = modelNumber_ != shownNumber_ ? tr("Map %1").arg(map)
+               : rooms == 1                 ? tr("Map %1, 1 room").arg(map)
+                                            : tr("Map %1, %2 rooms").arg(map).arg(rooms);
     }
     mapScroller_->setAccessibleName(name);
     mapView_->setAccessibleName(name);
@@ -540,6 +672,7 @@ void Tbrixen::copyMap() {
 void Tbrixen::setZoom(double zoom) {
     zoom = std::clamp(zoom, std::begin(zoomLevels)[0], std::end(zoomLevels)[-1]);
     mapView_->setZoom(zoom);
+    roomMark_->setZoom(zoom);
     zoomLabel_->setText(tr("Zoom %1 %").arg(std::lround(zoom * 100)));
     remember(zoomKey, zoom);
 }

@@ -26,6 +26,7 @@
 #include "platform/picture.h"
 
 class QAction;
+class QDockWidget;
 class QFrame;
 class QSettings;
 class QLabel;
@@ -38,6 +39,8 @@ class QToolButton;
 
 namespace torvane::app {
 
+class RoomKeyText;
+class RoomMark;
 class TAboutBox;
 
 // The zoom levels of the view, natural size among them.
@@ -93,6 +96,8 @@ class Tbrixen : public QMainWindow {
 
     // The number of the map on show, once there is one.
     std::optional<std::int32_t> shownNumber() const { return shownNumber_; }
+    // The model of the map on show, made when first asked for after a Make.
+    const model::MapModel& mapModel();
 
     // Test seams. Each is set to the real thing in the constructor; tests
     // replace them to count generations, answer the dialogs and catch errors.
@@ -136,6 +141,20 @@ class Tbrixen : public QMainWindow {
     void showReading();
     // The accessible names that carry the map on show.
     void nameTheMap();
+    // What waits until the new map is on show: its model, the names that
+    // tell of it, and the room key.
+    void afterMake();
+    void showKey();
+    // View, Room key (F2) turned on or off: remembered, and the window made
+    // wider for the key where the screen has room.
+    void keyShown(bool shown);
+    void keyVisibilityChanged(bool visible);
+    void roomsChosenInKey(const std::vector<int>& rooms);
+    // Frames the rooms on the map, and scrolls the map to them if told.
+    void markRooms(const std::vector<int>& rooms, bool scrollMap);
+    // A click on the map at a point of the view: the room there is marked
+    // and the key scrolled to it.
+    void clickMap(QPoint at);
     void saveMap();
     void printMap();
     void copyMap();
@@ -149,8 +168,14 @@ class Tbrixen : public QMainWindow {
     void guarded(Handler handler);
 
     std::unique_ptr<kvDraw> mapDraw_;
-    // What the map on show holds: its rooms for the key and for clicks.
+    // What the map on show holds: its rooms for the key and for clicks; the
+    // number of the map it was made for.
     model::MapModel mapModel_;
+    std::optional<std::int32_t> modelNumber_;
+    // The number of the map whose key the panel shows.
+    std::optional<std::int32_t> keyNumber_;
+    // Where the left button went down on the map.
+    std::optional<QPoint> pressedAt_;
     mutable std::unique_ptr<platform::Picture> mapPicture_;
     // The number of the map on show, once there is one.
     std::optional<std::int32_t> shownNumber_;
@@ -188,6 +213,10 @@ class Tbrixen : public QMainWindow {
     MapView* mapView_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* readingLabel_ = nullptr;
+    QDockWidget* keyDock_ = nullptr;
+    RoomKeyText* keyText_ = nullptr;
+    RoomMark* roomMark_ = nullptr;
+    QAction* keyAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* printAction_ = nullptr;

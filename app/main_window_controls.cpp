@@ -2,6 +2,7 @@
 // in its scroll area, the status bar, the commands with their keys and the
 // menus that hold them, and the titles the commands show.
 #include <QAction>
+#include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
+#include "app/room_key_panel.h"
 
 namespace torvane::app {
 
@@ -179,10 +181,30 @@ void Tbrixen::createControls() {
     mapView_->setFocusPolicy(Qt::NoFocus);
     mapView_->resize(sheetWidth, sheetHeight);
     mapScroller_->setWidget(mapView_);
+    roomMark_ = new RoomMark(mapView_);
+    mapView_->installEventFilter(this);
 
     column->addWidget(buttonRow_);
     column->addWidget(mapScroller_, 1);
     setCentralWidget(central);
+
+    // The room key beside the map, hidden until View, Room key.
+    keyDock_ = new QDockWidget(tr("Room key"), this);
+    keyDock_->setObjectName(QStringLiteral("RoomKeyPanel"));
+    keyDock_->setFeatures(QDockWidget::DockWidgetClosable);
+    keyDock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    keyText_ = new RoomKeyText(keyDock_);
+    keyText_->setObjectName(QStringLiteral("RoomKey"));
+    keyText_->setTabChangesFocus(true);
+    keyText_->setFont(QFont());
+    keyText_->setAccessibleName(tr("Room key"));
+    keyText_->setAccessibleDescription(
+        tr("The room key of the map on show; a room's section marks the room on the map"));
+    keyDock_->setWidget(keyText_);
+    keyDock_->hide();
+    addDockWidget(Qt::RightDockWidgetArea, keyDock_);
+    connect(keyText_, &RoomKeyText::roomsChosen, this, &Tbrixen::roomsChosenInKey);
+    connect(keyDock_, &QDockWidget::visibilityChanged, this, &Tbrixen::keyVisibilityChanged);
 
     // How the field reads, when its text is not plainly the number.
     readingLabel_ = new QLabel(statusBar());
@@ -260,6 +282,15 @@ void Tbrixen::createMenus() {
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("View1"));
     view->addActions({zoomInAction_, zoomOutAction_, actualSizeAction_, fitAction_});
+    view->addSeparator();
+    keyAction_ = keyDock_->toggleViewAction();
+    keyAction_->setObjectName(QStringLiteral("RoomKeyAction"));
+    keyAction_->setText(tr("Room &key"));
+    keyAction_->setShortcut(QKeySequence(Qt::Key_F2));
+    keyAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(keyAction_);
+    view->addAction(keyAction_);
+    connect(keyAction_, &QAction::toggled, this, &Tbrixen::keyShown);
     QMenu* go = menuBar()->addMenu(tr("&Go"));
     go->setObjectName(QStringLiteral("Go1"));
     go->addActions({backAction_, forwardAction_, randomAction_});
@@ -271,8 +302,9 @@ void Tbrixen::createMenus() {
 void Tbrixen::setTabOrderOfControls() {
     // From the field through the buttons to the map; the panel takes no focus.
     buttonRow_->setFocusPolicy(Qt::NoFocus);
-    QWidget* const chain[] = {numberField_,  makeButton_, previousButton_, nextButton_,
-                              randomButton_, saveButton_, exitButton_,     mapScroller_};
+    QWidget* const chain[] = {numberField_, makeButton_,   previousButton_,
+                              nextButton_,  randomButton_, saveButton_,
+                              exitButton_,  mapScroller_,  keyText_};
     for (std::size_t i = 1; i < std::size(chain); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     }

@@ -183,6 +183,7 @@ TEST_F(KeyboardTest, RecentMapsListTheLatestFirstAndOpenThem) {
 }
 
 TEST_F(KeyboardTest, TabReachesEveryControlInOrderEachWithANameForScreenReaders) {
+    settle();  // the rooms are counted just after the map is on show
     const QStringList expected{"dungeonNo",    "MakeButton", "PrevButton", "NextButton",
                                "RandomButton", "SaveBtn",    "ExitBtn",    "MapScroller"};
     QStringList order;
@@ -206,8 +207,7 @@ TEST_F(KeyboardTest, TabReachesEveryControlInOrderEachWithANameForScreenReaders)
     EXPECT_EQ(names.mid(0, 7).join(", ").toStdString(),
               "Dungeon number, Make, Previous map, Next map, Random map, Save, Exit");
     // The map names its number and how many rooms it has.
-    const MadeMap one = makeMap(1, exportName(1));
-    const auto rooms = model::buildMapModel(*one.draw, 1, exportName(1)).rooms.size();
+    const auto rooms = model::buildMapModel(1, exportName(1)).rooms.size();
     EXPECT_EQ(names[7], QStringLiteral("Map kvDun1, %1 rooms").arg(rooms));
     field()->setText("12");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(child("SaveBtn"))->text(QAccessible::Name),

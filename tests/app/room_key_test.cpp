@@ -1,0 +1,186 @@
+// The room key beside the map: View, Room key (F2) shows the room key file of
+// the map on show, as torvane-cli writes it; a section chosen in the key
+// marks its rooms on the map, and a room clicked on the map brings its
+// section to the top of the key.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/room_key_panel.h"
+#include "model/map_model.h"
+#include "pictures/map_names.h"
+#include "window_fixture.h"
+
+namespace torvane::app {
+namespace {
+
+using namespace window_test;
+
+// torvane-cli export N FILE.md, read back.
+QString cliRoomKey(std::int32_t number) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("key.md");
+    QProcess cli;
+    cli.start(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"),
+              {"export", QString::number(number), file});
+    if (!cli.waitForFinished(60000) || cli.exitCode() != 0) {
+        return QStringLiteral("(torvane-cli failed: %1)")
+            .arg(QString::fromLocal8Bit(cli.readAllStandardError()));
+    }
+    return QString::fromUtf8(readAll(file));
+}
+
+class RoomKeyTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        showWindow();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    QDockWidget* panel() const { return child<QDockWidget>("RoomKeyPanel"); }
+    RoomKeyText* key() const { return child<RoomKeyText>("RoomKey"); }
+    RoomMark* mark() const { return child<RoomMark>("RoomMark"); }
+    void pressF2() {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        settle();
+    }
+    void make(std::int32_t number) {
+        field()->setText(QString::number(number));
+        click("MakeButton");
+        settle();
+    }
+    // The rooms' frames on the sheet, as the model of the map places them.
+    std::vector<QRect> framesOf(std::int32_t number, const std::vector<int>& rooms) const {
+        std::vector<QRect> frames;
+        for (const model::Room& room : model::buildMapModel(number, exportName(number)).rooms) {
+            if (std::find(rooms.begin(), rooms.end(), room.number) != rooms.end()) {
+                frames.push_back(sheetRectOf(room));
+            }
+        }
+        return frames;
+    }
+    QTextBlock headingOf(int room) const {
+        for (QTextBlock b = key()->document()->firstBlock(); b.isValid(); b = b.next()) {
+            const std::vector<int> rooms = roomsOfHeading(b.text());
+            if (std::find(rooms.begin(), rooms.end(), room) != rooms.end()) {
+                return b;
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(RoomKeyTest, F2ShowsTheKeyFileOfTheMapOnShowAndEveryMakeUpdatesIt) {
+    EXPECT_FALSE(panel()->isVisible()) << "hidden at first";
+    const int narrow = window_->width();
+    pressF2();
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(key()->toPlainText(), cliRoomKey(1));
+    EXPECT_GT(window_->width(), narrow) << "the window grows for the key";
+    EXPECT_TRUE(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+    EXPECT_EQ(child<QScrollArea>("MapScroller")->viewport()->width() >= 500, true)
+        << "the map keeps its room";
+    make(42);
+    EXPECT_EQ(key()->toPlainText(), cliRoomKey(42));
+    EXPECT_EQ(panel()->windowTitle(), "Room key of kvDun42");
+    // Made while hidden, shown when the key comes back.
+    pressF2();
+    EXPECT_FALSE(panel()->isVisible());
+    make(1000001);
+    pressF2();
+    EXPECT_EQ(key()->toPlainText(), cliRoomKey(1000001));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(RoomKeyTest, ASectionChosenInTheKeyMarksItsRoomsOnTheMap) {
+    make(42);
+    pressF2();
+    struct Row {
+        int room;                // a room the section names
+        std::vector<int> rooms;  // every room it names
+    };
+    // Map 42's key has a section of one room and one of two rooms.
+    const Row rows[] = {{1, {1}}, {3, {2, 3}}, {7, {7, 8, 9}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.room);
+        const QTextBlock heading = headingOf(row.room);
+        ASSERT_TRUE(heading.isValid());
+        // The cursor elsewhere, the section scrolled to the top of the key.
+        key()->setTextCursor(QTextCursor(key()->document()));
+        key()->verticalScrollBar()->setValue(heading.firstLineNumber());
+        settle();
+        // Clicked a little into the section's first line of text.
+        const QPoint at =
+            key()->cursorRect(QTextCursor(heading.next().next())).center() + QPoint(3, 0);
+        QTest::mouseClick(key()->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_EQ(mark()->marked(), framesOf(42, row.rooms));
+        EXPECT_TRUE(mark()->isVisible());
+    }
+    // A new map clears the mark.
+    make(43);
+    EXPECT_FALSE(mark()->isVisible());
+}
+
+TEST_F(RoomKeyTest, ARoomClickedOnTheMapBringsItsSectionToTheTopOfTheKey) {
+    make(42);
+    pressF2();
+    auto* view = child("PaintBox1");
+    for (const int room : {22, 3, 1}) {
+        SCOPED_TRACE(room);
+        const std::vector<QRect> frame = framesOf(42, {room});
+        ASSERT_EQ(frame.size(), 1u);
+        auto* scroller = child<QScrollArea>("MapScroller");
+        scroller->ensureVisible(frame[0].center().x(), frame[0].center().y());
+        settle();
+        QTest::mouseClick(view, Qt::LeftButton, {}, frame[0].center());
+        settle();
+        const QTextBlock heading = headingOf(room);
+        ASSERT_TRUE(heading.isValid());
+        EXPECT_EQ(key()->textCursor().block().text(), heading.text());
+        // At the top of the key, unless the key ends before it could be.
+        const QRectF shown = key()->cursorRect();
+        EXPECT_LT(shown.top(), key()->viewport()->height() / 2) << shown.top();
+        const std::vector<int> rooms = roomsOfHeading(heading.text());
+        EXPECT_EQ(mark()->marked(), framesOf(42, rooms)) << "its whole section is marked";
+    }
+    // A click outside every room clears the mark.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(mark()->isVisible());
+}
+
+TEST(RoomKeyHeadings, NameTheRoomsOfTheirSection) {
+    struct Row {
+        const char* line;
+        std::vector<int> rooms;
+    };
+    const Row rows[] = {
+        {"## Room 4", {4}},
+        {"## Rooms 2 and 3", {2, 3}},
+        {"## Rooms 7, 8 and 9", {7, 8, 9}},
+        {"## Room 12: a guard post for 3", {12}},
+        {"## Rooms 10 and 11 (level 2)", {10, 11}},
+        {"## Room 40", {40}},
+        {"# kvDun42", {}},
+        {"- west, 1.5 squares from the north end: door to room 6", {}},
+        {"Room 5", {}},
+        {"## Corridor A", {}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(roomsOfHeading(QString::fromUtf8(row.line)), row.rooms) << row.line;
+    }
+}
+
+}  // namespace
+}  // namespace torvane::app
