@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/start_arguments.h"
 #include "console/messages.h"
+#include "files/temporary_names.h"
 #include "platform/heap_reuse.h"
 #include "platform/standard_descriptors.h"
 
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     // A file size limit then fails the write with EFBIG, which the save
     // reports, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An interrupt, termination or hang-up removes the temporary names of the
+    // files being written before the program ends.
+    torvane::exporting::removeTemporariesOnSignals();
     torvane::exporting::installMessageFilter();
     QApplication application(argc, argv);
     // What is left once Qt has taken its own options (-platform, -style, ...).

@@ -8,6 +8,7 @@
 
 #include "cli/export_command.h"
 #include "console/messages.h"
+#include "files/temporary_names.h"
 #include "platform/heap_reuse.h"
 #include "platform/standard_descriptors.h"
 
@@ -48,5 +49,8 @@ int main(int argc, char** argv) {
     // A file size limit then fails the write with EFBIG, which is reported,
     // instead of ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An interrupt, termination or hang-up removes the temporary names of the
+    // files being written before the program ends.
+    torvane::exporting::removeTemporariesOnSignals();
     return torvane::cli::runMain(argc, argv);
 }

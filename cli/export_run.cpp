@@ -2,13 +2,17 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "cli/batch_memory.h"
 #include "cli/batch_support.h"
 #include "cli/export_command.h"
 #include "console/messages.h"
 #include "console/standard_output.h"
+#include "files/file_group.h"
+#include "files/temporary_names.h"
 #include "pictures/map_names.h"
 #include "pictures/picture_files.h"
 
@@ -26,10 +30,23 @@ bool makeFolder(const QByteArray& folder) {
     return true;
 }
 
-// Writes the map of `number` to `fileName` (bytes), as `write` says.
-std::optional<exporting::SaveFailure> saveOne(std::int32_t number, const QByteArray& fileName,
-                                              const ExportOutput& output,
-                                              exporting::WriteOptions write) {
+// A failure as export reports it: an existing file with the hint.
+exporting::SaveFailure reported(exporting::SaveFailure failure) {
+    if (failure.alreadyThere) {
+        failure.message += QStringLiteral("; use --force to replace it");
+    }
+    return failure;
+}
+
+// Makes the map of `number` and encodes it into `file`, made for `fileName`
+// (bytes, the name messages give): completed, not named yet. A target that
+// may not be written is refused before the map is made.
+std::optional<exporting::SaveFailure> drawInto(exporting::CheckedFile& file, std::int32_t number,
+                                               const QByteArray& fileName,
+                                               const ExportOutput& output) {
+    if (const std::optional<exporting::WriteFailure>& refused = file.failure()) {
+        return reported(exporting::saveFailure(fileName, *refused));
+    }
     try {
         // Bitmaps and PNG images are drawn from the list itself.
         const exporting::MadeMap made =
@@ -41,17 +58,22 @@ std::optional<exporting::SaveFailure> saveOne(std::int32_t number, const QByteAr
         options.map = made.draw.get();
         options.number = number;
         if (std::optional<exporting::SaveFailure> failure =
-                exporting::savePicture(*made.picture, output.format, fileName, options, write)) {
-            if (failure->alreadyThere) {
-                failure->message += QStringLiteral("; use --force to replace it");
-            }
-            return failure;
+                exporting::encodeIntoFile(file, fileName, *made.picture, output.format, options)) {
+            return reported(*failure);
         }
         return std::nullopt;
     } catch (const std::exception& e) {
         return exporting::SaveFailure{
             false, QStringLiteral("Cannot write %1: %2")
                        .arg(exporting::shownFileName(fileName), QString::fromLocal8Bit(e.what()))};
+    }
+}
+
+// Removes what runs of this program killed outright left in the folder, when
+// it may be listed.
+void removeStale(const exporting::Folder& folder) {
+    if (folder.readable()) {
+        exporting::removeStaleTemporaries(folder.fd());
     }
 }
 
@@ -85,71 +107,96 @@ struct BatchCounts {
 };
 
 int runBatch(const ExportBatch& batch, const ExportOutput& output) {
-    QByteArray folder = exporting::argumentBytes(batch.folder);
-    if (!makeFolder(folder)) {
+    QByteArray path = exporting::argumentBytes(batch.folder);
+    if (!makeFolder(path)) {
         return exitFailure;
     }
-    if (!folder.endsWith('/')) {
-        folder += '/';
+    // Opened once: every file is made and named in this folder, even if its
+    // path comes to lead elsewhere meanwhile.
+    const exporting::Folder folder(path);
+    if (const std::optional<std::string>& reason = folder.failure()) {
+        printError(QStringLiteral("cannot open the folder %1: %2")
+                       .arg(exporting::shownFileName(path), QString::fromStdString(*reason)));
+        return exitFailure;
+    }
+    removeStale(folder);
+    if (!path.endsWith('/')) {
+        path += '/';
     }
     const QByteArray extension = exporting::extensionOf(output.format).toLatin1();
     const std::int64_t total = batch.range.count();
     const int jobs = jobsToRun(batch, output);
-    // Each file is flushed with the rest once, before the summary, rather
-    // than one by one.
+    // The files are flushed in groups, each before its names are given,
+    // rather than one by one.
     const exporting::WriteOptions write{output.force, false};
+    exporting::FileGroup group(folder, exporting::FileGroup::defaultCapacity());
 
     std::atomic<std::int64_t> next{0};
     BatchCounts counts;
     std::mutex outputLock;
     ProgressBar progress(total, "files", "not written");
 
+    const auto failed = [&](const exporting::SaveFailure& failure) {
+        ++(failure.alreadyThere ? counts.existing : counts.failed);
+        ++counts.done;
+        const std::lock_guard lock(outputLock);
+        progress.clear();
+        printError(failure.message);
+    };
+    const auto named = [&](const std::vector<exporting::FileGroup::Named>& files) {
+        for (const exporting::FileGroup::Named& file : files) {
+            if (file.failure) {
+                failed(reported(exporting::saveFailure(path + file.name, *file.failure)));
+            } else {
+                ++counts.written;
+                ++counts.done;
+            }
+        }
+    };
     // Each thread takes the next number, makes its map and writes its file.
     const auto work = [&] {
         for (std::int64_t i = next++; i < total; i = next++) {
             const auto number = static_cast<std::int32_t>(batch.range.from + i);
-            const QByteArray fileName =
-                folder + QByteArray::fromStdString(exporting::exportName(number)) + extension;
+            const QByteArray name =
+                QByteArray::fromStdString(exporting::exportName(number)) + extension;
+            auto file = std::make_unique<exporting::CheckedFile>(folder, name, write);
             if (const std::optional<exporting::SaveFailure> failure =
-                    saveOne(number, fileName, output, write)) {
-                ++(failure->alreadyThere ? counts.existing : counts.failed);
-                const std::lock_guard lock(outputLock);
-                progress.clear();
-                printError(failure->message);
+                    drawInto(*file, number, path + name, output)) {
+                failed(*failure);
             } else {
-                ++counts.written;
+                named(group.add(name, std::move(file)));
             }
-            ++counts.done;
         }
     };
     const ThreadsStarted started = runOnThreads(jobs, outputLock, work, [&] {
         progress.draw(counts.done, counts.failed + counts.existing);
     });
+    named(group.finish());
     progress.clear();
     if (!started.failure.empty()) {
         printError(threadsMessage(started, jobs));
     }
-    int status = counts.written == total ? exitOk : exitFailure;
-    if (counts.written > 0) {
-        if (const std::optional<std::string> reason = exporting::syncFolder(folder)) {
-            printError(QStringLiteral("cannot flush the files in %1 to the disk: %2")
-                           .arg(exporting::shownFileName(folder), QString::fromStdString(*reason)));
-            status = exitFailure;
-        }
-    }
     printOut("wrote " + std::to_string(counts.written.load()) + " of " + std::to_string(total) +
              " files: " + std::to_string(counts.failed.load()) + " failed, " +
              std::to_string(counts.existing.load()) + " already there\n");
-    return status;
+    return counts.written == total ? exitOk : exitFailure;
 }
 
 }  // namespace
 
 std::optional<QString> exportOne(std::int32_t number, const QString& fileName,
                                  const ExportOutput& output) {
-    if (std::optional<exporting::SaveFailure> failure =
-            saveOne(number, exporting::argumentBytes(fileName), output, {output.force, true})) {
+    const QByteArray path = exporting::argumentBytes(fileName);
+    const exporting::SplitPath split = exporting::splitPath(path);
+    const exporting::Folder folder(split.folder);
+    removeStale(folder);
+    exporting::CheckedFile file(folder, split.name, {output.force, true});
+    if (const std::optional<exporting::SaveFailure> failure =
+            drawInto(file, number, path, output)) {
         return failure->message;
+    }
+    if (const std::optional<exporting::WriteFailure> failure = file.giveName()) {
+        return reported(exporting::saveFailure(path, *failure)).message;
     }
     return std::nullopt;
 }

@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string_view>
 #include <utility>
 
@@ -56,33 +54,87 @@ std::optional<std::string> refusedAt(int folderFd, const char* name, const struc
     return std::nullopt;
 }
 
-// A fresh name for a temporary file: hidden, short whatever the target's
-// name, and unlikely to be taken (O_EXCL makes sure).
-QByteArray temporaryName() {
-    static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 random{std::random_device{}()};
-    char name[64];
-    std::snprintf(name, sizeof name, ".torvane-%ld-%u-%08x.tmp", static_cast<long>(getpid()),
-                  counter++, static_cast<unsigned>(random()));
-    return QByteArray(name);
+// A file made without a name is given one by linking its entry in
+// /proc/self/fd, which any user may do (linking the descriptor itself takes
+// a privilege). Without /proc, files are made under a temporary name.
+bool canLinkUnnamedFiles() {
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+bool isFolderName(const QByteArray& name) {
+    return name.isEmpty() || name == "." || name == "..";
 }
 
 }  // namespace
 
-CheckedFile::CheckedFile(QByteArray target, WriteOptions options)
-    : target_(std::move(target)), options_(options) {
-    const qsizetype slash = target_.lastIndexOf('/');
-    folder_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target_.left(slash);
-    name_ = target_.mid(slash + 1);
-    if (name_.isEmpty() || name_ == "." || name_ == "..") {
+Folder::Folder(const QByteArray& path) {
+    const char* where = path.isEmpty() ? "." : path.constData();
+    fd_ = ::open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    readable_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EACCES) {
+        // Writable but not listable: files can still be made and named in it.
+        fd_ = ::open(where, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd_ < 0) {
+        failure_ = systemReason(errno);
+    }
+}
+
+Folder::~Folder() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+SplitPath splitPath(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    return {slash < 0    ? QByteArray(".")
+            : slash == 0 ? QByteArray("/")
+                         : target.left(slash),
+            target.mid(slash + 1)};
+}
+
+CheckedFile::CheckedFile(QByteArray target, WriteOptions options) : options_(options) {
+    SplitPath split = splitPath(target);
+    name_ = std::move(split.name);
+    if (isFolderName(name_)) {
         fail("it is a folder");
         return;
     }
-    folderFd_ = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) {
-        fail(errno);
+    ownFolder_ = std::make_unique<Folder>(split.folder);
+    if (ownFolder_->failure()) {
+        fail(*ownFolder_->failure());
         return;
     }
+    folderFd_ = ownFolder_->fd();
+    folderReadable_ = ownFolder_->readable();
+    start();
+}
+
+CheckedFile::CheckedFile(const Folder& folder, QByteArray name, WriteOptions options)
+    : name_(std::move(name)), options_(options) {
+    if (isFolderName(name_) || name_.contains('/')) {
+        fail("it is a folder");
+        return;
+    }
+    if (folder.failure()) {
+        fail(*folder.failure());
+        return;
+    }
+    folderFd_ = folder.fd();
+    folderReadable_ = folder.readable();
+    start();
+}
+
+CheckedFile::~CheckedFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    removeTemporary();
+}
+
+void CheckedFile::start() {
     // What is there now: a symlink is looked at itself, never followed, and
     // a dangling one counts as an existing file.
     struct stat there {};
@@ -103,27 +155,71 @@ CheckedFile::CheckedFile(QByteArray target, WriteOptions options)
         fail(errno);
         return;
     }
+    makeFile();
+}
+
+bool CheckedFile::makeFile() {
+    if (!canLinkUnnamedFiles()) {
+        return true;  // made under a temporary name when its first bytes are ready
+    }
+    const mode_t mode = carried_ ? carried_->mode : 0666;
+    fd_ = openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0) {
+        anonymous_ = true;
+        takeCarried();
+        return !failure_;
+    }
+    // A file system that cannot make a file without a name (or a kernel that
+    // predates such files) says so in one of these ways; anything else
+    // would stop a named file as well.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        return true;
+    }
+    fail(errno);
+    return false;
+}
+
+bool CheckedFile::makeNamedFile() {
+    const mode_t mode = carried_ ? carried_->mode : 0666;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = temporaryName();
+        // Listed before it exists, so that a signal never finds it unlisted.
+        registered_ = std::make_unique<RegisteredName>(folderFd_, temporary_);
         fd_ = openat(folderFd_, temporary_.constData(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0 && errno != EEXIST) {
-            break;
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd_ < 0) {
+            const int error = errno;
+            registered_.reset();
+            temporary_.clear();
+            if (error != EEXIST) {
+                fail(error);
+                return false;
+            }
         }
     }
     if (fd_ < 0) {
-        temporary_.clear();
-        fail(errno);
+        fail(EEXIST);
+        return false;
     }
+    takeCarried();
+    return !failure_;
 }
 
-CheckedFile::~CheckedFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+void CheckedFile::takeCarried() {
+    if (!carried_) {
+        return;
     }
-    removeTemporary();
-    if (folderFd_ >= 0) {
-        ::close(folderFd_);
+    // The owner first: a change of owner clears the set-id bits that the
+    // permission bits could otherwise carry. Only root may give a file away;
+    // anyone else replaces it with a file of their own. The file was made
+    // with the old file's bits less the umask, never more; now it has them.
+    struct stat made {};
+    if (fstat(fd_, &made) == 0 && (made.st_uid != carried_->uid || made.st_gid != carried_->gid) &&
+        fchown(fd_, carried_->uid, carried_->gid) != 0 && errno != EPERM) {
+        fail(errno);
+    }
+    if (!failure_ && fchmod(fd_, carried_->mode) != 0) {
+        fail(errno);
     }
 }
 
@@ -142,15 +238,26 @@ void CheckedFile::removeTemporary() {
         unlinkat(folderFd_, temporary_.constData(), 0);
     }
     temporary_.clear();
+    registered_.reset();
+}
+
+bool CheckedFile::writeOut(const char* data, std::size_t size) {
+    if (fd_ < 0 && !makeNamedFile()) {
+        return false;
+    }
+    if (const std::optional<std::string> error = writeAllTo(fd_, data, size)) {
+        fail(*error);
+        return false;
+    }
+    return true;
 }
 
 bool CheckedFile::flushBuffer() {
     if (failure_) {
         return false;
     }
-    if (const std::optional<std::string> error =
-            writeAllTo(fd_, buffer_.constData(), static_cast<std::size_t>(buffer_.size()))) {
-        fail(*error);
+    if (!buffer_.isEmpty()) {
+        writeOut(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));
     }
     buffer_.clear();
     return !failure_;
@@ -168,11 +275,7 @@ bool CheckedFile::write(const char* data, std::size_t size) {
         }
     }
     if (size >= bufferBytes) {
-        if (const std::optional<std::string> error = writeAllTo(fd_, data, size)) {
-            fail(*error);
-            return false;
-        }
-        return true;
+        return writeOut(data, size);
     }
     if (buffer_.capacity() < static_cast<qsizetype>(bufferBytes)) {
         buffer_.reserve(static_cast<qsizetype>(bufferBytes));
@@ -181,36 +284,42 @@ bool CheckedFile::write(const char* data, std::size_t size) {
     return true;
 }
 
-std::optional<WriteFailure> CheckedFile::commit() {
+std::optional<WriteFailure> CheckedFile::complete() {
+    if (completed_) {
+        return failure_;
+    }
+    completed_ = true;
     flushBuffer();
-    if (!failure_ && carried_) {
-        // The owner first: a change of owner clears the set-id bits that the
-        // permission bits could otherwise carry. Only root may give a file
-        // away; anyone else replaces it with a file of their own.
-        struct stat made {};
-        if (fstat(fd_, &made) == 0 &&
-            (made.st_uid != carried_->uid || made.st_gid != carried_->gid) &&
-            fchown(fd_, carried_->uid, carried_->gid) != 0 && errno != EPERM) {
-            fail(errno);
-        }
-        if (!failure_ && fchmod(fd_, carried_->mode) != 0) {
-            fail(errno);
-        }
+    // A file waiting in a batch's group holds no memory.
+    buffer_ = QByteArray();
+    if (!failure_ && fd_ < 0) {
+        makeNamedFile();  // an empty file
     }
     if (!failure_ && options_.syncEach && fsync(fd_) != 0) {
         fail(errno);
     }
     if (!failure_ && !options_.syncEach) {
         // Only started, not waited for: the disk writes this file while the
-        // batch makes the next ones, and the batch's syncFolder waits for it
+        // batch makes the next ones, and the group's one flush waits for it
         // and reports a failure. A file system that cannot start it early
-        // leaves it to syncFolder. 200 bitmaps on 8 jobs took 0.77 to 0.95 s
+        // leaves it to that flush. 200 bitmaps on 8 jobs took 0.77 to 0.95 s
         // with it, 0.91 to 1.19 s without (three runs each); the disk takes
         // 0.7 s for their 200 MB whatever the jobs.
         sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
-    if (fd_ >= 0) {
-        // A file system may report a failed write only when the file closes.
+    return failure_;
+}
+
+std::optional<WriteFailure> CheckedFile::commit() {
+    complete();
+    return giveName();
+}
+
+std::optional<WriteFailure> CheckedFile::giveName() {
+    complete();
+    if (!failure_ && !anonymous_ && fd_ >= 0) {
+        // A file system may report a failed write only when the file closes:
+        // before the name, for the file systems that need a named file.
         if (::close(fd_) != 0 && errno != EINTR) {
             fail(errno);
         }
@@ -223,17 +332,49 @@ std::optional<WriteFailure> CheckedFile::commit() {
     }
     removeTemporary();
     if (!failure_ && options_.syncEach) {
-        // The new name itself, so that it survives a crash. Some file
-        // systems cannot flush a folder; the file's data is flushed already.
-        if (fsync(folderFd_) != 0 && errno != EINVAL && errno != EROFS) {
-            fail(errno);
-        }
+        syncFolder();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     return failure_;
 }
 
+void CheckedFile::syncFolder() {
+    // The new name itself, so that it survives a crash. Some file systems
+    // cannot flush a folder; the file's data is flushed already. A folder
+    // that may not be read cannot be flushed by itself: its file system is.
+    if (folderReadable_) {
+        if (fsync(folderFd_) != 0 && errno != EINVAL && errno != EROFS) {
+            fail(errno);
+        }
+        return;
+    }
+    const int fd = fd_ >= 0 ? fd_
+                            : openat(folderFd_, name_.constData(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && syncfs(fd) != 0) {
+        fail(errno);
+    }
+    if (fd >= 0 && fd != fd_) {
+        ::close(fd);
+    }
+}
+
+std::optional<WriteFailure> CheckedFile::linkAs(const char* name) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+    if (linkat(AT_FDCWD, path, folderFd_, name, AT_SYMLINK_FOLLOW) == 0) {
+        return std::nullopt;
+    }
+    if (errno == EEXIST) {
+        return WriteFailure{true, "it exists"};
+    }
+    return WriteFailure{false, systemReason(errno)};
+}
+
 std::optional<WriteFailure> CheckedFile::commitName() {
-    const char* from = temporary_.constData();
     const char* to = name_.constData();
     if (options_.replace) {
         // Looked at again: what is there may have changed while writing.
@@ -243,9 +384,27 @@ std::optional<WriteFailure> CheckedFile::commitName() {
                 return WriteFailure{false, *kind};
             }
         }
+        if (anonymous_) {
+            // A link cannot replace a name: the file takes a temporary name
+            // for as long as the rename takes.
+            for (int attempt = 0; attempt < 100 && temporary_.isEmpty(); ++attempt) {
+                temporary_ = temporaryName();
+                registered_ = std::make_unique<RegisteredName>(folderFd_, temporary_);
+                if (const std::optional<WriteFailure> failure = linkAs(temporary_.constData())) {
+                    registered_.reset();
+                    temporary_.clear();
+                    if (!failure->alreadyThere) {
+                        return failure;
+                    }
+                }
+            }
+            if (temporary_.isEmpty()) {
+                return WriteFailure{false, systemReason(EEXIST)};
+            }
+        }
         // A rename replaces the name, a symlink included, and never writes
         // through it.
-        if (renameat(folderFd_, from, folderFd_, to) != 0) {
+        if (renameat(folderFd_, temporary_.constData(), folderFd_, to) != 0) {
             return WriteFailure{false, systemReason(errno)};
         }
         temporary_.clear();
@@ -254,6 +413,10 @@ std::optional<WriteFailure> CheckedFile::commitName() {
     // The name is taken only while it is free, in one step: two writers never
     // replace each other's files, and a file that appeared while this one was
     // written stays.
+    if (anonymous_) {
+        return linkAs(to);
+    }
+    const char* from = temporary_.constData();
     if (renameat2(folderFd_, from, folderFd_, to, RENAME_NOREPLACE) == 0) {
         temporary_.clear();
         return std::nullopt;
@@ -321,20 +484,6 @@ std::optional<std::string> makeFolders(const QByteArray& folder) {
         return systemReason(error);
     }
     return std::nullopt;
-}
-
-std::optional<std::string> syncFolder(const QByteArray& folder) {
-    const int fd =
-        ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return systemReason(errno);
-    }
-    std::optional<std::string> reason;
-    if (syncfs(fd) != 0) {
-        reason = systemReason(errno);
-    }
-    ::close(fd);
-    return reason;
 }
 
 }  // namespace torvane::exporting

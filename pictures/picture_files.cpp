@@ -11,34 +11,46 @@ QString shownFileName(const QByteArray& fileName) {
     return escapeControls(argumentText(fileName));
 }
 
-std::optional<SaveFailure> savePicture(const platform::Picture& picture, PictureFormat format,
-                                       const QByteArray& fileName, const ExportOptions& options,
-                                       WriteOptions write) {
+SaveFailure saveFailure(const QByteArray& fileName, const WriteFailure& failure) {
     const QString shown = shownFileName(fileName);
-    const auto failed = [&](const std::string& reason) {
-        return SaveFailure{false, QStringLiteral("Cannot write %1: %2")
-                                      .arg(shown, escapeControls(QString::fromStdString(reason)))};
-    };
+    if (failure.alreadyThere) {
+        return SaveFailure{true, QStringLiteral("%1 exists").arg(shown)};
+    }
+    return SaveFailure{false,
+                       QStringLiteral("Cannot write %1: %2")
+                           .arg(shown, escapeControls(QString::fromStdString(failure.reason)))};
+}
+
+std::optional<SaveFailure> encodeIntoFile(CheckedFile& file, const QByteArray& fileName,
+                                          const platform::Picture& picture, PictureFormat format,
+                                          const ExportOptions& options) {
     // A target that may not be written is refused before anything is made.
-    CheckedFile file(fileName, write);
     if (const std::optional<WriteFailure>& refused = file.failure()) {
-        if (refused->alreadyThere) {
-            return SaveFailure{true, QStringLiteral("%1 exists").arg(shown)};
-        }
-        return failed(refused->reason);
+        return saveFailure(fileName, *refused);
     }
     try {
         CheckedFileDevice device(file);
         encodePictureInto(device, picture, format, options);
     } catch (const std::exception& e) {
-        // The temporary file goes with `file`; the old one stays.
-        return failed(e.what());
+        // Nothing is left of the new file; the old one stays.
+        return saveFailure(fileName, WriteFailure{false, e.what()});
     }
-    if (const std::optional<WriteFailure> failure = file.commit()) {
-        if (failure->alreadyThere) {
-            return SaveFailure{true, QStringLiteral("%1 exists").arg(shown)};
-        }
-        return failed(failure->reason);
+    if (const std::optional<WriteFailure> failure = file.complete()) {
+        return saveFailure(fileName, *failure);
+    }
+    return std::nullopt;
+}
+
+std::optional<SaveFailure> savePicture(const platform::Picture& picture, PictureFormat format,
+                                       const QByteArray& fileName, const ExportOptions& options,
+                                       WriteOptions write) {
+    CheckedFile file(fileName, write);
+    if (std::optional<SaveFailure> failure =
+            encodeIntoFile(file, fileName, picture, format, options)) {
+        return failure;
+    }
+    if (const std::optional<WriteFailure> failure = file.giveName()) {
+        return saveFailure(fileName, *failure);
     }
     return std::nullopt;
 }

@@ -20,11 +20,20 @@ struct SaveFailure {
     QString message;
 };
 
+// The failure of a file as its one line: "<file> exists" when something was
+// there already, "Cannot write <file>: <reason>" otherwise.
+SaveFailure saveFailure(const QByteArray& fileName, const WriteFailure& failure);
+
+// Encodes the picture into `file`, made for `fileName` (the name messages
+// give), and completes it: every byte written and counted, not yet named.
+std::optional<SaveFailure> encodeIntoFile(CheckedFile& file, const QByteArray& fileName,
+                                          const platform::Picture& picture, PictureFormat format,
+                                          const ExportOptions& options);
+
 // Encodes the picture straight into a checked file at `fileName` (bytes, as
 // the user gave them): every byte counted, flushed, and only then given the
 // name, so a failure leaves the old file byte for byte. `write` says whether
-// a file or symlink at the target is replaced, and whether this file is
-// flushed by itself or by the batch's syncFolder.
+// a file or symlink at the target is replaced.
 std::optional<SaveFailure> savePicture(const platform::Picture& picture, PictureFormat format,
                                        const QByteArray& fileName, const ExportOptions& options,
                                        WriteOptions write);

@@ -17,7 +17,8 @@ build_packages=(
   zlib1g-dev libssl-dev
 )
 # Independent readers of the files Torvane writes: libwmf and ImageMagick for
-# metafiles, poppler for PDF; and clang-format for the check of the layout.
+# metafiles, poppler for PDF; clang-format for the check of the layout; strace
+# for the order of a batch's flushes and names.
 # libwmf only recommends its fonts (without them it draws nothing at all), and
 # ImageMagick's metafile coder lives in the "extra" coders, which it only
 # recommends too; as recommendations are not installed, both are named here.
@@ -35,9 +36,11 @@ test_packages=(
   man-db groff-base bsdextrautils
   bash-completion zsh fish
   dpkg-dev file lintian debootstrap
+  strace
 )
-# The benchmarks time rot-js (from the npm registry) with node.
-bench_packages=(nodejs npm)
+# The benchmarks time rot-js (from the npm registry) with node; hyperfine
+# times whole command lines (a batch of files) against each other.
+bench_packages=(nodejs npm hyperfine)
 # The browser page: emscripten, whose optimiser needs acorn, and zlib's C
 # sources for its PNG writer, which binutils-source ships whole. Its tests
 # drive Debian's chromium from node (npm fetches the driver).

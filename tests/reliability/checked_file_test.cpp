@@ -10,11 +10,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +26,8 @@
 #include <vector>
 
 #include "files/checked_file.h"
+#include "files/file_group.h"
+#include "files/temporary_names.h"
 #include "obstacles.h"
 
 namespace torvane::exporting {
@@ -95,15 +99,30 @@ class CheckedFileTest : public ::testing::Test {
 };
 
 TEST_F(CheckedFileTest, WritesEveryByteUnderTheNameAndLeavesNoTemporaryFile) {
-    for (const bool syncEach : {true, false}) {
-        SCOPED_TRACE(syncEach ? "synced per file" : "synced once after");
-        const QByteArray target = path(syncEach ? "kvDun1.bmp" : "kvDun2.bmp");
-        EXPECT_EQ(save(target, newBytes, {false, syncEach}), std::nullopt);
-        EXPECT_EQ(readBytes(target), newBytes);
+    const QByteArray target = path("kvDun1.bmp");
+    EXPECT_EQ(save(target, newBytes), std::nullopt);
+    EXPECT_EQ(readBytes(target), newBytes);
+    // A batch's files, named in a group after one flush: none has its name
+    // before the group is named, each has it after.
+    const exporting::Folder folder(QFile::encodeName(dir_.path()));
+    {
+        exporting::FileGroup group(folder, 3);
+        for (const char* name : {"kvDun2.bmp", "kvDun3.bmp"}) {
+            auto file = std::make_unique<CheckedFile>(folder, name, WriteOptions{false, false});
+            file->write(newBytes + name);
+            ASSERT_EQ(file->complete(), std::nullopt);
+            EXPECT_TRUE(group.add(name, std::move(file)).empty());
+        }
+        EXPECT_EQ(namesIn(QFile::encodeName(dir_.path())), std::vector<std::string>{"kvDun1.bmp"});
+        const std::vector<exporting::FileGroup::Named> named = group.finish();
+        ASSERT_EQ(named.size(), 2u);
+        for (const exporting::FileGroup::Named& file : named) {
+            EXPECT_EQ(file.failure, std::nullopt) << file.name.constData();
+            EXPECT_EQ(readBytes(path(file.name.constData())), newBytes + file.name);
+        }
     }
-    EXPECT_EQ(exporting::syncFolder(QFile::encodeName(dir_.path())), std::nullopt);
     EXPECT_EQ(namesIn(QFile::encodeName(dir_.path())),
-              (std::vector<std::string>{"kvDun1.bmp", "kvDun2.bmp"}));
+              (std::vector<std::string>{"kvDun1.bmp", "kvDun2.bmp", "kvDun3.bmp"}));
 }
 
 TEST_F(CheckedFileTest, TheNameIsTheBytesGiven) {
@@ -378,6 +397,103 @@ TEST_F(CheckedFileTest, AFullDiskOrAFileSizeLimitMidwayKeepsTheOldFile) {
             EXPECT_EQ(readBytes(target), oldBytes);
             EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kvDun9.bmp"});
         }
+    }
+}
+
+// The files this process holds open in `folder` that are not `except`:
+// a file being written, under a name or none.
+std::vector<int> descriptorsInto(const QByteArray& folder, const QByteArray& except) {
+    std::vector<int> fds;
+    struct stat skipped {};
+    stat(except.constData(), &skipped);
+    for (const std::string& fd : namesIn("/proc/self/fd")) {
+        char link[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + fd).c_str(), link, sizeof link - 1);
+        struct stat there {};
+        if (n > 0 && QByteArray(link, n).startsWith(folder + "/") &&
+            fstat(std::stoi(fd), &there) == 0 && S_ISREG(there.st_mode) &&
+            there.st_ino != skipped.st_ino) {
+            fds.push_back(std::stoi(fd));
+        }
+    }
+    return fds;
+}
+
+TEST_F(CheckedFileTest, TheNewFileHasNoNameAndItsFinalModeWhileItIsWritten) {
+    const QByteArray folder = QFile::encodeName(dir_.path());
+    const QByteArray target = path("private.dd2vtt");
+    writeBytes(target, oldBytes);
+    ASSERT_EQ(chmod(target.constData(), 0600), 0);
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replacing a private file" : "a new file");
+        const QByteArray name = replace ? target : path("new.dd2vtt");
+        CheckedFile file(name, {replace, true});
+        file.write(newBytes);
+        file.write(newBytes);
+        // Nothing in the folder to open meanwhile, under any name.
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"private.dd2vtt"});
+        const std::vector<int> writing = descriptorsInto(folder, target);
+        ASSERT_EQ(writing.size(), 1u);
+        struct stat made {};
+        ASSERT_EQ(fstat(writing.front(), &made), 0);
+        const mode_t umask = ::umask(0);
+        ::umask(umask);
+        EXPECT_EQ(made.st_mode & 0777, replace ? 0600u : 0666u & ~umask);
+        EXPECT_EQ(file.commit(), std::nullopt);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(target.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_EQ(readBytes(target), newBytes + newBytes);
+}
+
+TEST(TemporaryNames, AreKnownByTheirExactForm) {
+    const struct {
+        const char* name;
+        std::optional<long> owner;
+    } rows[] = {
+        {".torvane-123-0-0badf00d.tmp", 123},
+        {".torvane-2147483647-4294967295-ffffffff.tmp", 2147483647},
+        {".torvane-2147483648-0-0badf00d.tmp", std::nullopt},
+        {".torvane-0-0-0badf00d.tmp", std::nullopt},
+        {".torvane-0123-0-0badf00d.tmp", std::nullopt},
+        {".torvane-123--0badf00d.tmp", std::nullopt},
+        {".torvane-123-0-0badf00.tmp", std::nullopt},
+        {".torvane-123-0-0BADF00D.tmp", std::nullopt},
+        {".torvane-123-0-0badf00d.tmp~", std::nullopt},
+        {"torvane-123-0-0badf00d.tmp", std::nullopt},
+        {".torvane-99999999999999999999-0-0badf00d.tmp", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(exporting::temporaryNameOwner(row.name), row.owner) << row.name;
+    }
+    const QByteArray fresh = exporting::temporaryName();
+    EXPECT_EQ(exporting::temporaryNameOwner(fresh.toStdString()), static_cast<long>(getpid()));
+}
+
+// Where a file system needs a named temporary file, a signal removes the
+// names in flight, and only those, before it ends the program.
+TEST_F(CheckedFileTest, ASignalRemovesTheTemporaryNamesInFlightAndEndsTheProgram) {
+    const QByteArray folder = QFile::encodeName(dir_.path());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const QByteArray inFlight = exporting::temporaryName();
+        const QByteArray done = exporting::temporaryName();
+        const pid_t child = fork();
+        if (child == 0) {
+            exporting::removeTemporariesOnSignals();
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+            { const exporting::RegisteredName finished(fd, done); }
+            writeBytes(folder + "/" + done, oldBytes);
+            const exporting::RegisteredName registered(fd, inFlight);
+            writeBytes(folder + "/" + inFlight, oldBytes);
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{done.toStdString()});
+        unlink((folder + "/" + done).constData());
     }
 }
 

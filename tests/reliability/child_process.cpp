@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "obstacles.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -68,6 +70,9 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
                 unsetenv(name.c_str());
             }
         }
+        if (setup.withoutFileOverride) {
+            dropFileOverrideInChild();
+        }
         for (const int fd : setup.closedDescriptors) {
             close(fd);
         }
@@ -75,7 +80,12 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
         _exit(127);
     }
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    rusage usage{};
+    bool watching = static_cast<bool>(setup.watch);
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (watching && setup.watch(pid)) {
+            watching = false;
+        }
         const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
         if (ran.count() > setup.timeoutSeconds && !result.killed) {
             kill(pid, SIGKILL);
@@ -85,6 +95,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,15 +30,21 @@ struct ChildSetup {
     // Set in the child's environment after the rest, or unset when nothing
     // (QT_QPA_PLATFORM is offscreen unless this says otherwise).
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // The child starts without the capabilities that let root write anywhere.
+    bool withoutFileOverride = false;
+    // Called with the child's pid about every 5 ms while it runs, until it
+    // returns true: to signal it, or change its files, midway.
+    std::function<bool(pid_t)> watch;
 };
 
 struct ChildRun {
-    int status = -1;      // the exit status, -1 when it did not exit
-    int signal = 0;       // the signal that ended it, if one did
-    bool killed = false;  // the time limit ended it
-    std::string out;      // captured stdout
-    std::string err;      // captured stderr
-    double seconds = 0;   // how long it ran
+    int status = -1;         // the exit status, -1 when it did not exit
+    int signal = 0;          // the signal that ended it, if one did
+    bool killed = false;     // the time limit ended it
+    std::string out;         // captured stdout
+    std::string err;         // captured stderr
+    double seconds = 0;      // how long it ran
+    long peakKilobytes = 0;  // its largest resident memory, and its children's
 };
 
 ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});

@@ -7,16 +7,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -451,6 +457,230 @@ TEST_F(CliWritesTest, AFolderThatCannotBeMadeGivesTheReason) {
         run({"export", "--from", "1", "--to", "2", "--out", file + "/maps", "--format", "svg"});
     expectOneLineFailure(result,
                          "torvane-cli: cannot make the folder " + file + "/maps: Not a directory");
+}
+
+// The names in a folder, sorted; hidden ones too.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const QString& name :
+         QDir(QFile::decodeName(folder.c_str()))
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDir::Name)) {
+        names.push_back(QFile::encodeName(name).toStdString());
+    }
+    return names;
+}
+
+bool isWholePng(const std::string& bytes) {
+    return bytes.size() > 20 && bytes.substr(1, 3) == "PNG" &&
+           bytes.substr(bytes.size() - 8, 4) == "IEND";
+}
+
+// Whether a descriptor of the process points into `folder`: it is writing a
+// file there (named or not).
+bool writesInto(pid_t pid, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string& fd : namesIn(fds)) {
+        char link[4096];
+        const ssize_t n = readlink((fds + "/" + fd).c_str(), link, sizeof link - 1);
+        if (n > 0 && std::string(link, static_cast<std::size_t>(n)).starts_with(folder + "/")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A batch of PNG images that takes a few seconds, signalled midway: it ends
+// by that signal, as it would without a handler, and leaves no temporary
+// file behind, only whole files under their names.
+TEST_F(CliWritesTest, ASignalMidwayEndsTheBatchAndLeavesNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string folder = path("signalled-" + std::to_string(signal));
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ChildSetup setup;
+        setup.watch = [&](pid_t pid) {
+            if (!writesInto(pid, folder)) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(pid, signal);
+            return true;
+        };
+        const ChildRun result = run({"export", "--from", "1", "--to", "400", "--out", folder,
+                                     "--format", "png", "--scale", "4", "--threads", "4"},
+                                    setup);
+        EXPECT_EQ(result.signal, signal) << result.status << " " << result.err;
+        for (const std::string& name : namesIn(folder)) {
+            EXPECT_EQ(name.rfind("kvDun", 0), 0u) << name;
+            EXPECT_TRUE(isWholePng(readFile(folder + "/" + name))) << name;
+        }
+    }
+}
+
+// Temporary files that a killed run left: removed by the next run into the
+// folder when they are provably its own (the exact name, a regular file of
+// this user, a process that is gone), kept otherwise.
+TEST_F(CliWritesTest, ALaterRunRemovesTheTemporaryFilesOfKilledRuns) {
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(getpid());
+    for (const bool batch : {true, false}) {
+        SCOPED_TRACE(batch ? "a batch" : "one file");
+        const std::string folder = path(batch ? "stale-batch" : "stale-one");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::vector<std::string> kept = {
+            ".torvane-" + alive + "-4-0badf00d.tmp",     // its process runs
+            ".torvane-" + dead + "-6-0badf00d.tmp.bak",  // not the name
+            ".torvane-" + dead + "-7-0BADF00D.tmp",      // not the name
+            ".torvane-0" + dead + "-8-0badf00d.tmp",     // not the name
+            "notes.txt",
+        };
+        for (const std::string& name : kept) {
+            writeFile(folder + "/" + name, oldPicture);
+        }
+        writeFile(folder + "/.torvane-" + dead + "-3-0badf00d.tmp", "");
+        writeFile(folder + "/.torvane-" + dead + "-30-deadbeef.tmp", oldPicture);
+        ASSERT_EQ(symlink("notes.txt", (folder + "/.torvane-" + dead + "-5-0badf00d.tmp").c_str()),
+                  0);
+        std::vector<std::string> expected = kept;
+        expected.push_back(".torvane-" + dead + "-5-0badf00d.tmp");  // a symlink
+        if (geteuid() == 0) {
+            const std::string others = folder + "/.torvane-" + dead + "-9-0badf00d.tmp";
+            writeFile(others, oldPicture);
+            ASSERT_EQ(chown(others.c_str(), 4321, 4321), 0);
+            expected.push_back(".torvane-" + dead + "-9-0badf00d.tmp");  // another user's
+        }
+        const ChildRun result =
+            batch ? run({"export", "--from", "1", "--to", "2", "--out", folder, "--format", "md"})
+                  : run({"export", "1", folder + "/kvDun1.md"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        expected.push_back("kvDun1.md");
+        if (batch) {
+            expected.push_back("kvDun2.md");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(folder), expected);
+    }
+}
+
+// A folder swapped for a symlink to another while the batch runs: every
+// file still lands in the folder the batch opened, none elsewhere.
+TEST_F(CliWritesTest, ABatchWritesIntoTheFolderItOpenedWhateverItsPathComesToName) {
+    const std::string folder = path("out");
+    const std::string moved = path("moved");
+    const std::string elsewhere = path("elsewhere");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    bool swapped = false;
+    ChildSetup setup;
+    setup.watch = [&](pid_t pid) {
+        if (!writesInto(pid, folder)) {
+            return false;
+        }
+        swapped = rename(folder.c_str(), moved.c_str()) == 0 &&
+                  symlink(elsewhere.c_str(), folder.c_str()) == 0;
+        return true;
+    };
+    constexpr int maps = 150;
+    const ChildRun result = run({"export", "--from", "1", "--to", std::to_string(maps), "--out",
+                                 folder, "--format", "png", "--scale", "3", "--threads", "2"},
+                                setup);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(moved).size(), static_cast<std::size_t>(maps));
+}
+
+// The programs on PATH, for the tests that need one.
+std::string programOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    for (const QString& folder : QString::fromLocal8Bit(path ? path : "").split(':')) {
+        const std::string candidate = QFile::encodeName(folder).toStdString() + "/" + name;
+        if (!folder.isEmpty() && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
+// A batch names no file before its data is on the disk: traced, its calls
+// flush the file system (syncfs) before the first name is given, and flush
+// again after the last, so that a power loss in between leaves no name over
+// missing data.
+TEST_F(CliWritesTest, ABatchFlushesEveryFilesDataBeforeItNamesOne) {
+    const std::string strace = programOnPath("strace");
+    if (strace.empty()) {
+        GTEST_SKIP() << "strace is not installed (scripts/deps.sh test installs it)";
+    }
+    const std::string folder = path("durable");
+    const std::string trace = path("trace.txt");
+    const ChildRun result = runChild(
+        {strace, "-f", "-qq", "-o", trace, "-e",
+         "trace=syncfs,fsync,fdatasync,sync,link,linkat,rename,renameat,renameat2", cli, "export",
+         "--from", "1", "--to", "6", "--out", folder, "--format", "json", "--threads", "3"},
+        {});
+    if (result.status != 0 && result.err.find("ptrace") != std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << result.err;
+    }
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The calls in the order they started, each named "flush" or "name".
+    std::vector<std::string> calls;
+    std::istringstream lines(readFile(trace));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("resumed>") != std::string::npos) {
+            continue;
+        }
+        const bool flush = line.find("syncfs(") != std::string::npos ||
+                           line.find("fsync(") != std::string::npos ||
+                           line.find("sync()") != std::string::npos;
+        const bool naming =
+            (line.find("link") != std::string::npos || line.find("rename") != std::string::npos) &&
+            line.find("\"kvDun") != std::string::npos;
+        if (flush || naming) {
+            calls.push_back(flush ? "flush" : "name");
+        }
+    }
+    const auto firstName = std::find(calls.begin(), calls.end(), "name");
+    ASSERT_NE(firstName, calls.end()) << readFile(trace);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "name"), 6) << readFile(trace);
+    EXPECT_NE(std::find(calls.begin(), firstName, "flush"), firstName)
+        << "a name came before any flush:\n"
+        << readFile(trace);
+    EXPECT_EQ(calls.back(), "flush") << "no flush after the last name:\n" << readFile(trace);
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(
+                      readFile(folder + "/kvDun" + std::to_string(n) + ".json")))["number"]
+                      .toInt(),
+                  n);
+    }
+}
+
+// A folder that may be written into but not listed (mode 0333), as cp
+// writes there; seen as a user without root's overrides.
+TEST_F(CliWritesTest, AFolderThatMayNotBeListedIsWrittenInto) {
+    const std::string folder = path("drop-box");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0333), 0);
+    ChildSetup setup;
+    setup.withoutFileOverride = true;
+    const ChildRun batch =
+        run({"export", "--from", "1", "--to", "3", "--out", folder, "--format", "svg"}, setup);
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "wrote 3 of 3 files: 0 failed, 0 already there\n");
+    const ChildRun one = run({"export", "4", folder + "/kvDun4.png"}, setup);
+    EXPECT_EQ(one.status, 0) << one.err;
+    const ChildRun again = run({"export", "4", folder + "/kvDun4.png", "--force"}, setup);
+    EXPECT_EQ(again.status, 0) << again.err;
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(namesIn(folder),
+              (std::vector<std::string>{"kvDun1.svg", "kvDun2.svg", "kvDun3.svg", "kvDun4.png"}));
+    EXPECT_TRUE(isWholePng(readFile(folder + "/kvDun4.png")));
 }
 
 }  // namespace
