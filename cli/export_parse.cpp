@@ -250,6 +250,12 @@ std::optional<Exit> readLayout(const CommandParser& parser, ExportOutput& output
                                       .arg(extensionWord(output.format), text));
             }
             output.options.pixelsPerCell = static_cast<int>(*value);
+            // Written all the same; the line says which importers fail there.
+            if (const std::string warning =
+                    model::pixelsPerCellWarning(output.options.pixelsPerCell);
+                !warning.empty()) {
+                printError("note: " + warning);
+            }
         }
     }
     for (const auto& [name, perUnit, high] :

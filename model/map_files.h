@@ -22,6 +22,14 @@ constexpr int feetPerCell = 5;
 inline constexpr char universalVttVersion[] = "0.3";
 constexpr int minPixelsPerCell = 10;
 constexpr int maxPixelsPerCell = 400;
+// The pixels per cell every importer takes: Foundry VTT's module wants a grid
+// of 20 pixels at least, and Owlbear Rodeo's UVTT Importer misplaces the walls
+// above about 300.
+constexpr int minImportedPixelsPerCell = 20;
+constexpr int maxImportedPixelsPerCell = 300;
+// The line to show for a file at `pixelsPerCell` outside that range (it is
+// written all the same), or an empty text.
+std::string pixelsPerCellWarning(int pixelsPerCell);
 
 // The layout of the map data written: 2 added areas, corridor networks and
 // where on the way out each exit leads.

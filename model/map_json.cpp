@@ -1,11 +1,13 @@
 // The two JSON files: the map data ("torvane-map") and Universal VTT.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "model/map_files.h"
 #include "model/stocked_text.h"
 #include "model/text_format.h"
+#include "model/wall_lines.h"
 
 namespace torvane::model {
 
@@ -193,20 +195,44 @@ std::string point(double xUnits, double yUnits) {
 
 }  // namespace
 
+std::string pixelsPerCellWarning(int pixelsPerCell) {
+    if (pixelsPerCell < minImportedPixelsPerCell) {
+        return "at " + std::to_string(pixelsPerCell) +
+               " pixels a cell Foundry VTT's Universal Battlemap Importer refuses the file: it "
+               "wants " +
+               std::to_string(minImportedPixelsPerCell) + " or more";
+    }
+    if (pixelsPerCell > maxImportedPixelsPerCell) {
+        return "at " + std::to_string(pixelsPerCell) +
+               " pixels a cell Owlbear Rodeo's UVTT Importer misplaces the walls: it works up to "
+               "about " +
+               std::to_string(maxImportedPixelsPerCell);
+    }
+    return {};
+}
+
 std::string universalVtt(const MapModel& model, std::string_view png, int pixelsPerCell) {
     std::string out = "{\n";
     out += std::string("  \"format\": ") + universalVttVersion + ",\n";
     out += "  \"resolution\": {\"map_origin\": {\"x\": 0, \"y\": 0}, \"map_size\": {\"x\": " +
            std::to_string(gridColumns) + ", \"y\": " + std::to_string(gridRows) +
            "}, \"pixels_per_grid\": " + std::to_string(pixelsPerCell) + "},\n";
-    // Every wall a segment of its own; doors are gaps between them.
+    // The walls joined into polylines; doorways and openings are gaps
+    // between them, and only a door with its leaf drawn is a portal (an
+    // open portal is a window to the importers: it blocks the party).
     out += "  \"line_of_sight\": " +
-           list(model.walls, "  ",
-                [](const Wall& w) {
-                    return "[" + point(w.line.x1, w.line.y1) + ", " + point(w.line.x2, w.line.y2) +
-                           "]";
+           list(wallPolylines(model.walls), "  ",
+                [](const std::vector<Point>& line) {
+                    std::string points = "[";
+                    for (std::size_t i = 0; i < line.size(); ++i) {
+                        points += (i > 0 ? ", " : "") + point(line[i].x, line[i].y);
+                    }
+                    return points + "]";
                 }) +
            ",\n";
+    std::vector<Door> closed;
+    std::copy_if(model.doors.begin(), model.doors.end(), std::back_inserter(closed),
+                 [](const Door& d) { return d.closed; });
     out += "  \"objects_line_of_sight\": " +
            list(model.pillars, "  ",
                 [](const Pillar& p) {
@@ -217,14 +243,13 @@ std::string universalVtt(const MapModel& model, std::string_view png, int pixels
                 }) +
            ",\n";
     out += "  \"portals\": " +
-           list(model.doors, "  ",
+           list(closed, "  ",
                 [](const Door& d) {
                     const Segment& g = d.gap;
                     const double rotation = g.vertical() ? std::acos(0.0) : 0.0;
                     return "{\"position\": " + point((g.x1 + g.x2) / 2.0, (g.y1 + g.y2) / 2.0) +
                            ", \"bounds\": [" + point(g.x1, g.y1) + ", " + point(g.x2, g.y2) +
-                           "], \"rotation\": " + decimal(rotation) +
-                           ", \"closed\": " + (d.closed ? "true" : "false") +
+                           "], \"rotation\": " + decimal(rotation) + ", \"closed\": true" +
                            ", \"freestanding\": false}";
                 }) +
            ",\n";

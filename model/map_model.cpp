@@ -5,6 +5,7 @@
 
 #include "generator/dungeon.h"
 #include "model/model_parts.h"
+#include "model/wall_lines.h"
 
 namespace torvane::model {
 
@@ -26,9 +27,9 @@ MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int
     model.rooms = std::move(recorded.rooms);
     model.doors = std::move(recorded.doors);
     model.openings = std::move(recorded.openings);
-    model.walls = wallsOnLines(lattice, marks);
-    model.walls.insert(model.walls.end(), recorded.passageWalls.begin(),
-                       recorded.passageWalls.end());
+    std::vector<Wall> walls = wallsOnLines(lattice, marks);
+    walls.insert(walls.end(), recorded.passageWalls.begin(), recorded.passageWalls.end());
+    model.walls = tidyWalls(walls);
     findCorridors(model, recorded.passages, raster, lattice);
     setAreas(model);
     setExits(model, recorded.passages, lattice, raster, marks);

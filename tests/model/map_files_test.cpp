@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "generator/dungeon.h"
 #include "model/map_files.h"
@@ -311,13 +312,43 @@ TabletopGeometry readTabletopFile(const QJsonObject& file, int pixelsPerCell) {
 
     TabletopGeometry geometry;
     EXPECT_TRUE(file["line_of_sight"].isArray());
+    // Polylines of two points or more; no piece of zero length, and no
+    // stretch of wall given twice (as an importer makes a wall of each piece).
+    std::set<std::tuple<int, int, bool>> units;  // tenths of a cell, and the axis
     for (const auto& line : file["line_of_sight"].toArray()) {
         const QJsonArray points = line.toArray();
-        EXPECT_EQ(points.size(), 2) << "a wall is one segment";
-        if (points.size() == 2) {
-            geometry.walls.push_back(
-                sheetSegment(tabletopPoint(points[0]), tabletopPoint(points[1])));
+        EXPECT_GE(points.size(), 2) << "a wall has two points at least";
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+            const QPointF a = tabletopPoint(points[i]);
+            const QPointF b = tabletopPoint(points[i + 1]);
+            EXPECT_NE(a, b) << "a piece of zero length at " << a.x() << ", " << a.y();
+            geometry.walls.push_back(sheetSegment(a, b));
+            const bool vertical = a.x() == b.x();
+            EXPECT_TRUE(vertical || a.y() == b.y());
+            const int across = static_cast<int>(std::lround(10 * (vertical ? a.x() : a.y())));
+            const int from = static_cast<int>(
+                std::lround(10 * std::min(vertical ? a.y() : a.x(), vertical ? b.y() : b.x())));
+            const int to = static_cast<int>(
+                std::lround(10 * std::max(vertical ? a.y() : a.x(), vertical ? b.y() : b.x())));
+            for (int t = from; t < to; ++t) {
+                EXPECT_TRUE(units.insert({across, t, vertical}).second)
+                    << "a stretch of wall given twice at " << across << ", " << t;
+            }
         }
+    }
+    // Foundry's importer joins a line's last point to every other line's
+    // first point with a wall of its own: of no length where they coincide.
+    std::map<std::pair<double, double>, int> starts;
+    const QJsonArray lines = file["line_of_sight"].toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QPointF first = tabletopPoint(lines[i].toArray().first());
+        starts[{first.x(), first.y()}] = static_cast<int>(i);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QPointF last = tabletopPoint(lines[i].toArray().last());
+        const auto found = starts.find({last.x(), last.y()});
+        EXPECT_TRUE(found == starts.end() || found->second == i)
+            << "a line ends where another begins, at " << last.x() << ", " << last.y();
     }
     EXPECT_TRUE(file["objects_line_of_sight"].isArray());
     for (const auto& object : file["objects_line_of_sight"].toArray()) {
@@ -366,6 +397,8 @@ TEST_P(MapFilesTest, UniversalVttAgreesWithThePicture) {
         exporting::encodePicture(*made.picture, exporting::PictureFormat::UniversalVtt, options);
     const QJsonObject vtt = parseStrictly(file.toStdString());
     const TabletopGeometry geometry = readTabletopFile(vtt, 20);
+    EXPECT_TRUE(geometry.openDoors.empty()) << "a doorway is a gap, never a portal";
+    EXPECT_FALSE(geometry.closedDoors.empty());
     EXPECT_EQ(embeddedImage(vtt).size(), QSize(480, 640));
     expectNoFailures(test_support::wallsAcrossFloor(*picture_, geometry), "walls");
     expectNoFailures(test_support::uncoveredStrokes(*picture_, geometry), "strokes");

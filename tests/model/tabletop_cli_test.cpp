@@ -122,6 +122,28 @@ TEST_F(TabletopCliTest, MistakesAreOneLineUsageErrorsAndWriteNothing) {
     }
 }
 
+// Outside 20 to 300 pixels a cell the file is written all the same, with one
+// line that says which importer fails there; inside it, nothing is said.
+TEST_F(TabletopCliTest, ACellSomeImportersFailAtIsWrittenWithANote) {
+    const struct {
+        const char* cell;
+        const char* says;
+    } rows[] = {{"10", "Foundry"}, {"19", "Foundry"},  {"20", nullptr},
+                {"300", nullptr},  {"301", "Owlbear"}, {"400", "Owlbear"}};
+    for (const auto& row : rows) {
+        const QString file = path(QStringLiteral("m%1.dd2vtt").arg(row.cell));
+        const test_support::CliRun run = exportWith({"12", file, "--cell", row.cell});
+        EXPECT_EQ(run.status, 0) << row.cell;
+        EXPECT_FALSE(readAll(file).isEmpty()) << row.cell;
+        if (row.says == nullptr) {
+            EXPECT_TRUE(run.err.isEmpty()) << row.cell << ": " << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.err.count('\n'), 1) << row.cell << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(row.says)) << row.cell << ": " << run.err.toStdString();
+        }
+    }
+}
+
 TEST_F(TabletopCliTest, AnExistingFileIsReplacedOnlyWithForce) {
     const QString key = path("key.md");
     {
