@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace torvane::model {
 
@@ -49,11 +50,11 @@ class UnitPieces {
                 return piece(x, y - 1, 1);
         }
     }
-    bool has(int x, int y, int d) {
-        const std::uint8_t* p = piece(x, y, d);
+    bool has(int x, int y, int d) const {
+        const std::uint8_t* p = const_cast<UnitPieces*>(this)->piece(x, y, d);
         return p != nullptr && *p != 0;
     }
-    int degree(int x, int y) {
+    int degree(int x, int y) const {
         int n = 0;
         for (int d = 0; d < 4; ++d) {
             n += has(x, y, d) ? 1 : 0;
@@ -89,88 +90,53 @@ class UnitPieces {
     std::vector<std::uint8_t> vertical_;
 };
 
-// Takes out the spurs: a straight run of at most one unit from a free end to
-// a point where the wall it stands on goes on both ways.
-void removeSpurs(UnitPieces& pieces) {
-    for (int y = 0; y <= mapHeight; ++y) {
-        for (int x = 0; x <= mapWidth; ++x) {
-            if (pieces.degree(x, y) != 1) {
-                continue;
-            }
-            int d = 0;
-            while (!pieces.has(x, y, d)) {
-                ++d;
-            }
-            const int nx = x + UnitPieces::dx[static_cast<std::size_t>(d)];
-            const int ny = y + UnitPieces::dy[static_cast<std::size_t>(d)];
-            // The point it leads to carries a wall straight across it.
-            const int across = (d + 1) % 4;
-            if (pieces.has(nx, ny, across) && pieces.has(nx, ny, (across + 2) % 4) &&
-                !pieces.has(nx, ny, d)) {
-                *pieces.piece(x, y, d) = 0;
-            }
-        }
+// Whether the wall from `free` one unit in direction d is a spur: nothing
+// else at its free end, and a wall straight across its other end that it
+// does not go on past.
+bool isSpur(UnitPieces& pieces, Point free, int d) {
+    if (pieces.degree(free.x, free.y) != 1) {
+        return false;
     }
+    const int nx = free.x + UnitPieces::dx[static_cast<std::size_t>(d)];
+    const int ny = free.y + UnitPieces::dy[static_cast<std::size_t>(d)];
+    const int across = (d + 1) % 4;
+    return pieces.has(nx, ny, across) && pieces.has(nx, ny, (across + 2) % 4) &&
+           !pieces.has(nx, ny, d);
 }
 
-std::vector<Wall> runsOf(UnitPieces& pieces) {
-    std::vector<Wall> walls;
-    // Vertical lines first, as the lattice reads them, then horizontal ones.
-    for (int x = 0; x <= mapWidth; ++x) {
-        for (int y = 0; y < mapHeight; ++y) {
-            const std::uint8_t kind = *pieces.piece(x, y, 1);
-            if (kind == 0) {
-                continue;
-            }
-            int end = y + 1;
-            while (end < mapHeight && *pieces.piece(x, end, 1) == kind) {
-                ++end;
-            }
-            walls.push_back(Wall{Segment{x, y, x, end},
-                                 kind == UnitPieces::drawn ? WallKind::Drawn : WallKind::Rock});
-            y = end - 1;
-        }
+// The direction from a to b, one of the four.
+int directionOf(Point a, Point b) {
+    if (a.y == b.y) {
+        return b.x > a.x ? 0 : 2;
     }
-    for (int y = 0; y <= mapHeight; ++y) {
-        for (int x = 0; x < mapWidth; ++x) {
-            const std::uint8_t kind = *pieces.piece(x, y, 0);
-            if (kind == 0) {
-                continue;
-            }
-            int end = x + 1;
-            while (end < mapWidth && *pieces.piece(end, y, 0) == kind) {
-                ++end;
-            }
-            walls.push_back(Wall{Segment{x, y, end, y},
-                                 kind == UnitPieces::drawn ? WallKind::Drawn : WallKind::Rock});
-            x = end - 1;
-        }
-    }
-    return walls;
+    return b.y > a.y ? 1 : 3;
 }
 
 }  // namespace
 
 std::vector<Wall> tidyWalls(const std::vector<Wall>& walls) {
     UnitPieces pieces(walls);
-    removeSpurs(pieces);
-    return runsOf(pieces);
+    std::vector<Wall> kept;
+    kept.reserve(walls.size());
+    for (const Wall& w : walls) {
+        const Point a{w.line.x1, w.line.y1};
+        const Point b{w.line.x2, w.line.y2};
+        const bool unit = std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
+        if (unit &&
+            (isSpur(pieces, a, directionOf(a, b)) || isSpur(pieces, b, directionOf(b, a)))) {
+            *pieces.piece(a.x, a.y, directionOf(a, b)) = 0;
+            continue;
+        }
+        kept.push_back(w);
+    }
+    return kept;
 }
 
 std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {
     UnitPieces pieces(walls);
-    // How many walls meet at each point, as they stood before any was taken.
-    std::vector<std::uint8_t> degree(static_cast<std::size_t>(UnitPieces::columns) *
-                                     UnitPieces::rows);
-    auto at = [&](int x, int y) -> std::uint8_t& {
-        return degree[static_cast<std::size_t>(y) * UnitPieces::columns +
-                      static_cast<std::size_t>(x)];
-    };
-    for (int y = 0; y <= mapHeight; ++y) {
-        for (int x = 0; x <= mapWidth; ++x) {
-            at(x, y) = static_cast<std::uint8_t>(pieces.degree(x, y));
-        }
-    }
+    // How many walls meet at a point, as they stood before any was taken.
+    const UnitPieces original = pieces;
+    auto at = [&](int x, int y) { return original.degree(x, y); };
     // Follows the wall from (x, y) in direction d, taking each piece it
     // passes: round every corner of a single wall, and straight on across a
     // point where three or four walls meet. It stops at a free end, where
@@ -183,13 +149,14 @@ std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {
             x += UnitPieces::dx[static_cast<std::size_t>(heading)];
             y += UnitPieces::dy[static_cast<std::size_t>(heading)];
             int next = -1;
-            if (at(x, y) == 2) {
+            const int meeting = at(x, y);
+            if (meeting == 2) {
                 for (int k = 0; k < 4; ++k) {
                     if (pieces.has(x, y, k)) {
                         next = k;
                     }
                 }
-            } else if (at(x, y) > 2 && pieces.has(x, y, heading)) {
+            } else if (meeting > 2 && pieces.has(x, y, heading)) {
                 next = heading;
             }
             if (next != heading) {
@@ -205,50 +172,58 @@ std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {
     // So every point where walls meet lies inside the lines that go straight
     // across it, and at most one line ends there: a line that goes on
     // where another ends makes some importers add a wall of no length to
-    // join them.
+    // join them. Lines end only at the walls' ends, so those are where to
+    // start.
+    std::vector<Point> ends;
+    ends.reserve(2 * walls.size());
+    for (const Wall& w : walls) {
+        ends.push_back(Point{w.line.x1, w.line.y1});
+        ends.push_back(Point{w.line.x2, w.line.y2});
+    }
     std::vector<std::vector<Point>> lines;
     // From each free end.
-    for (int y = 0; y <= mapHeight; ++y) {
-        for (int x = 0; x <= mapWidth; ++x) {
-            for (int d = 0; d < 4 && at(x, y) == 1; ++d) {
-                if (pieces.has(x, y, d)) {
-                    lines.push_back(follow(x, y, d));
-                }
+    for (const Point& p : ends) {
+        for (int d = 0; d < 4 && at(p.x, p.y) == 1; ++d) {
+            if (pieces.has(p.x, p.y, d)) {
+                lines.push_back(follow(p.x, p.y, d));
             }
         }
     }
     // Across each meeting point both ways, then what is left of it.
-    for (int y = 0; y <= mapHeight; ++y) {
-        for (int x = 0; x <= mapWidth; ++x) {
-            if (at(x, y) < 3) {
-                continue;
+    for (const Point& p : ends) {
+        if (at(p.x, p.y) < 3) {
+            continue;
+        }
+        for (int d = 0; d < 2; ++d) {
+            if (pieces.has(p.x, p.y, d) && pieces.has(p.x, p.y, d + 2)) {
+                std::vector<Point> back = follow(p.x, p.y, d + 2);
+                const std::vector<Point> ahead = follow(p.x, p.y, d);
+                std::reverse(back.begin(), back.end());
+                back.insert(back.end(), ahead.begin() + 1, ahead.end());
+                // The meeting point is no corner of the line.
+                back.erase(back.begin() + static_cast<std::ptrdiff_t>(back.size() - ahead.size()));
+                lines.push_back(std::move(back));
             }
-            for (int d = 0; d < 2; ++d) {
-                if (pieces.has(x, y, d) && pieces.has(x, y, d + 2)) {
-                    std::vector<Point> back = follow(x, y, d + 2);
-                    const std::vector<Point> ahead = follow(x, y, d);
-                    std::reverse(back.begin(), back.end());
-                    back.insert(back.end(), ahead.begin() + 1, ahead.end());
-                    // The meeting point is no corner of the line.
-                    back.erase(back.begin() +
-                               static_cast<std::ptrdiff_t>(back.size() - ahead.size()));
-                    lines.push_back(std::move(back));
-                }
-            }
-            for (int d = 0; d < 4; ++d) {
-                if (pieces.has(x, y, d)) {
-                    lines.push_back(follow(x, y, d));
-                }
+        }
+        for (int d = 0; d < 4; ++d) {
+            if (pieces.has(p.x, p.y, d)) {
+                lines.push_back(follow(p.x, p.y, d));
             }
         }
     }
-    // The rings.
-    for (int y = 0; y <= mapHeight; ++y) {
-        for (int x = 0; x <= mapWidth; ++x) {
-            for (int d = 0; d < 4; ++d) {
-                if (pieces.has(x, y, d)) {
-                    lines.push_back(follow(x, y, d));
-                }
+    // The rings, and walls that cross others in the middle: from any piece
+    // still there.
+    for (const Wall& w : walls) {
+        const Point a{w.line.x1, w.line.y1};
+        const Point b{w.line.x2, w.line.y2};
+        if (a == b) {
+            continue;
+        }
+        const int d = directionOf(a, b);
+        for (Point p = a; p != b; p = Point{p.x + UnitPieces::dx[static_cast<std::size_t>(d)],
+                                            p.y + UnitPieces::dy[static_cast<std::size_t>(d)]}) {
+            if (pieces.has(p.x, p.y, d)) {
+                lines.push_back(follow(p.x, p.y, d));
             }
         }
     }

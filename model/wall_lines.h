@@ -9,10 +9,9 @@
 
 namespace torvane::model {
 
-// The walls with each stretch given once: straight runs along one line of
-// one kind (a drawn stroke wins over an edge of rock where both lie), in
-// line order; spurs no longer than a stroke is wide (one map unit), with
-// nothing at their free end, are left out.
+// The walls without their spurs: a piece one map unit long (the width of a
+// stroke) with nothing at its free end, standing on a wall that runs on
+// both ways across its other end, only marks that wall's thickness.
 std::vector<Wall> tidyWalls(const std::vector<Wall>& walls);
 
 // The walls joined into polylines, in map units: a line goes on through
