@@ -81,7 +81,7 @@ printf '%s\n' adler32 crc32 deflate trees zutil |
 # inside it (torvane.js), for a page opened from file://, which may not fetch
 # a separate .wasm file; and a script beside its .wasm (torvane-net.js), which
 # a page served over http loads, a quarter less when compressed.
-exported=(Input Number HighestStep Make File Dump OutputSize FileName Escaped Sheet Render)
+exported=(Input Number HighestStep Make File Dump OutputSize FileName Escaped Sheet Render SetLevel)
 link=(-Oz -flto -fexceptions "$objects"/*.o
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0
   -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')"

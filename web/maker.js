@@ -85,8 +85,15 @@ var TorvaneMaker = (function () {
     return new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(at, at + 4 * width * height)), width, height);
   }
 
+  // Stocks the room key and the map data for dungeon level `n`, 1 to 10.
+  function level(module, n) {
+    if (module._torvaneSetLevel(n) !== 1) {
+      throw new Error("the level must be a whole number from 1 to 10");
+    }
+  }
+
   // The highest number that "->" writes, and Random makes.
   const highestStep = (module) => module._torvaneHighestStep();
 
-  return { number, highestStep, make, name, digest, file, sheet, pixels };
+  return { number, highestStep, make, name, digest, file, sheet, pixels, level };
 })();

@@ -409,6 +409,18 @@
   $("key").addEventListener("click", saveKey);
   $("vtt").addEventListener("click", saveVtt);
   $("json").addEventListener("click", saveJson);
+  // The room key and the map data are stocked for the level chosen.
+  $("level").addEventListener("change", guarded(() => {
+    const n = Number($("level").value);
+    if (!Number.isInteger(n) || n < 1 || n > 10) {
+      say("Level: a whole number from 1 to 10.");
+      return;
+    }
+    M.level(module, n);
+    if (shown) {
+      showKey();
+    }
+  }));
   $("no-numbers").addEventListener("change", leaveOutChanged);
   $("no-grid").addEventListener("change", leaveOutChanged);
   $("cell").addEventListener("change", remember);

@@ -54,6 +54,8 @@ static_assert(sizeof(void*) == 4, "the page reads the view as 32-bit words");
 // without what the players' copy leaves out.
 std::unique_ptr<kvDraw> shown;
 std::int32_t shownNumber = 0;
+// The level the room key and the map data are stocked for.
+int level = contents::lowestLevel;
 // The last answer made for the page, and the bytes the page hands in.
 std::string output;
 std::string input;
@@ -176,7 +178,18 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* torvaneRender(double scale, std::int32
     return pixels.data();
 }
 
-// The files of the map on show, into the output buffer: 0 the room key
+// Sets the level the room key and the map data are stocked for. Returns 1,
+// or 0 for a level out of range (the level stays as it was).
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneSetLevel(std::int32_t newLevel) {
+    if (newLevel < contents::lowestLevel || newLevel > contents::highestLevel) {
+        return 0;
+    }
+    level = newLevel;
+    return 1;
+}
+
+// The files of the map on show, into the output buffer (the room key and the
+// map data stocked for the level set, as torvane-cli export writes them): 0 the room key
 // (Markdown), 1 the Universal VTT file at `pixelsPerCell` (the input holding
 // the sheet's pixels at pixelsPerCell / 20, `width` by `height`), 2 the map
 // data (JSON), 3 the PNG image of the input's pixels, 4 the SVG drawing,
@@ -204,11 +217,11 @@ EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pix
         }
         const model::MapModel model = exporting::mapModelOf(shownNumber);
         if (kind == 0) {
-            output = model::roomKey(model);
+            output = exporting::roomKeyFile(model, {true, level});
         } else if (kind == 1) {
             output = exporting::universalVttFile(model, inputPixels(width, height), pixelsPerCell);
         } else if (kind == 2) {
-            output = model::mapJson(model);
+            output = exporting::mapDataFile(model, {true, level});
         } else {
             return nullptr;
         }

@@ -333,9 +333,7 @@ for (const n of [1, 42, 2147483647]) {
           const what = `${extension} ${options.join(" ")}`;
           expect(file.name === `kvDun${n}${copy.name}${extension}`, `${what}: named ${file.name}`);
           if (sameBytes.has(extension)) {
-            // The page's key and map data are the bare ones: it does not stock the map yet.
-            const bare = extension === ".md" || extension === ".json" ? ["--no-contents"] : [];
-            const theirs = cliFile(n, extension, [...options, ...bare]);
+            const theirs = cliFile(n, extension, options);
             expect(file.data.equals(theirs), `${what}: ${file.data.length} bytes, not torvane-cli's ${theirs.length}`);
           }
         }

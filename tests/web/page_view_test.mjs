@@ -375,9 +375,22 @@ await check("downloads are named as the window names them; .dd2vtt at 100 px a c
   expect(vtt.name === "kvDun12.dd2vtt" && file.resolution.pixels_per_grid === 100, `${vtt.name}: ${JSON.stringify(file.resolution)}`);
   const json = await downloaded(page, "#json");
   const theirs = path.join(args.work, "cli-12.json");
-  // The page's map data is the bare one: it does not stock the map yet.
-  cli("export", "12", theirs, "--force", "--no-contents");
+  cli("export", "12", theirs, "--force");
   expect(json.data.equals(fs.readFileSync(theirs)), "the map data differ from torvane-cli export's");
+  // Stocked for another level, the key and the map data are torvane-cli's at that level.
+  await page.fill("#level", "7");
+  await page.dispatchEvent("#level", "change");
+  for (const [button, extension] of [["#key", ".md"], ["#json", ".json"]]) {
+    const stocked = await downloaded(page, button);
+    const cliLevel = path.join(args.work, `cli-12-level7${extension}`);
+    cli("export", "12", cliLevel, "--force", "--level", "7");
+    expect(stocked.data.equals(fs.readFileSync(cliLevel)), `${extension} at level 7 differs from torvane-cli export's`);
+    expect(!stocked.data.equals(extension === ".md" ? fs.readFileSync(path.join(args.work, "cli-12.json")) : json.data),
+      `${extension} at level 7 is the level 1 file`);
+  }
+  expect((await page.textContent("#room-key")).includes(", level 7."), "the key beside the map is stocked for level 7");
+  await page.fill("#level", "1");
+  await page.dispatchEvent("#level", "change");
   await page.context().close();
 });
 
