@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
+#include <QDrag>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,7 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -23,11 +26,15 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "app/about_box.h"
+#include "app/map_gestures.h"
 #include "app/room_key_panel.h"
 #include "app/save_dialog.h"
 #include "app/window_placement.h"
@@ -92,6 +99,13 @@ Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), se
     showError = [this](const QString& message) {
         QMessageBox::critical(this, windowTitle(), message);
     };
+    startDrag = [this](std::unique_ptr<QMimeData> data) {
+        auto* drag = new QDrag(mapView_);
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        drag->setPixmap(QPixmap::fromImage(image.scaledToWidth(120, Qt::SmoothTransformation)));
+        drag->setMimeData(data.release());
+        drag->exec(Qt::CopyAction);
+    };
     choosePrinter = [this](QPrinter& printer, const PrintChoice& last) {
         return runPrintDialog(this, printer, last, titleOf(printAction_));
     };
@@ -108,6 +122,10 @@ Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), se
     showReading();
     nameTheMap();
     placeOnScreen();
+    gestures_->setZoom = [this](double zoom) { setZoom(zoom); };
+    gestures_->zoomStep = [this](int step) { return nextZoomLevel(step); };
+    gestures_->clicked = [this](QPoint at) { guarded([&] { clickMap(at); }); };
+    gestures_->draggedOut = [this] { guarded([this] { dragMapOut(); }); };
     // Typing at start types the number: the field has the focus, its text selected.
     numberField_->setFocus();
     numberField_->selectAll();
@@ -169,7 +187,9 @@ void Tbrixen::placeOnScreen() {
         return;
     }
     // The whole sheet and the bars around it, when the screen has room.
-    const QSize wanted(std::max(sheetWidth, buttonRow_->sizeHint().width()),
+    // With the room key beside the map when it is on.
+    const int key = keyDock_->isHidden() ? 0 : keyDock_->sizeHint().width();
+    const QSize wanted(std::max(sheetWidth, buttonRow_->sizeHint().width()) + key,
                        menuBar()->sizeHint().height() + rowHeight + sheetHeight +
                            statusBar()->sizeHint().height());
     const QMargins frame(geometry().left() - frameGeometry().left(),
@@ -208,20 +228,6 @@ bool Tbrixen::event(QEvent* event) {
 }
 
 bool Tbrixen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mapView_) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && pressedAt_) {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            // A click, not a drag.
-            if ((at - *pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
-                clickMap(at);
-            }
-            pressedAt_.reset();
-        }
-    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto button = static_cast<QMouseEvent*>(event)->button();
@@ -357,6 +363,43 @@ void Tbrixen::keyShown(bool shown) {
         resize(this->width() + std::clamp(room, 0, width), height());
     } else if (this->width() - width >= minimumSizeHint().width()) {
         resize(this->width() - width, height());
+    }
+}
+
+std::unique_ptr<QMimeData> Tbrixen::mapDragData() {
+    if (!shownNumber_) {
+        return nullptr;
+    }
+    const std::int32_t n = *shownNumber_;
+    if (dragFolder_ == nullptr || !dragFolder_->isValid()) {
+        dragFolder_ = std::make_unique<QTemporaryDir>();
+        if (!dragFolder_->isValid()) {
+            throw std::runtime_error(tr("The map cannot be dragged out: %1")
+                                         .arg(dragFolder_->errorString())
+                                         .toStdString());
+        }
+    }
+    // The PNG image that a save of the map on show writes, under the name
+    // the save proposes, in a folder of its own that lives as long as the window.
+    const QString file = dragFolder_->filePath(proposedFileName(n, {}, PictureFormat::Png));
+    const WaitCursor wait;
+    const MadeMap made = makeMap(n, exportName(n), generate, {}, Record::ListOnly);
+    ExportOptions options;
+    options.map = made.draw.get();
+    options.number = n;
+    if (const std::optional<QString> error =
+            writePicture(*made.picture, PictureFormat::Png, file, options)) {
+        throw std::runtime_error(error->toStdString());
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(file)});
+    data->setImageData(renderSheet(*made.draw));
+    return data;
+}
+
+void Tbrixen::dragMapOut() {
+    if (std::unique_ptr<QMimeData> data = mapDragData()) {
+        startDrag(std::move(data));
     }
 }
 
@@ -677,22 +720,30 @@ void Tbrixen::setZoom(double zoom) {
     remember(zoomKey, zoom);
 }
 
-void Tbrixen::ZoomInClick() {
-    for (double level : zoomLevels) {
-        if (level > mapView_->zoom() + 1e-9) {
-            setZoom(level);
-            return;
+double Tbrixen::nextZoomLevel(int step) const {
+    const double zoom = mapView_->zoom();
+    if (step > 0) {
+        for (double level : zoomLevels) {
+            if (level > zoom + 1e-9) {
+                return level;
+            }
+        }
+    } else {
+        for (auto level = std::rbegin(zoomLevels); level != std::rend(zoomLevels); ++level) {
+            if (*level < zoom - 1e-9) {
+                return *level;
+            }
         }
     }
+    return zoom;
+}
+
+void Tbrixen::ZoomInClick() {
+    setZoom(nextZoomLevel(+1));
 }
 
 void Tbrixen::ZoomOutClick() {
-    for (auto level = std::rbegin(zoomLevels); level != std::rend(zoomLevels); ++level) {
-        if (*level < mapView_->zoom() - 1e-9) {
-            setZoom(*level);
-            return;
-        }
-    }
+    setZoom(nextZoomLevel(-1));
 }
 
 void Tbrixen::ZoomResetClick() {

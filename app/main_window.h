@@ -27,6 +27,8 @@
 
 class QAction;
 class QDockWidget;
+class QMimeData;
+class QTemporaryDir;
 class QFrame;
 class QSettings;
 class QLabel;
@@ -39,6 +41,7 @@ class QToolButton;
 
 namespace torvane::app {
 
+class MapGestures;
 class RoomKeyText;
 class RoomMark;
 class TAboutBox;
@@ -109,6 +112,8 @@ class Tbrixen : public QMainWindow {
     std::function<std::optional<PrintChoice>(QPrinter& printer, const PrintChoice& last)>
         choosePrinter;
 
+    // Hands the map dragged out of the window to the system's drag.
+    std::function<void(std::unique_ptr<QMimeData> data)> startDrag;
     // The random number of Random, 1 to 1000001.
     std::function<std::int32_t()> randomNumber;
 
@@ -155,6 +160,12 @@ class Tbrixen : public QMainWindow {
     // A click on the map at a point of the view: the room there is marked
     // and the key scrolled to it.
     void clickMap(QPoint at);
+    // The map on show as a drag carries it: its PNG file, named as a save
+    // names it, and its image.
+    std::unique_ptr<QMimeData> mapDragData();
+    void dragMapOut();
+    // The next zoom level above (+1) or below (-1) the view's zoom.
+    double nextZoomLevel(int step) const;
     void saveMap();
     void printMap();
     void copyMap();
@@ -174,8 +185,8 @@ class Tbrixen : public QMainWindow {
     std::optional<std::int32_t> modelNumber_;
     // The number of the map whose key the panel shows.
     std::optional<std::int32_t> keyNumber_;
-    // Where the left button went down on the map.
-    std::optional<QPoint> pressedAt_;
+    // Where a map dragged out is written.
+    std::unique_ptr<QTemporaryDir> dragFolder_;
     mutable std::unique_ptr<platform::Picture> mapPicture_;
     // The number of the map on show, once there is one.
     std::optional<std::int32_t> shownNumber_;
@@ -216,6 +227,7 @@ class Tbrixen : public QMainWindow {
     QDockWidget* keyDock_ = nullptr;
     RoomKeyText* keyText_ = nullptr;
     RoomMark* roomMark_ = nullptr;
+    MapGestures* gestures_ = nullptr;
     QAction* keyAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* saveAction_ = nullptr;

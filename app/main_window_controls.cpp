@@ -2,6 +2,7 @@
 // in its scroll area, the status bar, the commands with their keys and the
 // menus that hold them, and the titles the commands show.
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
+#include "app/map_gestures.h"
 #include "app/room_key_panel.h"
 
 namespace torvane::app {
@@ -167,7 +169,8 @@ void Tbrixen::createControls() {
     // With the focus, the arrow keys scroll the map.
     mapScroller_->setFocusPolicy(Qt::StrongFocus);
     mapScroller_->setAccessibleDescription(
-        tr("The map on show; the arrow keys scroll it, Ctrl and the wheel zoom it"));
+        tr("The map on show; the arrow keys scroll it, Ctrl and the wheel zoom it, a drag "
+           "pans it, and a drag out of the window drops it as a PNG image"));
     mapScroller_->setWidgetResizable(false);
     mapScroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mapScroller_->setBackgroundRole(QPalette::Base);
@@ -182,7 +185,7 @@ void Tbrixen::createControls() {
     mapView_->resize(sheetWidth, sheetHeight);
     mapScroller_->setWidget(mapView_);
     roomMark_ = new RoomMark(mapView_);
-    mapView_->installEventFilter(this);
+    gestures_ = new MapGestures(mapScroller_, mapView_);
 
     column->addWidget(buttonRow_);
     column->addWidget(mapScroller_, 1);
@@ -196,7 +199,7 @@ void Tbrixen::createControls() {
     keyText_ = new RoomKeyText(keyDock_);
     keyText_->setObjectName(QStringLiteral("RoomKey"));
     keyText_->setTabChangesFocus(true);
-    keyText_->setFont(QFont());
+    keyText_->setFont(QApplication::font());
     keyText_->setAccessibleName(tr("Room key"));
     keyText_->setAccessibleDescription(
         tr("The room key of the map on show; a room's section marks the room on the map"));
