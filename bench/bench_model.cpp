@@ -1,7 +1,7 @@
-// The map model's speed: reading a finished drawing list into rooms, walls
-// and doors (BM_MapModel, to set beside BM_MakeDungeon of bench_generator),
-// writing the map data and the room key from it, and a whole Universal VTT
-// file at 100 pixels a cell. Items are maps.
+// The map model's speed: making the model of a finished drawing list and its
+// feature records (BM_MapModel, to set beside BM_MakeDungeon of
+// bench_generator), writing the map data and the room key from it, and a
+// whole Universal VTT file at 100 pixels a cell. Items are maps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -47,6 +47,8 @@ const goals = [
   ["BM_NumberToSvg", "BM_MemcpyOneImage", 60],
   ["BM_DumpDigest", "BM_MakeDungeon", 25],
   ["BM_StockMap", "BM_MakeDungeon", 1],
+  ["BM_MapModel", "BM_MakeDungeon", 3],
+  ["BM_UniversalVttFile", "BM_MemcpyOneImage", 130],
 ];
 const us = (ns) => (ns / 1000).toFixed(1).padStart(9) + " us";
 console.log("== goals (ratios of figures from this run)");
