@@ -68,6 +68,9 @@ constexpr char saveFolderKey[] = "save/folder";
 constexpr char saveEntryKey[] = "save/entry";
 constexpr char saveScaleKey[] = "save/scale";
 constexpr char printFileKey[] = "print/outputFile";
+constexpr char printTrueScaleKey[] = "print/trueScale";
+constexpr char printCellKey[] = "print/cellMillimetres";
+constexpr char geometryKey[] = "window/geometry";
 constexpr char zoomKey[] = "view/zoom";
 constexpr char roomKeyKey[] = "view/roomKey";
 constexpr char recentKey[] = "map/recent";
@@ -122,6 +125,11 @@ Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), se
     showReading();
     nameTheMap();
     placeOnScreen();
+    // The size and place of the last run, where they still fit the screen.
+    if (settings_ != nullptr) {
+        restoredGeometry_ =
+            restoreGeometry(settings_->value(QLatin1String(geometryKey)).toByteArray());
+    }
     gestures_->setZoom = [this](double zoom) { setZoom(zoom); };
     gestures_->zoomStep = [this](int step) { return nextZoomLevel(step); };
     gestures_->clicked = [this](QPoint at) { guarded([&] { clickMap(at); }); };
@@ -154,6 +162,8 @@ void Tbrixen::readSettings() {
         saveFilterIndex_ = static_cast<int>(number(saveEntryKey, 0, lastEntry, bitmapFilter));
         saveScale_ = number(saveScaleKey, 0.1, maxScale, 1.0);
         printOutputFile_ = settings_->value(QLatin1String(printFileKey)).toString();
+        lastPrint_.trueScale = settings_->value(QLatin1String(printTrueScaleKey)).toBool();
+        lastPrint_.cellMillimetres = number(printCellKey, 1, 100, lastPrint_.cellMillimetres);
         zoom = number(zoomKey, std::begin(zoomLevels)[0], std::end(zoomLevels)[-1], 1.0);
         for (const QString& entry : settings_->value(QLatin1String(recentKey)).toStringList()) {
             bool ok = false;
@@ -255,9 +265,19 @@ void Tbrixen::showEvent(QShowEvent* event) {
     }
 }
 
+void Tbrixen::closeEvent(QCloseEvent* event) {
+    remember(geometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
 void Tbrixen::makeFirstMap() {
-    // Now that the frame is known, the window is placed again should it not fit.
-    placeOnScreen();
+    // Now that the frame is known, the window is placed again should it not
+    // fit, or should it not have the size and place of the last run.
+    const QScreen* screen = this->screen();
+    if (!restoredGeometry_ || screen == nullptr ||
+        !screen->availableGeometry().contains(frameGeometry())) {
+        placeOnScreen();
+    }
     doDungeon();
 }
 
@@ -670,6 +690,8 @@ void Tbrixen::printMap() {
         return;
     }
     lastPrint_ = *choice;
+    remember(printTrueScaleKey, lastPrint_.trueScale);
+    remember(printCellKey, lastPrint_.cellMillimetres);
     // A file is remembered for the next print; a printer leaves none.
     printOutputFile_ =
         printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();

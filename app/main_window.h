@@ -121,6 +121,7 @@ class Tbrixen : public QMainWindow {
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // The row of buttons above the sheet.
@@ -199,6 +200,8 @@ class Tbrixen : public QMainWindow {
     bool firstMapQueued_ = false;
     // Set once the window manager's frame has been taken into the placement.
     bool placedWithFrame_ = false;
+    // The window took the size and place it had when last closed.
+    bool restoredGeometry_ = false;
     std::function<void(const QString&)> hintHandler_;
     QSettings* settings_;
 

@@ -84,6 +84,32 @@ TEST_F(SettingsTest, TheNextStartHasTheLastMapTheFoldersAndTheZoom) {
     EXPECT_EQ(offeredFile, printed);
 }
 
+TEST_F(SettingsTest, TheNextStartHasTheWindowsSizeAndThePrintMode) {
+    showWindow();
+    window_->resize(800, 600);
+    settle();
+    window_->choosePrinter = [&](QPrinter& printer, const PrintChoice&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir_.filePath("tiles.pdf"));
+        return std::optional<PrintChoice>(PrintChoice{true, 12.7, {}});
+    };
+    window_->PrintItemClick();
+    window_->close();
+
+    restart();
+    PrintChoice offered;
+    window_->choosePrinter = [&](QPrinter&, const PrintChoice& last) {
+        offered = last;
+        return std::optional<PrintChoice>();
+    };
+    showWindow();
+    settle();
+    EXPECT_EQ(window_->size(), QSize(800, 600));
+    window_->PrintItemClick();
+    EXPECT_TRUE(offered.trueScale);
+    EXPECT_EQ(offered.cellMillimetres, 12.7);
+}
+
 // Settings a user or another version left behind, and what the window makes of them.
 struct StoredCase {
     const char* name;
@@ -125,6 +151,8 @@ const StoredCase storedCases[] = {
     {"EntryPastTheList", "save/entry", 99},
     {"ScaleTooLarge", "save/scale", 1e9},
     {"ScaleNegative", "save/scale", -2},
+    {"WindowGeometryText", "window/geometry", "wide"},
+    {"PrintCellTooLarge", "print/cellMillimetres", 1e6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredSettingsTest, ::testing::ValuesIn(storedCases),
