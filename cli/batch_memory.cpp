@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "model/map_model.h"
+#include "pictures/model_files.h"
 #include "pictures/sheet_image.h"
 
 namespace torvane::exporting {
@@ -16,6 +18,24 @@ constexpr std::uint64_t mapBytes = 8 * megabyte;
 // The largest vector file of a map (an SVG drawing is about 2 MB) while it
 // is encoded in memory, with room to spare.
 constexpr std::uint64_t vectorBytes = 8 * megabyte;
+// A map's PNG image takes at most a sixteenth of a byte a pixel: measured
+// from 0.013 (100 pixels a cell) to 0.028 (natural size) bytes a pixel.
+constexpr std::uint64_t pixelsPerPngByte = 16;
+// The copies of a PNG image's bytes held at once: the encoder's and the
+// file's for a PNG file; for a Universal VTT file the PNG, its base64 (a
+// third more), the text as it grows (up to twice its size) and the file's.
+constexpr std::uint64_t pngCopies = 2;
+constexpr std::uint64_t universalVttCopies = 8;
+
+std::uint64_t pixelsOf(const QSize& size) {
+    return static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height());
+}
+
+// The indices of a paletted PNG image of `pixels` (half a byte each) and its
+// bytes, `copies` times.
+std::uint64_t pngEncoding(std::uint64_t pixels, std::uint64_t copies) {
+    return pixels / 2 + copies * pixels / pixelsPerPngByte;
+}
 
 }  // namespace
 
@@ -33,13 +53,19 @@ std::uint64_t defaultMemoryBudget() {
     return physical == 0 ? 1024 * megabyte : physical / 4;
 }
 
-std::uint64_t bytesPerJob(PictureFormat format, double scale) {
+std::uint64_t bytesPerJob(PictureFormat format, double scale, int pixelsPerCell) {
+    if (isUniversalVtt(format)) {
+        const std::uint64_t cells = std::uint64_t{model::gridColumns * model::gridRows} *
+                                    static_cast<std::uint64_t>(pixelsPerCell * pixelsPerCell);
+        return mapBytes + 4 * pixelsOf(cellsSheetSize(pixelsPerCell)) +
+               pngEncoding(cells, universalVttCopies);
+    }
     if (!isRaster(format)) {
         return mapBytes + vectorBytes;
     }
-    const QSize size = sheetSizeAt(scale);
-    return mapBytes + std::uint64_t{4} * static_cast<std::uint64_t>(size.width()) *
-                          static_cast<std::uint64_t>(size.height());
+    const std::uint64_t pixels = pixelsOf(sheetSizeAt(scale));
+    return mapBytes + 4 * pixels +
+           (format == PictureFormat::Png ? pngEncoding(pixels, pngCopies) : 0);
 }
 
 int jobsWithinBudget(int wanted, std::int64_t maps, std::uint64_t perJob, std::uint64_t budget) {

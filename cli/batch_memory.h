@@ -16,11 +16,23 @@ std::uint64_t physicalMemory();
 // a batch holds at most unless told otherwise.
 std::uint64_t defaultMemoryBudget();
 
-// What one job holds while it makes and writes a picture in `format` at
-// `scale`: the image it paints for a bitmap or PNG (4 bytes a pixel; the
-// encoders write it row by row), the drawing and the encoded file for the
-// others, and the map and its recorded picture for all.
-std::uint64_t bytesPerJob(PictureFormat format, double scale);
+// What one job holds at most while it makes and writes a picture in
+// `format` at `scale` (bitmaps, PNG images) or `pixelsPerCell` (Universal
+// VTT files), measured as the peak resident memory of one job against a run
+// that writes room keys: the map, its recording and the encoder's state for
+// all; for pictures made of pixels the image drawn (4 bytes a pixel), and
+// for PNG images, in Universal VTT files too, the palette indices (4 bits a
+// pixel where a map's few colours are stored as a palette; a picture of more
+// colours frees them after a few rows) and the encoded bytes with their
+// copies (a Universal VTT file holds its PNG, the PNG as base64 and the
+// text twice). A batch's resident memory stays within the jobs' sum plus a
+// fixed margin, fixedMargin.
+std::uint64_t bytesPerJob(PictureFormat format, double scale, int pixelsPerCell);
+
+// What a batch holds besides its jobs, whatever their number: the program
+// itself with its libraries, fonts and caches (about 20 MB), and the
+// allocator's slack.
+inline constexpr std::uint64_t fixedMargin = std::uint64_t{64} << 20;
 
 // The jobs to run at a time: `wanted`, but never more than there are maps,
 // nor more than the budget holds (at least one, whatever the budget).

@@ -82,7 +82,8 @@ void removeStale(const exporting::Folder& folder) {
 int jobsToRun(const ExportBatch& batch, const ExportOutput& output) {
     const std::uint64_t budget =
         batch.memoryBytes != 0 ? batch.memoryBytes : exporting::defaultMemoryBudget();
-    const std::uint64_t perJob = exporting::bytesPerJob(output.format, output.options.scale);
+    const std::uint64_t perJob =
+        exporting::bytesPerJob(output.format, output.options.scale, output.options.pixelsPerCell);
     const int jobs =
         exporting::jobsWithinBudget(batch.threads, batch.range.count(), perJob, budget);
     if (jobs < std::min<std::int64_t>(batch.threads, batch.range.count())) {

@@ -18,12 +18,27 @@ QImage sheetAt(const platform::Picture& picture, int pixelsPerCell) {
     return renderSheet(picture, pixelsPerCell / static_cast<double>(sheetUnitsPerCell));
 }
 
+// The sheet drawn at pixelsPerCell / 20, as the PNG export draws it, as far
+// as the map's cells reach: the margins right of them and below them are
+// never drawn (at 400 pixels a cell 27 MB of the 544 MB a whole sheet takes).
+QImage cellsSheetAt(const kvDraw& draw, int pixelsPerCell) {
+    QImage image = blankSheet(cellsSheetSize(pixelsPerCell));
+    drawSheet(draw, image, pixelsPerCell / static_cast<double>(sheetUnitsPerCell));
+    return image;
+}
+
 platform::PixelRows pixelsOf(const QImage& image) {
     return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
             image.height(), image.bytesPerLine() / 4};
 }
 
 }  // namespace
+
+QSize cellsSheetSize(int pixelsPerCell) {
+    requirePixelsPerCell(pixelsPerCell);
+    return {pixelsPerCell / 2 + model::gridColumns * pixelsPerCell,
+            pixelsPerCell + model::gridRows * pixelsPerCell};
+}
 
 QImage mapCells(const platform::Picture& picture, int pixelsPerCell) {
     const QImage sheet = sheetAt(picture, pixelsPerCell);
@@ -34,7 +49,7 @@ QImage mapCells(const platform::Picture& picture, int pixelsPerCell) {
         .copy();
 }
 
-QByteArray encodeFromModel(const platform::Picture& picture, PictureFormat format,
+QByteArray encodeFromModel(const platform::Picture& /*picture*/, PictureFormat format,
                            const ExportOptions& options) {
     if (options.map == nullptr) {
         throw std::invalid_argument("the map's drawing list is missing");
@@ -42,7 +57,7 @@ QByteArray encodeFromModel(const platform::Picture& picture, PictureFormat forma
     const model::MapModel model = mapModelOf(options.number);
     std::string text;
     if (isUniversalVtt(format)) {
-        const QImage sheet = sheetAt(picture, options.pixelsPerCell);
+        const QImage sheet = cellsSheetAt(*options.map, options.pixelsPerCell);
         text = universalVttFile(model, pixelsOf(sheet), options.pixelsPerCell);
     } else if (format == PictureFormat::RoomKey) {
         text = roomKeyFile(model, {options.contents, options.level});

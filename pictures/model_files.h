@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include "pictures/picture_encoding.h"
 #include "platform/picture.h"
@@ -17,10 +18,16 @@ namespace torvane::exporting {
 // that holds it. Throws std::invalid_argument for a PX out of range.
 QImage mapCells(const platform::Picture& picture, int pixelsPerCell);
 
+// The part of the sheet at `pixelsPerCell` / 20 that a Universal VTT file's
+// picture is cut from: from the sheet's top-left corner to the right and
+// lower edges of the map's cells, PX / 2 + 24 PX by PX + 32 PX pixels.
+QSize cellsSheetSize(int pixelsPerCell);
+
 // The bytes of a file in `format`, one of the formats written from the map
-// model, for `options.map` and `options.number`; the picture is the one
-// embedded in a Universal VTT file. Throws std::invalid_argument when
-// options.map is not set or the pixels per cell are out of range.
+// model, for `options.map` and `options.number`; the picture embedded in a
+// Universal VTT file is drawn from options.map, with the same pixels as the
+// picture recorded from it. Throws std::invalid_argument when options.map is
+// not set or the pixels per cell are out of range.
 QByteArray encodeFromModel(const platform::Picture& picture, PictureFormat format,
                            const ExportOptions& options);
 

@@ -28,7 +28,8 @@ namespace {
 
 constexpr platform::ColorRef white = platform::rgb(255, 255, 255);
 
-// A 32-bit image of `size`, its pixels not set yet.
+}  // namespace
+
 QImage blankSheet(const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) {
@@ -38,8 +39,6 @@ QImage blankSheet(const QSize& size) {
     }
     return image;
 }
-
-}  // namespace
 
 // The white background is handed to the canvas rather than filled first: a
 // map's first command fills the whole sheet again, and the canvas writes the

@@ -48,4 +48,8 @@ std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, doubl
 // pixel is set, the sheet's white where the list draws nothing.
 void drawSheet(const kvDraw& draw, QImage& image, double scale);
 
+// A 32-bit image of `size`, its pixels not set yet. Throws when it cannot
+// be allocated.
+QImage blankSheet(const QSize& size);
+
 }  // namespace torvane::exporting

@@ -88,13 +88,12 @@ class IndexedImage {
         const int height = image.height;
         const std::size_t stride = (static_cast<std::size_t>(width) + 1) / 2;
         bits_ = 4;
-        stride_ = stride;
-        indices_.resize(stride * static_cast<std::size_t>(height));
+        startRows(stride, height);
         std::uint64_t pair = ~std::uint64_t{0};  // no two opaque pixels
         std::uint8_t pairByte = 0;
         for (int y = 0; y < height; ++y) {
             const auto* row = image.row(y);
-            std::uint8_t* to = indices_.data() + stride * static_cast<std::size_t>(y);
+            std::uint8_t* to = nextRow();
             int x = 0;
             for (; x + 2 <= width; x += 2) {
                 std::uint64_t two;
@@ -125,14 +124,13 @@ class IndexedImage {
         const int width = image.width;
         const int height = image.height;
         bits_ = 8;
-        stride_ = static_cast<std::size_t>(width);
-        indices_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        std::uint8_t* to = indices_.data();
+        startRows(static_cast<std::size_t>(width), height);
         // A colour no pixel has once its alpha byte is masked off.
         std::uint32_t previous = 0xFFFFFFFFu;
         std::uint8_t previousIndex = 0;
         for (int y = 0; y < height; ++y) {
             const auto* row = image.row(y);
+            std::uint8_t* to = nextRow();
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t colour = row[x] & 0x00FFFFFFu;
                 if (colour != previous) {
@@ -141,6 +139,8 @@ class IndexedImage {
                     if (slot.colour != colour || found < 0) {
                         found = add(colour);
                         if (found < 0) {
+                            // Stored as RGB: the indices go at once.
+                            std::vector<std::uint8_t>().swap(indices_);
                             return false;
                         }
                     }
@@ -189,6 +189,22 @@ class IndexedImage {
     int bits() const { return bits_; }
 
   private:
+    // Room for `height` rows of `stride` bytes, taken up row by row as they
+    // are indexed (nextRow): an image found to have too many colours after a
+    // few rows has touched the memory of those rows alone (at scale 20 the
+    // whole 136 MB of an 8-bit attempt, another 68 MB of a 4-bit one, went
+    // on each picture with antialiased texts). The rows of an attempt that
+    // failed are given back first.
+    void startRows(std::size_t stride, int height) {
+        std::vector<std::uint8_t>().swap(indices_);
+        indices_.reserve(stride * static_cast<std::size_t>(height));
+        stride_ = stride;
+    }
+    std::uint8_t* nextRow() {
+        indices_.resize(indices_.size() + stride_);
+        return indices_.data() + indices_.size() - stride_;
+    }
+
     int indexOf(std::uint32_t pixel) {
         const std::uint32_t colour = pixel & 0x00FFFFFFu;
         const Slot& slot = slots_[slotOf(colour)];

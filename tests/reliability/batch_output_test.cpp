@@ -16,10 +16,20 @@ namespace {
 constexpr std::uint64_t mb = std::uint64_t{1} << 20;
 
 TEST(BatchMemory, JobsAreBoundedByTheMapsAndTheBudget) {
-    const std::uint64_t bigPng = bytesPerJob(PictureFormat::Png, 20);
-    EXPECT_EQ(bigPng, 8 * mb + 4ull * 10000 * 13600);
-    EXPECT_EQ(bytesPerJob(PictureFormat::Bitmap, 1), 8 * mb + 4ull * 500 * 680);
-    EXPECT_EQ(bytesPerJob(PictureFormat::Svg, 20), 16 * mb);
+    const std::uint64_t bigPng = bytesPerJob(PictureFormat::Png, 20, 100);
+    // A PNG image holds its encoding besides the image; a bitmap is written
+    // from the image row by row.
+    EXPECT_GT(bigPng, 8 * mb + 4ull * 10000 * 13600);
+    EXPECT_EQ(bytesPerJob(PictureFormat::Bitmap, 20, 100), 8 * mb + 4ull * 10000 * 13600);
+    EXPECT_EQ(bytesPerJob(PictureFormat::Bitmap, 1, 400), 8 * mb + 4ull * 500 * 680);
+    EXPECT_EQ(bytesPerJob(PictureFormat::Svg, 20, 400), 16 * mb);
+    // A Universal VTT file's picture grows with its pixels per cell, whatever
+    // the scale, and is the same under both extensions.
+    const std::uint64_t bigVtt = bytesPerJob(PictureFormat::UniversalVtt, 1, 400);
+    EXPECT_GT(bigVtt, 4ull * 9800 * 13200);
+    EXPECT_EQ(bytesPerJob(PictureFormat::Uvtt, 20, 400), bigVtt);
+    EXPECT_LT(bytesPerJob(PictureFormat::UniversalVtt, 1, 100), 64 * mb);
+    EXPECT_LT(bytesPerJob(PictureFormat::UniversalVtt, 1, 399), bigVtt);
     struct Row {
         const char* name;
         int wanted;
@@ -31,7 +41,7 @@ TEST(BatchMemory, JobsAreBoundedByTheMapsAndTheBudget) {
     const Row rows[] = {
         {"all cores, small pictures", 16, 1000, 10 * mb, 4096 * mb, 16},
         {"never more jobs than maps", 16, 3, 10 * mb, 4096 * mb, 3},
-        {"big pictures, fewer jobs", 16, 1000, bigPng, 6000 * mb, 11},
+        {"big pictures, fewer jobs", 16, 1000, bigPng, 6000 * mb, 9},
         {"a budget below one picture still runs one", 16, 1000, bigPng, 100 * mb, 1},
         {"exactly the budget", 4, 10, 100 * mb, 300 * mb, 3},
         {"one map", 1, 1, bigPng, 1, 1},

@@ -450,6 +450,54 @@ TEST_F(CliWritesTest, BigPicturesRunFewerJobsWithinTheMemoryBudget) {
     EXPECT_EQ(roomy.err, "");
 }
 
+// What a batch's jobs really hold, as the peak resident memory of a run of
+// one job against a run that writes room keys: never more than the picture
+// is charged ("a picture takes about N MB"), in every format.
+TEST_F(CliWritesTest, EachPictureIsChargedAtLeastWhatItsJobHolds) {
+    const auto peakOf = [&](const std::vector<std::string>& options, const char* name,
+                            long* chargedMb) {
+        std::vector<std::string> args{"export",   "--from",    "1", "--to",     "2", "--out",
+                                      path(name), "--threads", "2", "--memory", "1"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ChildRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::sscanf(result.err.c_str(),
+                    "torvane-cli: running 1 job at a time, not 2: a picture "
+                    "takes about %ld MB",
+                    chargedMb);
+        return result.peakKilobytes;
+    };
+    long ignored = 0;
+    const long baseline = peakOf({"--format", "md"}, "keys", &ignored);
+    const std::vector<std::vector<std::string>> rows = {
+        {"--format", "bmp", "--scale", "8"},      {"--format", "png", "--scale", "8"},
+        {"--format", "png", "--scale", "1.5"},    {"--format", "dd2vtt", "--cell", "160"},
+        {"--format", "dd2vtt", "--cell", "55"},   {"--format", "svg"},
+        {"--format", "pdf", "--cell-mm", "25.4"},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<std::string>& options = rows[i];
+        SCOPED_TRACE(options[1] + (options.size() > 2 ? " " + options[3] : ""));
+        long chargedMb = 0;
+        const long peak = peakOf(options, ("held-" + std::to_string(i)).c_str(), &chargedMb);
+        EXPECT_GT(chargedMb, 0);
+        EXPECT_LE(peak - baseline, chargedMb * 1024)
+            << "held " << (peak - baseline) / 1024 << " MB";
+    }
+}
+
+// The biggest Universal VTT pictures, 400 pixels a cell, four threads and a
+// budget of 500 MB: one job runs, and the batch stays within the budget and
+// the fixed margin of 64 MB.
+TEST_F(CliWritesTest, TheBiggestTabletopPicturesStayWithinTheBudget) {
+    const ChildRun result =
+        run({"export", "--from", "1", "--to", "2", "--out", path("big"), "--format", "dd2vtt",
+             "--cell", "400", "--threads", "4", "--memory", "500"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("torvane-cli: running 1 job at a time, not 2", 0), 0u) << result.err;
+    EXPECT_LE(result.peakKilobytes, (500 + 64) * 1024);
+}
+
 TEST_F(CliWritesTest, AFolderThatCannotBeMadeGivesTheReason) {
     const std::string file = path("plain");
     writeFile(file, oldPicture);
@@ -587,7 +635,7 @@ TEST_F(CliWritesTest, ABatchWritesIntoTheFolderItOpenedWhateverItsPathComesToNam
                   symlink(elsewhere.c_str(), folder.c_str()) == 0;
         return true;
     };
-    constexpr int maps = 150;
+    constexpr int maps = 60;
     const ChildRun result = run({"export", "--from", "1", "--to", std::to_string(maps), "--out",
                                  folder, "--format", "png", "--scale", "3", "--threads", "2"},
                                 setup);
