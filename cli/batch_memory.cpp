@@ -64,8 +64,14 @@ std::uint64_t bytesPerJob(PictureFormat format, double scale, int pixelsPerCell)
         return mapBytes + vectorBytes;
     }
     const std::uint64_t pixels = pixelsOf(sheetSizeAt(scale));
-    return mapBytes + 4 * pixels +
-           (format == PictureFormat::Png ? pngEncoding(pixels, pngCopies) : 0);
+    if (format != PictureFormat::Png) {
+        return mapBytes + 4 * pixels;
+    }
+    // A PNG image is first drawn into palette indices, a byte a pixel; where
+    // its texts need more colours it is drawn again as a 32-bit image, and
+    // the indices' memory, given back, may stay with the allocator for the
+    // next map (below 32 MB it does).
+    return mapBytes + pixels + 4 * pixels + pngEncoding(pixels, pngCopies);
 }
 
 int jobsWithinBudget(int wanted, std::int64_t maps, std::uint64_t perJob, std::uint64_t budget) {

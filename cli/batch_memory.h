@@ -20,8 +20,10 @@ std::uint64_t defaultMemoryBudget();
 // `format` at `scale` (bitmaps, PNG images) or `pixelsPerCell` (Universal
 // VTT files), measured as the peak resident memory of one job against a run
 // that writes room keys: the map, its recording and the encoder's state for
-// all; for pictures made of pixels the image drawn (4 bytes a pixel), and
-// for PNG images, in Universal VTT files too, the palette indices (4 bits a
+// all; for pictures made of pixels the image drawn (4 bytes a pixel; for a
+// PNG image its first attempt into palette indices besides, a byte a
+// pixel), and for PNG images, in Universal VTT files too, the palette
+// indices (4 bits a
 // pixel where a map's few colours are stored as a palette; a picture of more
 // colours frees them after a few rows) and the encoded bytes with their
 // copies (a Universal VTT file holds its PNG, the PNG as base64 and the

@@ -41,7 +41,7 @@ TEST(BatchMemory, JobsAreBoundedByTheMapsAndTheBudget) {
     const Row rows[] = {
         {"all cores, small pictures", 16, 1000, 10 * mb, 4096 * mb, 16},
         {"never more jobs than maps", 16, 3, 10 * mb, 4096 * mb, 3},
-        {"big pictures, fewer jobs", 16, 1000, bigPng, 6000 * mb, 9},
+        {"big pictures, fewer jobs", 16, 1000, bigPng, 6000 * mb, 8},
         {"a budget below one picture still runs one", 16, 1000, bigPng, 100 * mb, 1},
         {"exactly the budget", 4, 10, 100 * mb, 300 * mb, 3},
         {"one map", 1, 1, bigPng, 1, 1},

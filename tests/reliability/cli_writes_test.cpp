@@ -440,7 +440,7 @@ TEST_F(CliWritesTest, BigPicturesRunFewerJobsWithinTheMemoryBudget) {
                                  "png", "--scale", "2", "--jobs", "4", "--memory", "32"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err,
-              "torvane-cli: running 2 jobs at a time, not 4: a picture takes about 14 MB and the "
+              "torvane-cli: running 2 jobs at a time, not 4: a picture takes about 16 MB and the "
               "pictures may take 32 MB (--memory)\n");
     EXPECT_EQ(result.out, "wrote 6 of 6 files: 0 failed, 0 already there\n");
     // Within the budget nothing is said.
