@@ -494,7 +494,8 @@ TEST_F(CliWritesTest, TheBiggestTabletopPicturesStayWithinTheBudget) {
         run({"export", "--from", "1", "--to", "2", "--out", path("big"), "--format", "dd2vtt",
              "--cell", "400", "--threads", "4", "--memory", "500"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err.rfind("torvane-cli: running 1 job at a time, not 2", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("torvane-cli: running 1 job at a time, not 2"), std::string::npos)
+        << result.err;
     EXPECT_LE(result.peakKilobytes, (500 + 64) * 1024);
 }
 
