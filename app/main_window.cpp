@@ -143,7 +143,15 @@ Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), se
     FormCreate();
 }
 
-Tbrixen::~Tbrixen() = default;
+Tbrixen::~Tbrixen() {
+    // Nothing of what is torn down after this reaches the window's handlers,
+    // which are gone by then.
+    qApp->removeEventFilter(this);
+    for (QObject* sender : {static_cast<QObject*>(keyDock_), static_cast<QObject*>(keyAction_),
+                            static_cast<QObject*>(keyText_)}) {
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    }
+}
 
 void Tbrixen::readSettings() {
     double zoom = 1.0;
