@@ -6,22 +6,15 @@
 #include <string>
 
 #include "drawing/raster.h"
+#include "pictures/sheet_pixels.h"
 #include "platform/raster_canvas.h"
 #include "platform/text_glyphs.h"
 
 namespace torvane::exporting {
 
 QSize sheetSizeAt(double scale) {
-    // A hair below the product first, so that a scale such as 0.7, which is
-    // not exact in binary, gives 476 rows and not 477.
-    auto scaled = [scale](int units) { return static_cast<int>(std::ceil(units * scale - 1e-9)); };
-    return {std::max(scaled(sheetWidth), 1), std::max(scaled(sheetHeight), 1)};
-}
-
-void requireScale(double scale) {
-    if (!(scale > 0 && scale <= maxScale)) {
-        throw std::invalid_argument("the scale must lie above 0 and at most 20");
-    }
+    const SheetPixels pixels = sheetPixelsAt(scale);
+    return {pixels.width, pixels.height};
 }
 
 namespace {

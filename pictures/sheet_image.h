@@ -10,22 +10,17 @@
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
 #include "drawing/sheet.h"
+#include "pictures/sheet_pixels.h"
 #include "platform/picture.h"
 
 namespace torvane::exporting {
 
-// The sheet in sheet units and a grid cell, as drawing/sheet.h gives them.
+// The sheet in sheet units, as drawing/sheet.h gives it.
 constexpr int sheetWidth = sheet::width;
 constexpr int sheetHeight = sheet::height;
-constexpr int sheetUnitsPerCell = sheet::unitsPerCell;
-// The largest factor a raster export is played at.
-constexpr double maxScale = 20.0;
 
-// The size in pixels of the sheet played at `scale`: its size times S, rounded up.
+// The size in pixels of the sheet played at `scale`: sheetPixelsAt as a QSize.
 QSize sheetSizeAt(double scale);
-
-// Throws std::invalid_argument unless 0 < scale <= maxScale.
-void requireScale(double scale);
 
 // The picture played onto a white image, one sheet unit `scale` pixels wide
 // (1: natural size, one pixel a sheet unit). At any scale the picture is played again, so

@@ -66,6 +66,7 @@ cmake -DIN=contents/tables.txt -DOUT="$objects/tables_text.cpp" -DNAME=tablesTex
 sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
   drawing/raster.cpp drawing/sheet.cpp contents/*.cpp "$objects/tables_text.cpp" model/*.cpp
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
+  pictures/sheet_pixels.cpp
   console/escaped_text.cpp
   platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp
   web/torvane_web.cpp web/browser_glyphs.cpp)
@@ -74,8 +75,10 @@ sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.
 flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root" -I"$zlib")
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'em++ "$@" -c "{}" -o "'"$objects"'/$(echo "{}" | tr / _).o"' _ "${flags[@]}"
+# The CRC tables made at the first use, not stored: 17 KB of the page that
+# compress to almost nothing less.
 printf '%s\n' adler32 crc32 deflate trees zutil |
-  xargs -P "$(nproc)" -I{} emcc -Oz -flto -c "$zlib/{}.c" -o "$objects/zlib_{}.o"
+  xargs -P "$(nproc)" -I{} emcc -Oz -flto -DDYNAMIC_CRC_TABLE -c "$zlib/{}.c" -o "$objects/zlib_{}.o"
 
 # The module twice from the same objects: one script with the WebAssembly
 # inside it (torvane.js), for a page opened from file://, which may not fetch

@@ -1,15 +1,15 @@
 // The page's calls into the WebAssembly module (torvane_web.cpp), which holds
 // every rule of a map: the number field's reading and steps, the map on show
 // and its players' copy, its plain-text dump and every download's bytes.
-// Texts and pixels go in through the module's input buffer; answers come out
-// of its output buffer. Classic script (file:// pages cannot load modules);
+// Texts go in through the module's input buffer; answers come out of its
+// output buffer. Classic script (file:// pages cannot load modules);
 // everything lives on the one global `TorvaneMaker`.
 "use strict";
 
 var TorvaneMaker = (function () {
   const fileKinds = { roomKey: 0, universalVtt: 1, mapData: 2, png: 3, svg: 4 };
 
-  // The bytes handed in: a text as UTF-8, or pixels.
+  // The bytes handed in: a text as UTF-8.
   function hand(module, bytes) {
     const at = module._torvaneInput(bytes.length);
     if (at === 0 && bytes.length > 0) {
@@ -58,16 +58,10 @@ var TorvaneMaker = (function () {
     return Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join("");
   }
 
-  // The bytes of a file of the map on show (made last by `make`). `pixels`
-  // is the ImageData of the sheet where the file holds a picture.
-  function file(module, kind, pixelsPerCell = 0, pixels = null) {
-    let width = 0, height = 0;
-    if (pixels) {
-      hand(module, new Uint8Array(pixels.data.buffer, pixels.data.byteOffset, pixels.data.byteLength));
-      width = pixels.width;
-      height = pixels.height;
-    }
-    return output(module, module._torvaneFile(fileKinds[kind], pixelsPerCell, width, height), "the file");
+  // The bytes of a file of the map on show (made last by `make`), at `cell`
+  // pixels per grid cell where it holds a picture.
+  function file(module, kind, cell = 0) {
+    return output(module, module._torvaneFile(fileKinds[kind], cell), "the file");
   }
 
   // The sheet's size in sheet units, and a grid cell's side.

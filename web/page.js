@@ -233,22 +233,13 @@
     return textAt(module._torvaneFileName(shown.number, (roomNumbers ? 1 : 0) | (gridDots ? 2 : 0))) + extension;
   }
 
-  // The sheet's pixels at `scale`, rendered by the module.
-  function sheetPixels(scale) {
-    const size = M.sheet(module);
-    // A hair below the product first, as the desktop sizes its images.
-    const width = Math.max(Math.ceil(size.width * scale - 1e-9), 1);
-    const height = Math.max(Math.ceil(size.height * scale - 1e-9), 1);
-    return M.pixels(module, scale, width, height);
-  }
-
   const savePng = guarded(() => {
     const cell = Number($("cell").value);
     if (!Number.isFinite(cell) || cell < 1 || cell > 400) {
       say("Pixels per cell: a number from 1 to 400.");
       return;
     }
-    const png = M.file(module, "png", 0, sheetPixels(cell / M.sheet(module).unitsPerCell));
+    const png = M.file(module, "png", cell);
     download(new Blob([png], { type: "image/png" }), fileName(".png"));
   });
 
@@ -270,7 +261,7 @@
       say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
       return;
     }
-    const file = M.file(module, "universalVtt", cell, sheetPixels(cell / M.sheet(module).unitsPerCell));
+    const file = M.file(module, "universalVtt", cell);
     download(new Blob([file], { type: "application/json" }), fileName(".dd2vtt"));
   });
 

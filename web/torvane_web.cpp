@@ -19,10 +19,10 @@
 #include "drawing/sheet.h"
 #include "dump/map_dump.h"
 #include "model/map_files.h"
-#include "model/sheet_raster.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
 #include "pictures/model_file_bytes.h"
+#include "pictures/sheet_pixels.h"
 #include "platform/png_pixels.h"
 #include "platform/sheet_font.h"
 #include "platform/svg_canvas.h"
@@ -72,20 +72,23 @@ std::string_view inputText(std::int32_t size) {
     return std::string_view(input).substr(0, n);
 }
 
-// The input buffer as the sheet's pixels, width by height, as a canvas holds
-// them (red, green, blue and alpha bytes), turned in place into the 32-bit
-// pixels the encoders read.
-platform::PixelRows inputPixels(std::int32_t width, std::int32_t height) {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (width < 1 || height < 1 || input.size() < 4 * count) {
-        throw std::invalid_argument("no pixels were handed in");
-    }
-    auto* pixels = reinterpret_cast<std::uint32_t*>(input.data());
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(pixels + i);
-        pixels[i] = 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-    }
-    return {pixels, width, height, width};
+// The map on show rendered onto `pixels`, width by height, one sheet unit
+// `scale` pixels wide, in `paints`, the texts set in the browser's font.
+void renderShown(std::vector<std::uint32_t>& pixels, int width, int height, double scale,
+                 const raster::Paints<std::uint32_t>& paints) {
+    static web::BrowserGlyphs glyphs;
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const raster::Surface<std::uint32_t> surface{pixels.data(), width, width, height};
+    raster::render(*shown, surface, paints, raster::Options{scale, true, true, &glyphs});
+}
+
+// The map on show as torvane-cli's PNG export renders it at `scale`: the
+// sheet's size at that scale, 0xFFRRGGBB pixels for the encoders.
+platform::PixelRows sheetAt(std::vector<std::uint32_t>& pixels, double scale) {
+    exporting::requireScale(scale);
+    const exporting::SheetPixels size = exporting::sheetPixelsAt(scale);
+    renderShown(pixels, size.width, size.height, scale, raster::argbPaints(*shown));
+    return {pixels.data(), size.width, size.height, size.width};
 }
 
 }  // namespace
@@ -156,7 +159,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* torvaneRender(double scale, std::int32
     if (!shown || !(scale > 0) || width < 1 || height < 1) {
         return nullptr;
     }
-    static web::BrowserGlyphs glyphs;
     try {
         // 0xFFRRGGBB as red, green, blue and alpha bytes in memory.
         const auto bytes = [](std::uint32_t argb) {
@@ -168,9 +170,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* torvaneRender(double scale, std::int32
         }
         paints.outside = bytes(paints.outside);
         paints.background = bytes(paints.background);
-        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        const raster::Surface<std::uint32_t> surface{pixels.data(), width, width, height};
-        raster::render(*shown, surface, paints, raster::Options{scale, true, true, &glyphs});
+        renderShown(pixels, width, height, scale, paints);
     } catch (const std::exception&) {
         pixels.clear();
         return nullptr;
@@ -188,29 +188,28 @@ EMSCRIPTEN_KEEPALIVE std::int32_t torvaneSetLevel(std::int32_t newLevel) {
     return 1;
 }
 
-// The files of the map on show, into the output buffer (the room key and the
-// map data stocked for the level set, as torvane-cli export writes them): 0 the room key
-// (Markdown), 1 the Universal VTT file at `pixelsPerCell` (the input holding
-// the sheet's pixels at pixelsPerCell / 20, `width` by `height`), 2 the map
-// data (JSON), 3 the PNG image of the input's pixels, 4 the SVG drawing,
-// described by the map's export name as torvane-cli describes it. Returns the bytes
-// (torvaneOutputSize of them), or 0 when the file could not be made.
-EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pixelsPerCell,
-                                             std::int32_t width, std::int32_t height) {
+// The files of the map on show, into the output buffer, made as torvane-cli
+// export makes them (the room key and the map data stocked for the level
+// set): 0 the room key (Markdown), 1 the Universal VTT file at
+// `cell` pixels per cell, 2 the map data (JSON), 3 the PNG image at `cell`
+// pixels per cell (scale cell / 20), 4 the SVG drawing, described by the
+// map's export name. Returns the bytes (torvaneOutputSize of them), or 0
+// when the file could not be made.
+EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, double cell) {
     output.clear();
     if (!shown) {
         return nullptr;
     }
     try {
+        std::vector<std::uint32_t> pixels;
         if (kind == 3) {
-            output = platform::encodePng(inputPixels(width, height));
+            output = platform::encodePng(sheetAt(pixels, cell / sheet::unitsPerCell));
             return output.data();
         }
         if (kind == 4) {
             const std::string name = exporting::exportName(shownNumber);
             const platform::SheetFonts fonts;
-            platform::SvgCanvas canvas(model::SheetRaster::width, model::SheetRaster::height, name,
-                                       name, fonts);
+            platform::SvgCanvas canvas(sheet::width, sheet::height, name, name, fonts);
             shown->render(canvas);
             output = canvas.finish();
             return output.data();
@@ -219,7 +218,10 @@ EMSCRIPTEN_KEEPALIVE const char* torvaneFile(std::int32_t kind, std::int32_t pix
         if (kind == 0) {
             output = exporting::roomKeyFile(model, {true, level});
         } else if (kind == 1) {
-            output = exporting::universalVttFile(model, inputPixels(width, height), pixelsPerCell);
+            const int pixelsPerCell = static_cast<int>(cell);
+            exporting::requirePixelsPerCell(pixelsPerCell);
+            output = exporting::universalVttFile(
+                model, sheetAt(pixels, pixelsPerCell / double{sheet::unitsPerCell}), pixelsPerCell);
         } else if (kind == 2) {
             output = exporting::mapDataFile(model, {true, level});
         } else {

@@ -311,12 +311,13 @@ const copies = [
 // [button, extension, the field of its pixels per cell and their number, or null]
 const downloads = [
   ["#png", ".png", "#cell", 20], ["#png", ".png", "#cell", 40], ["#png", ".png", "#cell", 70],
-  ["#vtt", ".dd2vtt", "#vtt-cell", 70], ["#svg", ".svg", null, null], ["#key", ".md", null, null],
+  ["#vtt", ".dd2vtt", "#vtt-cell", 20], ["#vtt", ".dd2vtt", "#vtt-cell", 70], ["#svg", ".svg", null, null],
+  ["#key", ".md", null, null],
   ["#json", ".json", null, null],
 ];
 const sameBytes = new Set([".md", ".json", ".svg"]);
 for (const n of [1, 42, 2147483647]) {
-  await check(`map ${n}: every download, players' copy too, is torvane-cli export's file byte for byte`, async () => {
+  await check(`map ${n}: every download, players' copy too, is torvane-cli export's file`, async () => {
     await make(page, String(n));
     await shown(page, n);
     try {
@@ -332,9 +333,26 @@ for (const n of [1, 42, 2147483647]) {
           const file = await downloaded(page, button);
           const what = `${extension} ${options.join(" ")}`;
           expect(file.name === `kvDun${n}${copy.name}${extension}`, `${what}: named ${file.name}`);
+          const theirs = cliFile(n, extension, options);
           if (sameBytes.has(extension)) {
-            const theirs = cliFile(n, extension, options);
             expect(file.data.equals(theirs), `${what}: ${file.data.length} bytes, not torvane-cli's ${theirs.length}`);
+          } else if (extension === ".png") {
+            // The texts' glyphs are the browser's font's; every other pixel is
+            // torvane-cli's, and the picture is its size.
+            const same = await agreement(page, file.data, theirs, textBoxes(n), cell / 20, 0);
+            expect(same.share === 1, `${what}: ${same.why}`);
+          } else {
+            // The walls and doors are torvane-cli's, and so is the picture but
+            // for the texts' glyphs (it starts at the grid's corner, sheet (10, 20)).
+            const ours = JSON.parse(file.data.toString("utf8"));
+            const cliVtt = JSON.parse(theirs.toString("utf8"));
+            const [a, b] = [ours, cliVtt].map((vtt) => Buffer.from(vtt.image, "base64"));
+            delete ours.image;
+            delete cliVtt.image;
+            expect(JSON.stringify(ours) === JSON.stringify(cliVtt), `${what}: the walls and doors differ`);
+            const boxes = textBoxes(n).map(([x0, y0, x1, y1]) => [x0 - 10, y0 - 20, x1 - 10, y1 - 20]);
+            const same = await agreement(page, a, b, boxes, cell / 20, 0);
+            expect(same.share === 1, `${what}: ${same.why}`);
           }
         }
         for (const box of copy.switches) {
