@@ -201,7 +201,7 @@ completions)
   # --help lists there, and none other: the top level, and each command's
   # branch with the help options every command shares.
   zsh -n "$zsh_script" || fail "$zsh_script does not parse"
-  # The options in the script's lines from /$1/ to /$2/; an option in a spec
+  # The options in the script's lines from /$1/ to /$2/; an option's entry there
   # stands before "[", "," or "}": '--digest[...]', {-h,--help}.
   zsh_offers() {
     sed -n "/$1/,/$2/p" "$zsh_script" | grep -oE -- '--?[a-z][a-z-]*[],}[]' |
