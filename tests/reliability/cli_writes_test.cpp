@@ -454,6 +454,9 @@ TEST_F(CliWritesTest, BigPicturesRunFewerJobsWithinTheMemoryBudget) {
 // one job against a run that writes room keys: never more than the picture
 // is charged ("a picture takes about N MB"), in every format.
 TEST_F(CliWritesTest, EachPictureIsChargedAtLeastWhatItsJobHolds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator and shadow memory are not what a job holds";
+#endif
     const auto peakOf = [&](const std::vector<std::string>& options, const char* name,
                             long* chargedMb) {
         std::vector<std::string> args{"export",   "--from",    "1", "--to",     "2", "--out",
@@ -490,6 +493,9 @@ TEST_F(CliWritesTest, EachPictureIsChargedAtLeastWhatItsJobHolds) {
 // budget of 500 MB: one job runs, and the batch stays within the budget and
 // the fixed margin of 64 MB.
 TEST_F(CliWritesTest, TheBiggestTabletopPicturesStayWithinTheBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator and shadow memory are not what a job holds";
+#endif
     const ChildRun result =
         run({"export", "--from", "1", "--to", "2", "--out", path("big"), "--format", "dd2vtt",
              "--cell", "400", "--threads", "4", "--memory", "500"});
