@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "contents/stocking.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
 #include "model/stocked_map.h"
-#include "platform/heap_reuse.h"
 
 namespace {
 
@@ -75,13 +75,5 @@ BENCHMARK(BM_StockedKeyAndMapData);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As torvane-cli itself does.
-    torvane::platform::keepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::benchmarkMain(argc, argv);
 }

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "digest/sha256.h"
 #include "dump/map_dump.h"
 #include "generator/dungeon.h"
-#include "platform/heap_reuse.h"
 
 namespace {
 
@@ -132,13 +132,5 @@ BENCHMARK(BM_Sha256OfDump);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As torvane-cli itself does.
-    torvane::platform::keepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::benchmarkMain(argc, argv);
 }

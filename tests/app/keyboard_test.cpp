@@ -25,16 +25,12 @@ namespace {
 
 using namespace window_test;
 
-class KeyboardTest : public WindowTest {
+class KeyboardTest : public ShownWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        showWindow();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ShownWindowTest::SetUp();
         made_.clear();
     }
-    QWidget* focused() const { return QApplication::focusWidget(); }
     QString reading() const { return child<QLabel>("ReadingLabel")->text(); }
 };
 

@@ -40,14 +40,8 @@ QString cliRoomKey(std::int32_t number) {
     return QString::fromUtf8(readAll(file));
 }
 
-class RoomKeyTest : public WindowTest {
+class RoomKeyTest : public ShownWindowTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        showWindow();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
     QDockWidget* panel() const { return child<QDockWidget>("RoomKeyPanel"); }
     RoomKeyText* key() const { return child<RoomKeyText>("RoomKey"); }
     RoomMark* mark() const { return child<RoomMark>("RoomMark"); }

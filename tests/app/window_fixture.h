@@ -125,4 +125,16 @@ class WindowTest : public ::testing::Test {
     bool replaceExisting_ = true;
 };
 
+// A window shown and active, as a user's is when typing into it.
+class ShownWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        showWindow();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+};
+
 }  // namespace torvane::app::window_test

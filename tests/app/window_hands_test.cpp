@@ -30,16 +30,12 @@ namespace {
 
 using namespace window_test;
 
-class HandsTest : public WindowTest {
+class HandsTest : public ShownWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        showWindow();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ShownWindowTest::SetUp();
         made_.clear();
     }
-    QWidget* focused() const { return QApplication::focusWidget(); }
     MapView* view() const { return child<MapView>("PaintBox1"); }
     void press(QWidget* to, QKeySequence keys) {
         QTest::keySequence(to, keys);
