@@ -85,9 +85,7 @@ constexpr qsizetype echoedLength = 24;
 }  // namespace
 
 Tbrixen::Tbrixen(QSettings* settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
-    generate = [](std::int32_t number, const char* name, kvDraw& draw) {
-        makeDungeon(number, name, draw);
-    };
+    generate = makeDungeonMap;
     randomNumber = [] {
         return static_cast<std::int32_t>(
             QRandomGenerator::global()->bounded(1, static_cast<int>(highestStep) + 1));

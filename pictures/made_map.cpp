@@ -1,6 +1,7 @@
 #include "pictures/made_map.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "generator/dungeon.h"
 
@@ -23,7 +24,8 @@ class CommandCopier {
     CommandCopier(const kvDraw& from, kvDraw& to) : from_(from), to_(to) {}
 
     // Copies command i and returns how many commands it took: 2 for a move
-    // with the line or box drawn from it, 1 otherwise.
+    // with the line or box drawn from it (when that lies below `count`), 1
+    // otherwise.
     int copy(int i, int count) {
         const int code = from_.code[i];
         if (code == codeMove && i + 1 < count && madeTogether(i)) {
@@ -83,40 +85,46 @@ class CommandCopier {
 
 }  // namespace
 
-std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut) {
+void makeDungeonMap(std::int32_t number, const char* mapName, kvDraw& draw, FeatureList* features) {
+    if (features != nullptr) {
+        makeDungeonWithFeatures(number, mapName, draw, *features);
+    } else {
+        makeDungeon(number, mapName, draw);
+    }
+}
+
+std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, const FeatureList& features,
+                                    LeaveOut leaveOut) {
     auto copy = std::make_unique<kvDraw>();
     for (int slot = 0; slot < std::min(draw.colorCount, kvDraw::maxColors); ++slot) {
         copy->addColor(draw.red[slot], draw.green[slot], draw.blue[slot]);
     }
     const int count = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
-    int textCommands = 0;
-    for (int i = 0; i < count; ++i) {
-        textCommands += draw.code[i] >= codeTextBase ? 1 : 0;
+    std::vector<bool> dropped(static_cast<std::size_t>(count), false);
+    for (const Feature& f : features) {
+        const bool leftOut = (f.kind == FeatureKind::RoomNumber && leaveOut.roomNumbers) ||
+                             (f.kind == FeatureKind::GridDots && leaveOut.gridDots);
+        const int end = std::min(int{f.first} + int{f.commands}, count);
+        for (int i = leftOut ? int{f.first} : end; i < end; ++i) {
+            dropped[static_cast<std::size_t>(i)] = true;
+        }
     }
-    // The credit line and the map name are the last two texts; those before
-    // them are the room numbers.
-    const int roomNumbers = std::max(textCommands - 2, 0);
 
     CommandCopier copier(draw, *copy);
-    int textsSeen = 0;
     for (int i = 0; i < count;) {
-        const int code = draw.code[i];
-        bool drop = false;
-        if (code == codePixel) {
-            drop = leaveOut.gridDots;
-        } else if (code >= codeTextBase) {
-            drop = leaveOut.roomNumbers && textsSeen < roomNumbers;
-            ++textsSeen;
-        }
-        if (!drop) {
-            i += copier.copy(i, count);
+        if (!dropped[static_cast<std::size_t>(i)]) {
+            // A move is copied with the line or box drawn from it only when
+            // that is kept too.
+            const bool nextKept = i + 1 < count && !dropped[static_cast<std::size_t>(i + 1)];
+            i += copier.copy(i, nextKept ? count : i + 1);
             continue;
         }
         // A line or a box starts from the point of the command before it.
         // The generator always puts a move there, but should a left-out
         // command be that point, a command that draws nothing keeps it.
         const int next = i + 1 < count ? int{draw.code[i + 1]} : int{codeMove};
-        if (next == codeLine || next == codeBox) {
+        if ((next == codeLine || next == codeBox) &&
+            (i + 1 >= count || !dropped[static_cast<std::size_t>(i + 1)])) {
             copier.keepPoint(i);
         }
         ++i;
@@ -146,9 +154,12 @@ std::unique_ptr<platform::Picture> recordPicture(const kvDraw& draw, const std::
 MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& generate,
                 LeaveOut leaveOut, Record record) {
     auto draw = std::make_unique<kvDraw>();
-    generate(number, name.c_str(), *draw);
-    if (!leaveOut.nothing()) {
-        draw = copyWithout(*draw, leaveOut);
+    if (leaveOut.nothing()) {
+        generate(number, name.c_str(), *draw, nullptr);
+    } else {
+        const auto features = std::make_unique<FeatureList>();
+        generate(number, name.c_str(), *draw, features.get());
+        draw = copyWithout(*draw, *features, leaveOut);
     }
     std::unique_ptr<platform::Picture> picture =
         record == Record::Picture ? recordPicture(*draw, name) : describedPicture(name);
@@ -156,7 +167,7 @@ MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& g
 }
 
 MadeMap makeMap(std::int32_t number, const std::string& name, LeaveOut leaveOut, Record record) {
-    return makeMap(number, name, makeDungeon, leaveOut, record);
+    return makeMap(number, name, makeDungeonMap, leaveOut, record);
 }
 
 }  // namespace torvane::exporting

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drawing/draw_list.h"
+#include "generator/features.h"
 #include "platform/picture.h"
 
 namespace torvane::exporting {
@@ -17,7 +18,14 @@ namespace torvane::exporting {
 inline constexpr char creatorText[] = "Quendle Arkwend(TM) Torvane";
 
 // What fills a drawing list with a map: makeDungeon, or a stand-in in tests.
-using Generator = std::function<void(std::int32_t number, const char* mapName, kvDraw& draw)>;
+// When `features` is not null it records what each command draws, as
+// makeDungeonWithFeatures does; it is null when nobody reads the records.
+using Generator = std::function<void(std::int32_t number, const char* mapName, kvDraw& draw,
+                                     FeatureList* features)>;
+
+// The generator itself: makeDungeon, or makeDungeonWithFeatures when
+// `features` is not null.
+void makeDungeonMap(std::int32_t number, const char* mapName, kvDraw& draw, FeatureList* features);
 
 // What a copy of a map leaves out. The game master's copy leaves out nothing
 // and is the map of the number, stroke for stroke; a players' copy leaves out
@@ -29,11 +37,12 @@ struct LeaveOut {
     friend bool operator==(const LeaveOut&, const LeaveOut&) = default;
 };
 
-// A copy of the drawing list without what `leaveOut` names: the room numbers
-// are the text commands before the last two (the credit line and the map
-// name), the grid dots are the pixel commands. Every other command is copied
-// as it is, in order, and the colour table with it.
-std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, LeaveOut leaveOut);
+// A copy of the drawing list without what `leaveOut` names, as the records
+// made with it say: the commands of its RoomNumber records, of its GridDots
+// record, or both. Every other command is copied as it is, in order, and the
+// colour table with it; records that reach past the list are cut at its end.
+std::unique_ptr<kvDraw> copyWithout(const kvDraw& draw, const FeatureList& features,
+                                    LeaveOut leaveOut);
 
 // Whether a made map's picture is recorded. A bitmap or PNG is rendered
 // straight from the drawing list, so recording it for those would be wasted
@@ -53,9 +62,10 @@ struct MadeMap {
     std::unique_ptr<platform::Picture> picture;
 };
 
-// Makes the map of `number` into a fresh drawing list with `generate`, leaves
-// out what `leaveOut` names, and records it into a new picture described by
-// `name`, with creatorText as its creator.
+// Makes the map of `number` into a fresh drawing list with `generate` (with
+// its records when something is left out), leaves out what `leaveOut`
+// names, and records it into a new picture described by `name`, with
+// creatorText as its creator.
 MadeMap makeMap(std::int32_t number, const std::string& name, const Generator& generate,
                 LeaveOut leaveOut = {}, Record record = Record::Picture);
 // The same with makeDungeon.

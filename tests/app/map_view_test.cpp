@@ -64,7 +64,9 @@ class ShownMapTest : public WindowTest {
 
     // Makes the next map with `draw` in place of the generator.
     void makeWith(std::function<void(kvDraw&)> draw) {
-        window_->generate = [draw](std::int32_t, const char*, kvDraw& list) { draw(list); };
+        window_->generate = [draw](std::int32_t, const char*, kvDraw& list, FeatureList*) {
+            draw(list);
+        };
         window_->doDungeon();
         settle();
     }

@@ -56,7 +56,8 @@ class WindowTest : public ::testing::Test {
         window_.reset();
         window_ = std::make_unique<Tbrixen>(settings_);
         // Every generation is counted, with the number and name it was given.
-        window_->generate = [this](std::int32_t n, const char* name, kvDraw& draw) {
+        window_->generate = [this](std::int32_t n, const char* name, kvDraw& draw,
+                                   FeatureList* features) {
             made_.push_back(n);
             names_.emplace_back(name);
             waitCursorWhileMaking_.push_back(QGuiApplication::overrideCursor() != nullptr &&
@@ -66,7 +67,7 @@ class WindowTest : public ::testing::Test {
                 failNext_ = false;
                 throw std::runtime_error("out of drawing paper");
             }
-            makeDungeon(n, name, draw);
+            makeDungeonMap(n, name, draw, features);
         };
         window_->showError = [this](const QString& message) { errors_ << message; };
         window_->chooseSaveFile = [this](const SaveRequest& request) -> std::optional<SaveChoice> {

@@ -36,10 +36,16 @@ QImage decoded(const QByteArray& bytes, const char* format) {
     return QImage::fromData(bytes, format).convertToFormat(QImage::Format_RGB32);
 }
 
-std::unique_ptr<kvDraw> drawOf(std::int32_t number) {
-    auto draw = std::make_unique<kvDraw>();
-    makeDungeon(number, exportName(number).c_str(), *draw);
-    return draw;
+// A map's list with the records made with it, as makeMap makes a players'
+// copy from.
+struct RecordedMap {
+    std::unique_ptr<kvDraw> draw = std::make_unique<kvDraw>();
+    std::unique_ptr<FeatureList> features = std::make_unique<FeatureList>();
+};
+RecordedMap recordedMap(std::int32_t number) {
+    RecordedMap map;
+    makeDungeonWithFeatures(number, exportName(number).c_str(), *map.draw, *map.features);
+    return map;
 }
 
 platform::Picture pictureOf(const kvDraw& draw, const std::string& name) {
@@ -336,12 +342,13 @@ TEST(PlayersCopy, LeavesOutTheNumbersOrTheDotsAndKeepsEveryOtherStroke) {
         {.roomNumbers = true}, {.gridDots = true}, {.roomNumbers = true, .gridDots = true}};
     for (std::int32_t number : someNumbers) {
         const std::string name = exportName(number);
-        const std::unique_ptr<kvDraw> draw = drawOf(number);
+        const RecordedMap recorded = recordedMap(number);
+        const kvDraw* draw = recorded.draw.get();
         const platform::Picture master = pictureOf(*draw, name);
         for (const LeaveOut& leaveOut : choices) {
             SCOPED_TRACE(testing::Message() << number << (leaveOut.roomNumbers ? " no numbers" : "")
                                             << (leaveOut.gridDots ? " no dots" : ""));
-            const std::unique_ptr<kvDraw> copy = copyWithout(*draw, leaveOut);
+            const std::unique_ptr<kvDraw> copy = copyWithout(*draw, *recorded.features, leaveOut);
             const platform::Picture players = pictureOf(*copy, name);
             EXPECT_EQ(players.toText(), leftOut(master, leaveOut));
             EXPECT_EQ(copy->textCount, leaveOut.roomNumbers ? 2 : draw->textCount);
@@ -357,9 +364,10 @@ TEST(PlayersCopy, LeavesOutTheNumbersOrTheDotsAndKeepsEveryOtherStroke) {
 }
 
 TEST(PlayersCopy, TheGameMastersCopyIsTheMapStrokeForStroke) {
-    const std::unique_ptr<kvDraw> draw = drawOf(42);
-    const std::string master = pictureOf(*draw, "kvDun42").toText();
-    EXPECT_EQ(pictureOf(*copyWithout(*draw, {}), "kvDun42").toText(), master);
+    const RecordedMap recorded = recordedMap(42);
+    const std::string master = pictureOf(*recorded.draw, "kvDun42").toText();
+    EXPECT_EQ(pictureOf(*copyWithout(*recorded.draw, *recorded.features, {}), "kvDun42").toText(),
+              master);
     EXPECT_EQ(makeMap(42, "kvDun42", LeaveOut{}).picture->toText(), master);
 }
 
@@ -388,12 +396,110 @@ TEST(PlayersCopy, ALeftOutCommandThatABoxOrLineStartsFromKeepsItsPoint) {
     draw.addText(26, 1, "credit", red);
     draw.addText(360, 668, "kvDun9", red);
 
+    FeatureList features;
+    features.add(Feature{.kind = FeatureKind::RoomNumber, .first = 0, .commands = 1});
+    features.add(Feature{.kind = FeatureKind::GridDots, .first = 1, .commands = 1});
+    features.add(Feature{.kind = FeatureKind::RoomNumber, .first = 3, .commands = 1});
+
     const platform::Picture master = pictureOf(draw, "kvDun9");
     ASSERT_NE(master.toText().find("fillRect 10 10 21 21\n"), std::string::npos);
     ASSERT_NE(master.toText().find("fillRect 27 53 33 27\n"), std::string::npos);
     const LeaveOut everything{.roomNumbers = true, .gridDots = true};
-    EXPECT_EQ(pictureOf(*copyWithout(draw, everything), "kvDun9").toText(),
+    EXPECT_EQ(pictureOf(*copyWithout(draw, features, everything), "kvDun9").toText(),
               leftOut(master, everything));
+}
+
+// A players' copy leaves out what the records name, wherever it stands in the
+// list, and nothing they do not name.
+TEST(PlayersCopy, LeavesOutWhatTheRecordsNameWhereverItStands) {
+    enum class Draws { Text, Pixel, Box };
+    // One command of a hand-made list, with the record made for it (none
+    // when `recorded` is false), `reach` commands long from there.
+    struct Item {
+        Draws draws;
+        const char* text = "";
+        bool recorded = false;
+        FeatureKind kind = FeatureKind::Background;
+        int reach = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        LeaveOut leaveOut;
+    };
+    const Item credit{Draws::Text, "credit", true, FeatureKind::CreditLine};
+    const Item mapName{Draws::Text, "kvDun9", true, FeatureKind::MapName};
+    const Item box{Draws::Box};
+    const Case cases[] = {
+        {"a room number after the sheet texts",
+         {box, credit, mapName, {Draws::Text, "3", true, FeatureKind::RoomNumber}},
+         {.roomNumbers = true}},
+        {"a text without a record before the sheet texts",
+         {{Draws::Text, "1", true, FeatureKind::RoomNumber},
+          {Draws::Text, "label"},
+          box,
+          credit,
+          mapName},
+         {.roomNumbers = true}},
+        {"pixels without a record",
+         {{Draws::Pixel, "", true, FeatureKind::GridDots}, {Draws::Pixel}, box, credit, mapName},
+         {.gridDots = true}},
+        {"a record that reaches past the list",
+         {box, credit, mapName, {Draws::Pixel, "", true, FeatureKind::GridDots, 1000}},
+         {.roomNumbers = true, .gridDots = true}},
+        {"a list with no records",
+         {{Draws::Text, "1"}, {Draws::Pixel}, box, credit, mapName},
+         {.roomNumbers = true, .gridDots = true}},
+        {"numbers kept, dots left out",
+         {{Draws::Text, "1", true, FeatureKind::RoomNumber},
+          {Draws::Pixel, "", true, FeatureKind::GridDots},
+          credit,
+          mapName},
+         {.gridDots = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvDraw draw;
+        kvDraw expected;
+        FeatureList features;
+        for (kvDraw* list : {&draw, &expected}) {
+            list->addColor(0, 0, 0);
+            list->addColor(255, 0, 0);
+        }
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            const Item& item = c.items[i];
+            const bool leftOut =
+                item.recorded &&
+                ((item.kind == FeatureKind::RoomNumber && c.leaveOut.roomNumbers) ||
+                 (item.kind == FeatureKind::GridDots && c.leaveOut.gridDots));
+            const int at = static_cast<int>(i) * 10;
+            for (kvDraw* list : {&draw, &expected}) {
+                if (list == &expected && leftOut) {
+                    continue;
+                }
+                const int first = list->commandCount;
+                switch (item.draws) {
+                    case Draws::Text:
+                        list->addText(at, at, item.text, 1);
+                        break;
+                    case Draws::Pixel:
+                        list->addPixel(at, at, 0);
+                        break;
+                    case Draws::Box:
+                        list->addBox(at, at, at + 5, at + 5, 0);
+                        break;
+                }
+                if (list == &draw && item.recorded) {
+                    features.add(Feature{.kind = item.kind,
+                                         .first = static_cast<std::uint16_t>(first),
+                                         .commands = static_cast<std::uint16_t>(
+                                             list->commandCount - first - 1 + item.reach)});
+                }
+            }
+        }
+        EXPECT_EQ(pictureOf(*copyWithout(draw, features, c.leaveOut), "kvDun9").toText(),
+                  pictureOf(expected, "kvDun9").toText());
+    }
 }
 
 }  // namespace
