@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 #include "app/save_dialog.h"
 #include "app/window_placement.h"
 #include "console/messages.h"
+#include "contents/tables.h"
 #include "generator/dungeon.h"
 
 namespace torvane::app {
@@ -51,6 +53,16 @@ constexpr QPoint describedPosition(433, 7);
 // "&Save map 12..." as a dialog's title: "Save map 12".
 QString titleOf(const QAction* action) {
     return action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+}
+
+// The name under which a paper is remembered, that of --paper: "a4".
+QString paperName(QPageSize::PageSizeId size) {
+    for (const Paper& paper : papers) {
+        if (paper.size == size) {
+            return QLatin1String(paper.name);
+        }
+    }
+    return QLatin1String(papers[0].name);
 }
 
 // The wait cursor for as long as the guard lives, restored however the scope ends.
@@ -67,12 +79,15 @@ constexpr char lastMapKey[] = "map/last";
 constexpr char saveFolderKey[] = "save/folder";
 constexpr char saveEntryKey[] = "save/entry";
 constexpr char saveScaleKey[] = "save/scale";
+constexpr char saveLevelKey[] = "save/level";
+constexpr char savePaperKey[] = "save/paper";
 constexpr char printFileKey[] = "print/outputFile";
 constexpr char printTrueScaleKey[] = "print/trueScale";
 constexpr char printCellKey[] = "print/cellMillimetres";
 constexpr char geometryKey[] = "window/geometry";
 constexpr char zoomKey[] = "view/zoom";
 constexpr char roomKeyKey[] = "view/roomKey";
+constexpr char roomKeyLevelKey[] = "view/roomKeyLevel";
 constexpr char recentKey[] = "map/recent";
 
 // How many maps File, Recent maps lists, and how many a session's history keeps.
@@ -161,12 +176,28 @@ void Tbrixen::readSettings() {
             const double value = settings_->value(QLatin1String(key)).toDouble(&ok);
             return ok && value >= lowest && value <= highest ? value : fallback;
         };
+        // A level is a whole number from 1 to 10.
+        auto level = [this](const char* key) {
+            bool ok = false;
+            const int value = settings_->value(QLatin1String(key)).toInt(&ok);
+            return ok && value >= contents::lowestLevel && value <= contents::highestLevel
+                       ? value
+                       : contents::lowestLevel;
+        };
         const double last = number(lastMapKey, 1, 2147483647.0, 1);
         numberField_->setText(QString::number(static_cast<std::int32_t>(last)));
         saveFolder_ = settings_->value(QLatin1String(saveFolderKey)).toString();
-        const double lastEntry = static_cast<double>(std::size(formatTable)) - 1;
+        const double lastEntry = static_cast<double>(saveFilters().size()) - 1;
         saveFilterIndex_ = static_cast<int>(number(saveEntryKey, 0, lastEntry, bitmapFilter));
         saveScale_ = number(saveScaleKey, 0.1, maxScale, 1.0);
+        saveLevel_ = level(saveLevelKey);
+        const QString paper = settings_->value(QLatin1String(savePaperKey)).toString();
+        for (const Paper& known : papers) {
+            if (paper == QLatin1String(known.name)) {
+                savePaper_ = known.size;
+            }
+        }
+        keyLevel_->setValue(level(roomKeyLevelKey));
         printOutputFile_ = settings_->value(QLatin1String(printFileKey)).toString();
         lastPrint_.trueScale = settings_->value(QLatin1String(printTrueScaleKey)).toBool();
         lastPrint_.cellMillimetres = number(printCellKey, 1, 100, lastPrint_.cellMillimetres);
@@ -358,17 +389,22 @@ void Tbrixen::afterMake() {
 }
 
 void Tbrixen::showKey() {
-    if (!shownNumber_ || mapDraw_ == nullptr || keyNumber_ == shownNumber_) {
+    const int level = keyLevel_->value();
+    if (!shownNumber_ || mapDraw_ == nullptr ||
+        (keyNumber_ == shownNumber_ && keyShownLevel_ == level)) {
         return;
     }
     const std::int32_t n = *shownNumber_;
-    // Exactly the room key file that a save or torvane-cli export writes.
+    // Exactly the room key file that a save or torvane-cli export N FILE.md
+    // --level L writes.
     ExportOptions options;
     options.map = mapDraw_.get();
     options.number = n;
+    options.level = level;
     const QByteArray key = encodePicture(platform::Picture(), PictureFormat::RoomKey, options);
     keyText_->setKey(QString::fromUtf8(key));
     keyNumber_ = n;
+    keyShownLevel_ = level;
     const QString name = QString::fromStdString(exportName(n));
     keyDock_->setWindowTitle(tr("Room key of %1").arg(name));
     keyText_->setAccessibleName(tr("Room key of %1").arg(name));
@@ -431,6 +467,13 @@ void Tbrixen::dragMapOut() {
 
 void Tbrixen::keyVisibilityChanged(bool visible) {
     if (visible) {
+        guarded([this] { showKey(); });
+    }
+}
+
+void Tbrixen::keyLevelChosen(int level) {
+    remember(roomKeyLevelKey, level);
+    if (keyDock_->isVisible()) {
         guarded([this] { showKey(); });
     }
 }
@@ -601,11 +644,13 @@ void Tbrixen::SaveItemClick() {
 void Tbrixen::saveMap() {
     const std::int32_t n = fieldNumber();
     const std::string name = exportName(n);
-    // The options start from their defaults each time; the entry, the scale
-    // and the folder are those of the last save.
+    // The options start from their defaults each time; the entry, the scale,
+    // the level, the paper and the folder are those of the last save.
     const QString proposed = proposedFileName(n, {}, formatOfFilter(saveFilterIndex_));
     SaveRequest request{saveFolder_.isEmpty() ? proposed : QDir(saveFolder_).filePath(proposed),
                         saveFilterIndex_, saveScale_};
+    request.level = saveLevel_;
+    request.paper = savePaper_;
     request.number = n;
     request.title = titleOf(saveAction_);
     for (;;) {
@@ -630,16 +675,13 @@ void Tbrixen::saveMap() {
         if (mapDraw_ == nullptr) {
             return;
         }
-        ExportOptions options;
-        if (isRaster(target.format)) {
-            options.scale = choice->scale;
-        }
+        ExportOptions options = exportOptionsOf(*choice, target);
         std::optional<QString> error;
         {
             const WaitCursor wait;
             const MadeMap exported = makeMap(n, name, generate, choice->leaveOut);
-            // The tabletop file, the room key and the map data are read from
-            // the map's own drawing list.
+            // The tabletop file, the room key, the map data and the one-page
+            // dungeon are read from the map's own drawing list.
             options.map = exported.draw.get();
             options.number = n;
             error = writePicture(*exported.picture, target.format, target.fileName, options);
@@ -652,9 +694,13 @@ void Tbrixen::saveMap() {
         saveFolder_ = QFileInfo(choice->fileName).absolutePath();
         saveFilterIndex_ = choice->filterIndex;
         saveScale_ = choice->scale;
+        saveLevel_ = choice->level;
+        savePaper_ = choice->paper;
         remember(saveFolderKey, saveFolder_);
         remember(saveEntryKey, saveFilterIndex_);
         remember(saveScaleKey, saveScale_);
+        remember(saveLevelKey, saveLevel_);
+        remember(savePaperKey, paperName(savePaper_));
         return;
     }
 }

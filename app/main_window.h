@@ -37,6 +37,7 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QToolButton;
 
 namespace torvane::app {
@@ -155,6 +156,8 @@ class Tbrixen : public QMainWindow {
     // wider for the key where the screen has room.
     void keyShown(bool shown);
     void keyVisibilityChanged(bool visible);
+    // Another level chosen beside the key: remembered, and the key shown at it.
+    void keyLevelChosen(int level);
     void roomsChosenInKey(const std::vector<int>& rooms);
     // Frames the rooms on the map, and scrolls the map to them if told.
     void markRooms(const std::vector<int>& rooms, bool scrollMap);
@@ -184,8 +187,9 @@ class Tbrixen : public QMainWindow {
     // number of the map it was made for.
     model::MapModel mapModel_;
     std::optional<std::int32_t> modelNumber_;
-    // The number of the map whose key the panel shows.
+    // The number of the map whose key the panel shows, and its level.
     std::optional<std::int32_t> keyNumber_;
+    int keyShownLevel_ = 0;
     // Where a map dragged out is written.
     std::unique_ptr<QTemporaryDir> dragFolder_;
     mutable std::unique_ptr<platform::Picture> mapPicture_;
@@ -209,6 +213,8 @@ class Tbrixen : public QMainWindow {
     QString saveFolder_;
     int saveFilterIndex_ = bitmapFilter;
     double saveScale_ = 1.0;
+    int saveLevel_ = 1;
+    QPageSize::PageSizeId savePaper_ = QPageSize::A4;
     PrintChoice lastPrint_;
     QString printOutputFile_;
 
@@ -229,6 +235,7 @@ class Tbrixen : public QMainWindow {
     QLabel* readingLabel_ = nullptr;
     QDockWidget* keyDock_ = nullptr;
     RoomKeyText* keyText_ = nullptr;
+    QSpinBox* keyLevel_ = nullptr;
     RoomMark* roomMark_ = nullptr;
     MapGestures* gestures_ = nullptr;
     QAction* keyAction_ = nullptr;

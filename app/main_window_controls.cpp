@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/map_gestures.h"
 #include "app/room_key_panel.h"
+#include "contents/tables.h"
 
 namespace torvane::app {
 
@@ -196,17 +198,37 @@ void Tbrixen::createControls() {
     keyDock_->setObjectName(QStringLiteral("RoomKeyPanel"));
     keyDock_->setFeatures(QDockWidget::DockWidgetClosable);
     keyDock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    keyText_ = new RoomKeyText(keyDock_);
+    auto* keyPanel = new QWidget(keyDock_);
+    auto* keyColumn = new QVBoxLayout(keyPanel);
+    keyColumn->setContentsMargins(0, 0, 0, 0);
+    // The level the key's rooms are stocked for, above the key.
+    auto* levelRow = new QHBoxLayout;
+    levelRow->setContentsMargins(4, 2, 4, 0);
+    auto* levelLabel = new QLabel(tr("&Level:"), keyPanel);
+    keyLevel_ = new QSpinBox(keyPanel);
+    keyLevel_->setObjectName(QStringLiteral("RoomKeyLevel"));
+    keyLevel_->setRange(contents::lowestLevel, contents::highestLevel);
+    keyLevel_->setAccessibleName(tr("Level of the room key"));
+    keyLevel_->setAccessibleDescription(
+        tr("The level, 1 to 10, that the rooms of the key are stocked for"));
+    levelLabel->setBuddy(keyLevel_);
+    levelRow->addWidget(levelLabel);
+    levelRow->addWidget(keyLevel_);
+    levelRow->addStretch(1);
+    keyColumn->addLayout(levelRow);
+    keyText_ = new RoomKeyText(keyPanel);
     keyText_->setObjectName(QStringLiteral("RoomKey"));
     keyText_->setTabChangesFocus(true);
     keyText_->setFont(QApplication::font());
     keyText_->setAccessibleName(tr("Room key"));
     keyText_->setAccessibleDescription(
         tr("The room key of the map on show; a room's section marks the room on the map"));
-    keyDock_->setWidget(keyText_);
+    keyColumn->addWidget(keyText_, 1);
+    keyDock_->setWidget(keyPanel);
     keyDock_->hide();
     addDockWidget(Qt::RightDockWidgetArea, keyDock_);
     connect(keyText_, &RoomKeyText::roomsChosen, this, &Tbrixen::roomsChosenInKey);
+    connect(keyLevel_, &QSpinBox::valueChanged, this, &Tbrixen::keyLevelChosen);
     connect(keyDock_, &QDockWidget::visibilityChanged, this, &Tbrixen::keyVisibilityChanged);
 
     // How the field reads, when its text is not plainly the number.
@@ -305,9 +327,9 @@ void Tbrixen::createMenus() {
 void Tbrixen::setTabOrderOfControls() {
     // From the field through the buttons to the map; the panel takes no focus.
     buttonRow_->setFocusPolicy(Qt::NoFocus);
-    QWidget* const chain[] = {numberField_, makeButton_,   previousButton_,
-                              nextButton_,  randomButton_, saveButton_,
-                              exitButton_,  mapScroller_,  keyText_};
+    QWidget* const chain[] = {numberField_,  makeButton_, previousButton_, nextButton_,
+                              randomButton_, saveButton_, exitButton_,     mapScroller_,
+                              keyLevel_,     keyText_};
     for (std::size_t i = 1; i < std::size(chain); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     }

@@ -53,7 +53,8 @@ SaveDialog::SaveDialog(QWidget* parent, const SaveRequest& request, NameOnlyIcon
     } else {
         layout()->addWidget(options_);
     }
-    options_->formatChosen(formatOfFilter(request.filterIndex));
+    options_->formatChosen(formatOfFilter(request.filterIndex),
+                           request.filterIndex == dungeonPageFilter);
     options_->showProblem(request.problem);
     connect(this, &QFileDialog::filterSelected, this, &SaveDialog::entryChosen);
     connect(options_, &SaveOptionsRow::leaveOutChanged, this, &SaveDialog::optionsChanged);
@@ -83,8 +84,9 @@ void SaveDialog::setTypedName(const QString& name) {
 }
 
 void SaveDialog::entryChosen(const QString& nameFilter) {
-    const PictureFormat format = formatOfFilter(entryIndex(nameFilter));
-    options_->formatChosen(format);
+    const int entry = entryIndex(nameFilter);
+    const PictureFormat format = formatOfFilter(entry);
+    options_->formatChosen(format, entry == dungeonPageFilter);
     // A name that ends in an extension would pick its own format: it takes
     // the extension of the entry just chosen.
     const QString name = typedName();
@@ -143,8 +145,10 @@ void SaveDialog::accept() {
 }
 
 SaveChoice SaveDialog::choice() const {
-    return SaveChoice{selectedFiles().value(0), entryIndex(), options_->scale(),
+    SaveChoice chosen{selectedFiles().value(0), entryIndex(), options_->scale(),
                       options_->leaveOut()};
+    options_->stockingInto(chosen);
+    return chosen;
 }
 
 std::optional<SaveChoice> runSaveDialog(QWidget* parent, const SaveRequest& request) {

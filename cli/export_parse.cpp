@@ -1,6 +1,7 @@
 // Reading the arguments of torvane-cli export into a request.
 #include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "cli/export_command.h"
@@ -327,14 +328,14 @@ std::optional<Exit> readContents(const CommandParser& parser, ExportOutput& outp
                                   .arg(extensionWord(output.format)));
         }
         const QString paper = valueOf(parser, "paper").toLower();
-        if (paper == QLatin1String("a4")) {
-            options.pages.pageSize = QPageSize(QPageSize::A4);
-        } else if (paper == QLatin1String("letter")) {
-            options.pages.pageSize = QPageSize(QPageSize::Letter);
-        } else {
+        const auto named = std::find_if(
+            std::begin(exporting::papers), std::end(exporting::papers),
+            [&paper](const exporting::Paper& p) { return paper == QLatin1String(p.name); });
+        if (named == std::end(exporting::papers)) {
             return usageError(QStringLiteral("--paper must be a4 or letter, not '%1'")
                                   .arg(valueOf(parser, "paper")));
         }
+        options.pages.pageSize = QPageSize(named->size);
     }
     if (parser.isSet("level")) {
         if (!keyed && !options.dungeonPage) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QPageSize>
 #include <cstdint>
 
 #include "drawing/draw_list.h"
@@ -13,6 +14,18 @@
 #include "platform/vector_formats.h"
 
 namespace torvane::exporting {
+
+// The papers a PDF document is made on: the name --paper takes, the name
+// the window shows, and the size.
+struct Paper {
+    const char* name;
+    const char* shownName;
+    QPageSize::PageSizeId size;
+};
+inline constexpr Paper papers[] = {
+    {"a4", "A4", QPageSize::A4},
+    {"letter", "Letter", QPageSize::Letter},
+};
 
 // How a picture is laid out in its file, beyond its format.
 struct ExportOptions {

@@ -40,12 +40,20 @@ QString withExtension(const QString& fileName, PictureFormat format) {
     return fileName + extension;
 }
 
-QString saveDialogEntry(PictureFormat format) {
-    const FormatRow& row = rowOf(format);
-    const QString extension = latin1(row.extension);
+namespace {
+
+// An entry of `text` for files of `format`.
+QString dialogEntry(std::string_view text, PictureFormat format) {
+    const QString extension = latin1(rowOf(format).extension);
     // Every entry shows its mask in its text: "Universal VTT (*.dd2vtt)".
-    const QString text = QStringLiteral("%1 (*%2)").arg(latin1(row.dialogText), extension);
-    return QStringLiteral("%1 (*%2 *%3)").arg(text, extension.toUpper(), extension);
+    const QString shown = QStringLiteral("%1 (*%2)").arg(latin1(text), extension);
+    return QStringLiteral("%1 (*%2 *%3)").arg(shown, extension.toUpper(), extension);
+}
+
+}  // namespace
+
+QString saveDialogEntry(PictureFormat format) {
+    return dialogEntry(rowOf(format).dialogText, format);
 }
 
 QStringList saveDialogEntries() {
@@ -55,10 +63,14 @@ QStringList saveDialogEntries() {
             entries << saveDialogEntry(row.format);
         }
     }
+    entries << dialogEntry(dungeonPageText, PictureFormat::Pdf);
     return entries;
 }
 
 PictureFormat formatOfDialogEntry(int index) {
+    if (index == dungeonPageEntry) {
+        return PictureFormat::Pdf;
+    }
     int entry = 0;
     for (const FormatRow& row : formatTable) {
         if (row.inDialog && entry++ == index) {

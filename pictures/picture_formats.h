@@ -56,6 +56,19 @@ inline constexpr auto allFormats = [] {
     return formats;
 }();
 
+// The save dialog's entries are those of the formats it offers, in the
+// table's order, and after them the one-page dungeon: a PDF document of the
+// map beside its stocked key (dungeon_page.h), under the PDF extension.
+inline constexpr std::string_view dungeonPageText = "One-page dungeon";
+// The index of the one-page dungeon's entry, after the formats' entries.
+inline constexpr int dungeonPageEntry = [] {
+    int entries = 0;
+    for (const FormatRow& row : formatTable) {
+        entries += row.inDialog ? 1 : 0;
+    }
+    return entries;
+}();
+
 // The row of a format.
 constexpr const FormatRow& rowOf(PictureFormat format) {
     for (const FormatRow& row : formatTable) {
@@ -94,10 +107,11 @@ QString withExtension(const QString& fileName, PictureFormat format);
 // letter cases last (Qt reads them from the last parentheses and the dialog
 // hides them): "Windows bitmap (*.bmp) (*.BMP *.bmp)".
 QString saveDialogEntry(PictureFormat format);
-// The entries of every format the dialog offers, in the table's order.
+// The entries of every format the dialog offers, in the table's order, then
+// the one-page dungeon's: "One-page dungeon (*.pdf) (*.PDF *.pdf)".
 QStringList saveDialogEntries();
 // The format of the dialog's entry `index` (counted as saveDialogEntries
-// counts), the bitmap for any other index.
+// counts): PDF for the one-page dungeon, the bitmap for any other index.
 PictureFormat formatOfDialogEntry(int index);
 
 // The extensions as a list for a message: ".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or

@@ -4,12 +4,15 @@
 // section to the top of the key.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDockWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <algorithm>
@@ -26,18 +29,11 @@ namespace {
 
 using namespace window_test;
 
-// torvane-cli export N FILE.md, read back.
-QString cliRoomKey(std::int32_t number) {
+// torvane-cli export N FILE.md, read back; at a level with `options`
+// (--level L).
+QString cliRoomKey(std::int32_t number, const QStringList& options = {}) {
     QTemporaryDir dir;
-    const QString file = dir.filePath("key.md");
-    QProcess cli;
-    cli.start(QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"),
-              {"export", QString::number(number), file});
-    if (!cli.waitForFinished(60000) || cli.exitCode() != 0) {
-        return QStringLiteral("(torvane-cli failed: %1)")
-            .arg(QString::fromLocal8Bit(cli.readAllStandardError()));
-    }
-    return QString::fromUtf8(readAll(file));
+    return QString::fromUtf8(cliExport(number, dir.filePath("key.md"), options));
 }
 
 class RoomKeyTest : public ShownWindowTest {
@@ -45,6 +41,7 @@ class RoomKeyTest : public ShownWindowTest {
     QDockWidget* panel() const { return child<QDockWidget>("RoomKeyPanel"); }
     RoomKeyText* key() const { return child<RoomKeyText>("RoomKey"); }
     RoomMark* mark() const { return child<RoomMark>("RoomMark"); }
+    QSpinBox* level() const { return child<QSpinBox>("RoomKeyLevel"); }
     void pressF2() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         settle();
@@ -95,6 +92,64 @@ TEST_F(RoomKeyTest, F2ShowsTheKeyFileOfTheMapOnShowAndEveryMakeUpdatesIt) {
     pressF2();
     EXPECT_EQ(key()->toPlainText(), cliRoomKey(1000001));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(RoomKeyTest, TheLevelBesideTheKeyStocksItAsTheCommandLineDoesOnEveryMake) {
+    pressF2();
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(level()->value(), 1) << "level 1 at first";
+    EXPECT_EQ(level()->minimum(), 1);
+    EXPECT_EQ(level()->maximum(), 10);
+    const std::int32_t numbers[] = {1, 42, 1000001, 2147483647};
+    const int levels[] = {1, 4, 10};
+    for (const std::int32_t number : numbers) {
+        SCOPED_TRACE(number);
+        // A Make shows the new map's key at the level chosen for the last one.
+        const int before = level()->value();
+        make(number);
+        EXPECT_EQ(key()->toPlainText(), cliRoomKey(number, {"--level", QString::number(before)}));
+        QStringList keys;
+        for (const int l : levels) {
+            SCOPED_TRACE(l);
+            level()->setValue(l);
+            settle();
+            keys << key()->toPlainText();
+            EXPECT_EQ(keys.back(), cliRoomKey(number, {"--level", QString::number(l)}));
+            EXPECT_TRUE(keys.back().contains(QStringLiteral(", level %1.\n").arg(l)));
+        }
+        // The same again, and every level other contents.
+        for (std::size_t i = 0; i < std::size(levels); ++i) {
+            level()->setValue(levels[i]);
+            settle();
+            EXPECT_EQ(key()->toPlainText(), keys[static_cast<qsizetype>(i)]) << levels[i];
+        }
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(RoomKeyTest, TabReachesTheLevelAndTheArrowKeysChangeIt) {
+    make(42);
+    pressF2();
+    child("MapScroller")->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), level()) << focused()->objectName().toStdString();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(level());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Level of the room key");
+    EXPECT_FALSE(accessible->text(QAccessible::Description).isEmpty());
+    QTest::keyClick(level(), Qt::Key_Up);
+    QTest::keyClick(level(), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(level()->value(), 3);
+    EXPECT_EQ(key()->toPlainText(), cliRoomKey(42, {"--level", "3"}));
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), key());
+    // Chosen while the key is hidden, shown when it comes back.
+    pressF2();
+    level()->setValue(7);
+    pressF2();
+    EXPECT_EQ(key()->toPlainText(), cliRoomKey(42, {"--level", "7"}));
 }
 
 TEST_F(RoomKeyTest, ASectionChosenInTheKeyMarksItsRoomsOnTheMap) {

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
@@ -140,6 +142,113 @@ TEST(SaveDialog, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
                                  PictureFormat::Png, seventyPixels));
 }
 
+TEST(SaveDialog, EachEntryOpensTheOptionsItsFormatTakes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Tbrixen window;  // with the real dialog
+    QStringList errors;
+    window.showError = [&](const QString& message) { errors << message; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
+    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
+
+    // Which of scale, level, no contents, paper and players' page are open.
+    struct Row {
+        int entry;
+        const char* open;
+    };
+    const Row rows[] = {
+        {bitmapFilter, "scale"},
+        {metafileFilter, ""},
+        {pngFilter, "scale"},
+        {svgFilter, ""},
+        {pdfFilter, "paper"},
+        {universalVttFilter, ""},
+        {roomKeyFilter, "level contents"},
+        {mapDataFilter, "level contents"},
+        {dungeonPageFilter, "level paper players"},
+    };
+    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+        auto* level = dialog.findChild<QSpinBox*>("SaveLevel");
+        auto* noContents = dialog.findChild<QCheckBox*>("SaveNoContents");
+        auto* paper = dialog.findChild<QComboBox*>("SavePaper");
+        auto* players = dialog.findChild<QCheckBox*>("SavePlayersPage");
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(combo && level && noContents && paper && players && name);
+        auto choose = [combo](int index) {
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+            emit combo->textActivated(combo->itemText(index));
+        };
+        EXPECT_EQ(level->value(), 1);
+        EXPECT_EQ(level->minimum(), 1);
+        EXPECT_EQ(level->maximum(), 10);
+        EXPECT_EQ(paper->currentText(), "A4");
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.entry);
+            choose(row.entry);
+            QStringList open;
+            const std::pair<QWidget*, const char*> options[] = {
+                {dialog.findChild<QDoubleSpinBox*>("SaveScale"), "scale"},
+                {level, "level"},
+                {noContents, "contents"},
+                {paper, "paper"},
+                {players, "players"}};
+            for (const auto& [widget, word] : options) {
+                if (widget->isEnabled()) {
+                    open << QLatin1String(word);
+                }
+            }
+            EXPECT_EQ(open.join(' ').toStdString(), row.open);
+        }
+        // A bare key has no level.
+        choose(roomKeyFilter);
+        noContents->setChecked(true);
+        EXPECT_FALSE(level->isEnabled());
+        noContents->setChecked(false);
+        EXPECT_TRUE(level->isEnabled());
+        level->setValue(4);
+        dialog.setDirectory(dir.path());
+        name->setText("stocked");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(readAll(dir.filePath("stocked.md")),
+              cliExport(12, dir.filePath("cli.md"), {"--level", "4"}));
+
+    // The one-page dungeon on letter paper with the players' page, at the
+    // level of the last save.
+    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+        auto* level = dialog.findChild<QSpinBox*>("SaveLevel");
+        auto* paper = dialog.findChild<QComboBox*>("SavePaper");
+        auto* players = dialog.findChild<QCheckBox*>("SavePlayersPage");
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(combo && level && paper && players && name);
+        EXPECT_EQ(level->value(), 4);
+        combo->setCurrentIndex(dungeonPageFilter);
+        emit combo->activated(dungeonPageFilter);
+        emit combo->textActivated(combo->itemText(dungeonPageFilter));
+        EXPECT_EQ(name->text().toStdString(), "kvDun12.pdf");
+        paper->setCurrentIndex(paper->findText("Letter"));
+        players->setChecked(true);
+        name->setText("dungeon");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {dir.filePath("dungeon.pdf")});
+    if (pdfinfo.waitForFinished(60000) && pdfinfo.exitCode() == 0) {
+        const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        EXPECT_TRUE(info.contains("Pages:           2\n")) << info.toStdString();
+        EXPECT_TRUE(info.contains("792 x 612 pts (letter)")) << info.toStdString();
+    } else {
+        EXPECT_TRUE(readAll(dir.filePath("dungeon.pdf")).startsWith("%PDF-"));
+    }
+}
+
 TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -194,7 +303,8 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     EXPECT_EQ(shownEntries,
               (QStringList{"Windows bitmap (*.bmp)", "Placeable Windows metafile (*.wmf)",
                            "PNG image (*.png)", "SVG drawing (*.svg)", "PDF document (*.pdf)",
-                           "Universal VTT (*.dd2vtt)", "Room key (*.md)", "Map data (*.json)"}));
+                           "Universal VTT (*.dd2vtt)", "Room key (*.md)", "Map data (*.json)",
+                           "One-page dungeon (*.pdf)"}));
     EXPECT_EQ(selectedFilter.toStdString(), "Windows bitmap (*.bmp)") << "bitmap first";
     EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12.bmp");
     EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHashSeed>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -352,11 +355,214 @@ const FormatCase formatCases[] = {
     {"RoomKey", roomKeyFilter, "map", "map.md", PictureFormat::RoomKey, "# kvDun12\n"},
     {"MapData", mapDataFilter, "map.JSON", "map.JSON", PictureFormat::MapData,
      "{\n  \"format\": \"torvane-map\","},
+    {"OnePageDungeon", dungeonPageFilter, "map", "map.pdf", PictureFormat::Pdf, "%PDF-"},
+    {"PngNamedWithTheOnePageDungeonEntry", dungeonPageFilter, "map.png", "map.png",
+     PictureFormat::Png, "\x89PNG"},
+    {"RoomKeyNamedWithTheOnePageDungeonEntry", dungeonPageFilter, "map.md", "map.md",
+     PictureFormat::RoomKey, "# kvDun12\n"},
     {"AnUnknownEntryWritesABitmap", 42, "map", "map.bmp", PictureFormat::Bitmap, "BM"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveFormatTest, ::testing::ValuesIn(formatCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a name chosen with an entry writes, and with which of the options.
+TEST(SaveTargetOptions, EachFormatTakesTheOptionsThatTorvaneCliGivesIt) {
+    SaveChoice chosen{"map", bitmapFilter, 2.5};
+    chosen.level = 6;
+    chosen.contents = false;
+    chosen.paper = QPageSize::Letter;
+    chosen.playersPage = true;
+    struct Row {
+        const char* name;
+        int filter;
+        const char* written;
+        PictureFormat format;
+        bool dungeonPage;
+        double scale;
+    };
+    const Row rows[] = {
+        {"map", dungeonPageFilter, "map.pdf", PictureFormat::Pdf, true, 1.0},
+        {"map.PDF", dungeonPageFilter, "map.PDF", PictureFormat::Pdf, true, 1.0},
+        {"map.pdf", pdfFilter, "map.pdf", PictureFormat::Pdf, false, 1.0},
+        {"map.pdf", roomKeyFilter, "map.pdf", PictureFormat::Pdf, false, 1.0},
+        {"map.png", dungeonPageFilter, "map.png", PictureFormat::Png, false, 2.5},
+        {"map.md", dungeonPageFilter, "map.md", PictureFormat::RoomKey, false, 1.0},
+        {"map", mapDataFilter, "map.json", PictureFormat::MapData, false, 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " with entry " + std::to_string(row.filter));
+        chosen.fileName = QLatin1String(row.name);
+        chosen.filterIndex = row.filter;
+        const SaveTarget target = saveTarget(chosen.fileName, row.filter);
+        EXPECT_EQ(target.fileName, QLatin1String(row.written));
+        EXPECT_EQ(target.format, row.format);
+        EXPECT_EQ(target.dungeonPage, row.dungeonPage);
+        const ExportOptions options = exportOptionsOf(chosen, target);
+        EXPECT_EQ(options.scale, row.scale);
+        EXPECT_EQ(options.dungeonPage, row.dungeonPage);
+        EXPECT_EQ(options.playersPage, row.dungeonPage) << "a players' page for a one-page dungeon";
+        EXPECT_EQ(options.level, 6);
+        EXPECT_FALSE(options.contents);
+        EXPECT_EQ(options.pages.pageSize.id(), QPageSize::Letter);
+    }
+}
+
+TEST_F(SaveTest, TheRoomKeyAndTheMapDataAtALevelAreTorvaneClisByteForByte) {
+    struct Row {
+        int filter;
+        int level;
+        bool contents;
+        QStringList options;  // torvane-cli's for the same file
+    };
+    const Row rows[] = {
+        {roomKeyFilter, 1, true, {}},
+        {roomKeyFilter, 4, true, {"--level", "4"}},
+        {mapDataFilter, 10, true, {"--level", "10"}},
+        {roomKeyFilter, 1, false, {"--no-contents"}},
+        {mapDataFilter, 7, false, {"--no-contents"}},
+    };
+    for (const std::int32_t number : {42, 2147483647}) {
+        field()->setText(QString::number(number));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(number);
+            SCOPED_TRACE(test_support::joined(row.options));
+            SaveChoice choice{path("saved"), row.filter};
+            choice.level = row.level;
+            choice.contents = row.contents;
+            answers_.push_back(choice);
+            click("SaveBtn");
+            const QString extension = extensionOf(formatOfFilter(row.filter));
+            const QByteArray saved = readAll(path("saved" + extension));
+            ASSERT_FALSE(saved.isEmpty());
+            EXPECT_EQ(saved, cliExport(number, path("cli" + extension), row.options));
+            QFile::remove(path("saved" + extension));
+        }
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    // The next save starts at the level of the last.
+    click("SaveBtn");
+    EXPECT_EQ(requests_.back().level, 7);
+    EXPECT_EQ(requests_.back().filterIndex, mapDataFilter);
+    EXPECT_TRUE(requests_.back().contents) << "with contents again, as by default";
+}
+
+// A PDF document with the time it was made left out, the one thing that
+// differs between two runs that make it.
+QByteArray withoutCreationDate(QByteArray pdf) {
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9Z+'-]*\\)"));
+    return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+}
+
+// A poppler tool's output for a file; empty when it cannot run.
+QString poppler(const QString& tool, const QStringList& args) {
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Fonts and other objects of a PDF document come in the order of Qt's hashes,
+// which a run seeds afresh: both the window and torvane-cli seed them the
+// same way here, so their documents differ in their dates alone.
+class FixedHashSeed {
+  public:
+    FixedHashSeed() {
+        QHashSeed::setDeterministicGlobalSeed();
+        qputenv("QT_HASH_SEED", "0");
+    }
+    ~FixedHashSeed() {
+        qunsetenv("QT_HASH_SEED");
+        QHashSeed::resetRandomGlobalSeed();
+    }
+    FixedHashSeed(const FixedHashSeed&) = delete;
+    FixedHashSeed& operator=(const FixedHashSeed&) = delete;
+};
+
+TEST_F(SaveTest, TheOnePageDungeonIsTorvaneClisPdf) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+    }
+    const FixedHashSeed seed;
+    struct Row {
+        std::int32_t number;
+        int level;
+        QPageSize::PageSizeId paper;
+        bool playersPage;
+        QStringList options;
+        const char* pages;
+        const char* size;
+    };
+    const Row rows[] = {
+        {12, 1, QPageSize::A4, false, {"--key"}, "Pages:           1\n", "842 x 595 pts (A4)"},
+        {703,
+         9,
+         QPageSize::Letter,
+         false,
+         {"--key", "--level", "9", "--paper", "letter"},
+         "Pages:           1\n",
+         "792 x 612 pts (letter)"},
+        {1000001,
+         4,
+         QPageSize::A4,
+         true,
+         {"--key", "--players", "--level", "4"},
+         "Pages:           2\n",
+         "842 x 595 pts (A4)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(test_support::joined(row.options));
+        field()->setText(QString::number(row.number));
+        SaveChoice choice{path("dungeon"), dungeonPageFilter};
+        choice.level = row.level;
+        choice.paper = row.paper;
+        choice.playersPage = row.playersPage;
+        answers_.push_back(choice);
+        click("SaveBtn");
+        const QString saved = path("dungeon.pdf");
+        const QString cli = path("cli.pdf");
+        const QByteArray expected = cliExport(row.number, cli, row.options);
+        ASSERT_TRUE(readAll(saved).startsWith("%PDF-"));
+        EXPECT_EQ(withoutCreationDate(readAll(saved)), withoutCreationDate(expected));
+        const auto info = [](const QString& file) {
+            static const QRegularExpression date(QStringLiteral("CreationDate:[^\n]*\n"));
+            return poppler("pdfinfo", {file}).remove(date);
+        };
+        EXPECT_TRUE(info(saved).contains(QLatin1String(row.pages))) << info(saved).toStdString();
+        EXPECT_TRUE(info(saved).contains(QLatin1String(row.size))) << info(saved).toStdString();
+        EXPECT_EQ(info(saved), info(cli));
+        EXPECT_EQ(poppler("pdftotext", {"-layout", saved, "-"}),
+                  poppler("pdftotext", {"-layout", cli, "-"}));
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(SaveTest, AFailedOnePageDungeonOpensTheDialogAgainWithItsOptions) {
+    field()->setText("2");
+    SaveChoice intoProc{"/proc/kvDun2", dungeonPageFilter};
+    intoProc.level = 3;
+    intoProc.paper = QPageSize::Letter;
+    intoProc.playersPage = true;
+    answers_.push_back(intoProc);
+    click("SaveBtn");  // then the dialog opened again is cancelled
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].fileName, "/proc/kvDun2");
+    EXPECT_EQ(requests_[1].filterIndex, dungeonPageFilter);
+    EXPECT_EQ(requests_[1].level, 3);
+    EXPECT_EQ(requests_[1].paper, QPageSize::Letter);
+    EXPECT_TRUE(requests_[1].playersPage);
+    EXPECT_TRUE(requests_[1].problem.startsWith("Cannot write /proc/kvDun2.pdf"))
+        << requests_[1].problem.toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Given up on: the next save starts from the last that worked.
+    click("SaveBtn");
+    EXPECT_EQ(requests_.back().filterIndex, bitmapFilter);
+    EXPECT_EQ(requests_.back().level, 1);
+}
 
 TEST_F(SaveTest, TheOptionsRowScalesPicturesAndMakesPlayersCopies) {
     field()->setText("12");

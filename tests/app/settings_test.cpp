@@ -1,10 +1,12 @@
 // What the window remembers between runs through QSettings: the last map
-// made, the save folder, entry and scale, the print output file and the
-// zoom; and that a fresh start, or settings that make no sense, start afresh.
+// made, the save folder, entry, scale, level and paper, the room key's
+// level, the print output file and the zoom; and that a fresh start, or
+// settings that make no sense, start afresh.
 #include <gtest/gtest.h>
 
 #include <QPrinter>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include "window_fixture.h"
@@ -84,6 +86,34 @@ TEST_F(SettingsTest, TheNextStartHasTheLastMapTheFoldersAndTheZoom) {
     EXPECT_EQ(offeredFile, printed);
 }
 
+TEST_F(SettingsTest, TheNextStartHasTheLevelsOfTheKeyAndOfTheSaveAndThePaper) {
+    showWindow();
+    auto* keyLevel = child<QSpinBox>("RoomKeyLevel");
+    keyLevel->setValue(7);
+    SaveChoice stocked{dir_.filePath("kvDun1.md"), roomKeyFilter};
+    stocked.level = 5;
+    answers_.push_back(stocked);
+    click("SaveBtn");
+    SaveChoice page{dir_.filePath("kvDun1.pdf"), dungeonPageFilter};
+    page.level = 5;
+    page.paper = QPageSize::Letter;
+    page.playersPage = true;
+    answers_.push_back(page);
+    click("SaveBtn");
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+
+    restart();
+    showWindow();
+    EXPECT_EQ(child<QSpinBox>("RoomKeyLevel")->value(), 7);
+    click("SaveBtn");
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].filterIndex, dungeonPageFilter);
+    EXPECT_EQ(requests_[0].level, 5);
+    EXPECT_EQ(requests_[0].paper, QPageSize::Letter);
+    EXPECT_FALSE(requests_[0].playersPage) << "the other options start from their defaults";
+    EXPECT_TRUE(requests_[0].contents);
+}
+
 TEST_F(SettingsTest, TheNextStartHasTheWindowsSizeAndThePrintMode) {
     showWindow();
     window_->resize(800, 600);
@@ -139,6 +169,9 @@ TEST_P(StoredSettingsTest, ValuesThatMakeNoSenseStartAfresh) {
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].filterIndex, bitmapFilter);
     EXPECT_EQ(requests_[0].scale, 1.0);
+    EXPECT_EQ(requests_[0].level, 1);
+    EXPECT_EQ(requests_[0].paper, QPageSize::A4);
+    EXPECT_EQ(child<QSpinBox>("RoomKeyLevel")->value(), 1);
 }
 
 const StoredCase storedCases[] = {
@@ -153,6 +186,12 @@ const StoredCase storedCases[] = {
     {"ScaleNegative", "save/scale", -2},
     {"WindowGeometryText", "window/geometry", "wide"},
     {"PrintCellTooLarge", "print/cellMillimetres", 1e6},
+    {"SaveLevelZero", "save/level", 0},
+    {"SaveLevelPastTen", "save/level", 11},
+    {"SaveLevelText", "save/level", "deep"},
+    {"PaperUnknown", "save/paper", "a5"},
+    {"KeyLevelPastTen", "view/roomKeyLevel", 12},
+    {"KeyLevelText", "view/roomKeyLevel", "2.5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredSettingsTest, ::testing::ValuesIn(storedCases),

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/cli_run.h"
 #include "app/main_window.h"
 #include "generator/dungeon.h"
 
@@ -44,6 +45,18 @@ inline void settle() {
 inline QByteArray readAll(const QString& fileName) {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file FILE that `torvane-cli export N FILE OPTIONS...` writes, read
+// back; the test fails when the command does.
+inline QByteArray cliExport(std::int32_t number, const QString& file,
+                            const QStringList& options = {}) {
+    const QStringList args = QStringList{QString::number(number), file, "--force"} + options;
+    const test_support::CliRun run = test_support::runCli(
+        QStringLiteral(TORVANE_BINARY_DIR "/cli/torvane-cli"), QStringLiteral("export"), args);
+    EXPECT_EQ(run.status, 0) << "export " << test_support::joined(args) << ": "
+                             << run.err.toStdString();
+    return readAll(file);
 }
 
 class WindowTest : public ::testing::Test {

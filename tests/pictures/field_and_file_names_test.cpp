@@ -180,14 +180,19 @@ TEST(FormatTable, GivesTheSaveDialogItsEntriesWithBothLetterCasesOfTheMask) {
                            QStringLiteral("PDF document (*.pdf) (*.PDF *.pdf)"),
                            QStringLiteral("Universal VTT (*.dd2vtt) (*.DD2VTT *.dd2vtt)"),
                            QStringLiteral("Room key (*.md) (*.MD *.md)"),
-                           QStringLiteral("Map data (*.json) (*.JSON *.json)")}));
+                           QStringLiteral("Map data (*.json) (*.JSON *.json)"),
+                           QStringLiteral("One-page dungeon (*.pdf) (*.PDF *.pdf)")}));
     EXPECT_EQ(extensionList(),
               QStringLiteral(".bmp, .wmf, .png, .svg, .pdf, .dd2vtt, .md, .json or .uvtt"));
-    for (int i = 0; i < saveDialogEntries().size(); ++i) {
+    // The formats' own entries, then the one-page dungeon's, a PDF document.
+    ASSERT_EQ(dungeonPageEntry, saveDialogEntries().size() - 1);
+    for (int i = 0; i < dungeonPageEntry; ++i) {
         EXPECT_TRUE(saveDialogEntries()[i].startsWith(saveDialogEntry(formatOfDialogEntry(i))));
     }
     EXPECT_EQ(formatOfDialogEntry(5), PictureFormat::UniversalVtt);
-    EXPECT_EQ(formatOfDialogEntry(8), PictureFormat::Bitmap);
+    EXPECT_EQ(formatOfDialogEntry(dungeonPageEntry), PictureFormat::Pdf);
+    EXPECT_EQ(formatOfDialogEntry(dungeonPageEntry + 1), PictureFormat::Bitmap);
+    EXPECT_EQ(formatOfDialogEntry(-1), PictureFormat::Bitmap);
     for (std::size_t i = 0; i < std::size(formatTable); ++i) {
         EXPECT_EQ(allFormats[i], formatTable[i].format);
         EXPECT_EQ(isRaster(allFormats[i]),

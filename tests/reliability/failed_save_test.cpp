@@ -296,12 +296,11 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, FailedSaveTest, ::testing::ValuesIn(obstacle
 // The window's save in every format onto a full disk:
 // one message with the system's reason each time, every old file as it was.
 TEST(FullDiskSave, TheWindowFailsEveryFormatAndKeepsTheOldFile) {
-    // The extension of each of the save dialog's entries, in its order.
+    // The extension of each of the save dialog's entries, in its order, the
+    // one-page dungeon's last.
     QStringList extensions;
-    for (const exporting::FormatRow& row : exporting::formatTable) {
-        if (row.inDialog) {
-            extensions << QString::fromLatin1(row.extension);
-        }
+    for (int entry = 0; entry < app::saveFilters().size(); ++entry) {
+        extensions << exporting::extensionOf(app::formatOfFilter(entry));
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
