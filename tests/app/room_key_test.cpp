@@ -145,6 +145,9 @@ TEST_F(RoomKeyTest, TabReachesTheLevelAndTheArrowKeysChangeIt) {
     EXPECT_EQ(key()->toPlainText(), cliRoomKey(42, {"--level", "3"}));
     QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_EQ(focused(), key());
+    // Alt+L, the label's key, goes back to the level.
+    QTest::keyClick(focused(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(focused(), level());
     // Chosen while the key is hidden, shown when it comes back.
     pressF2();
     level()->setValue(7);
