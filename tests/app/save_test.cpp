@@ -481,42 +481,35 @@ class FixedHashSeed {
     FixedHashSeed& operator=(const FixedHashSeed&) = delete;
 };
 
-TEST_F(SaveTest, TheOnePageDungeonIsTorvaneClisPdf) {
+TEST_F(SaveTest, TheOnePageDungeonAndThePdfOnAPaperAreTorvaneClis) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
     }
     const FixedHashSeed seed;
+    const int page = dungeonPageFilter;
+    const auto a4 = QPageSize::A4;
+    const auto letter = QPageSize::Letter;
     struct Row {
+        int filter;
         std::int32_t number;
         int level;
         QPageSize::PageSizeId paper;
         bool playersPage;
-        QStringList options;
-        const char* pages;
-        const char* size;
+        QStringList options;  // torvane-cli's for the same file
     };
     const Row rows[] = {
-        {12, 1, QPageSize::A4, false, {"--key"}, "Pages:           1\n", "842 x 595 pts (A4)"},
-        {703,
-         9,
-         QPageSize::Letter,
-         false,
-         {"--key", "--level", "9", "--paper", "letter"},
-         "Pages:           1\n",
-         "792 x 612 pts (letter)"},
-        {1000001,
-         4,
-         QPageSize::A4,
-         true,
-         {"--key", "--players", "--level", "4"},
-         "Pages:           2\n",
-         "842 x 595 pts (A4)"},
+        {page, 12, 1, a4, false, {"--key"}},
+        {page, 703, 9, letter, false, {"--key", "--level", "9", "--paper", "letter"}},
+        {page, 1000001, 4, a4, true, {"--key", "--players", "--level", "4"}},
+        {page, 2147483647, 10, a4, true, {"--key", "--players", "--level", "10"}},
+        // The map alone: the level and the players' page are the dungeon's.
+        {pdfFilter, 42, 6, letter, true, {"--paper", "letter"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(test_support::joined(row.options));
         field()->setText(QString::number(row.number));
-        SaveChoice choice{path("dungeon"), dungeonPageFilter};
+        SaveChoice choice{path("dungeon"), row.filter};
         choice.level = row.level;
         choice.paper = row.paper;
         choice.playersPage = row.playersPage;
@@ -531,8 +524,11 @@ TEST_F(SaveTest, TheOnePageDungeonIsTorvaneClisPdf) {
             static const QRegularExpression date(QStringLiteral("CreationDate:[^\n]*\n"));
             return poppler("pdfinfo", {file}).remove(date);
         };
-        EXPECT_TRUE(info(saved).contains(QLatin1String(row.pages))) << info(saved).toStdString();
-        EXPECT_TRUE(info(saved).contains(QLatin1String(row.size))) << info(saved).toStdString();
+        const int pages = row.filter == page && row.playersPage ? 2 : 1;
+        EXPECT_TRUE(info(saved).contains(QStringLiteral("Pages:           %1\n").arg(pages)))
+            << info(saved).toStdString();
+        EXPECT_TRUE(info(saved).contains(row.paper == letter ? "pts (letter)" : "pts (A4)"))
+            << info(saved).toStdString();
         EXPECT_EQ(info(saved), info(cli));
         EXPECT_EQ(poppler("pdftotext", {"-layout", saved, "-"}),
                   poppler("pdftotext", {"-layout", cli, "-"}));
