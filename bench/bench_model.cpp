@@ -1,7 +1,9 @@
 // The map model's speed: making the model of a finished drawing list and its
 // feature records (BM_MapModel, to set beside BM_MakeDungeon of
 // bench_generator), writing the map data and the room key from it, and a
-// whole Universal VTT file at 100 pixels a cell. Items are maps.
+// whole Universal VTT file at 100 pixels a cell, beside a memcpy of one
+// sheet-sized 32-bit image measured in the same run (the file's goal is a
+// ratio to it). Items are maps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
@@ -36,6 +39,11 @@ const std::vector<Made>& madeLists() {
     }();
     return lists;
 }
+
+void BM_MemcpyOneImage(benchmark::State& state) {
+    torvane::bench::memcpyOneImage(state);
+}
+BENCHMARK(BM_MemcpyOneImage);
 
 void BM_MapModel(benchmark::State& state) {
     const auto& lists = madeLists();

@@ -44,7 +44,8 @@ std::string mapDataFile(const model::MapModel& model, const model::Stocking& sto
 
 std::string universalVttFile(const model::MapModel& model, const platform::PixelRows& sheet,
                              int pixelsPerCell) {
-    const std::string png = platform::encodePng(mapCellsOf(sheet, pixelsPerCell));
+    const std::string png =
+        platform::encodePng(mapCellsOf(sheet, pixelsPerCell), platform::PngCompression::RowCopies);
     return model::universalVtt(model, png, pixelsPerCell);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -352,11 +353,702 @@ void appendImageData(const PixelRows& image, int width, int height, const Indexe
     }
 }
 
-// The file of a width by height image: its palette and indices, or (without
-// them) the red, green and blue of `image`.
-std::string pngFile(const PixelRows& image, int width, int height, const IndexedImage& indexed,
-                    bool paletted) {
-    const int bits = paletted ? bitsFor(indexed.size()) : 8;
+// ---- Row copies: the rows as copies of the row above and runs of one byte.
+
+// The runs of one palette index along each row that does not repeat the row
+// above, taken in one pass over the image, with the palette of the colours
+// in order of first appearance (as IndexedImage numbers them). A map drawn
+// at a large scale repeats most rows and runs each colour over many pixels,
+// so the runs are few and each row is looked at once.
+class RowRuns {
+  public:
+    struct Run {
+        std::int32_t end;  // one past the run's last pixel
+        std::uint8_t index;
+    };
+
+    // From indices into a palette; throws std::invalid_argument for an
+    // index outside it.
+    void take(const IndexRows& image) {
+        start(image.width, image.height);
+        std::array<int, 256> renumbered;
+        renumbered.fill(-1);
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint8_t* row = image.row(y);
+            if (y > 0 &&
+                std::memcmp(row, image.row(y - 1), static_cast<std::size_t>(width_)) == 0) {
+                repeats_[static_cast<std::size_t>(y)] = true;
+                endRow(y);
+                continue;
+            }
+            for (int x = 0; x < width_;) {
+                const std::uint8_t value = row[x];
+                const int end = byteRunEnd(row, x, width_);
+                int& found = renumbered[value];
+                if (found < 0) {
+                    if (value >= image.paletteSize) {
+                        throw std::invalid_argument("a PNG image's index lies outside its palette");
+                    }
+                    found = add(image.palette[value] & 0x00FFFFFFu);
+                }
+                push(end, found);
+                x = end;
+            }
+            endRow(y);
+        }
+    }
+
+    // From 32-bit pixels; false when they have more than maxPalette colours.
+    bool take(const PixelRows& image) {
+        start(image.width, image.height);
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint32_t* row = image.row(y);
+            if (y > 0 && sameColours(row, image.row(y - 1), width_)) {
+                repeats_[static_cast<std::size_t>(y)] = true;
+                endRow(y);
+                continue;
+            }
+            for (int x = 0; x < width_;) {
+                const std::uint32_t colour = row[x] & 0x00FFFFFFu;
+                const int end = pixelRunEnd(row, x, width_);
+                const int found = indexOf(colour);
+                if (found < 0) {
+                    return false;
+                }
+                push(end, found);
+                x = end;
+            }
+            endRow(y);
+        }
+        return true;
+    }
+
+    int width() const { return width_; }
+    int height() const { return static_cast<int>(repeats_.size()); }
+    int size() const { return count_; }
+    std::uint32_t colour(int i) const { return colours_[static_cast<std::size_t>(i)]; }
+    bool repeats(int y) const { return repeats_[static_cast<std::size_t>(y)]; }
+    // The runs of a row that does not repeat the one above.
+    const Run* runsBegin(int y) const {
+        return runs_.data() + firstRun_[static_cast<std::size_t>(y)];
+    }
+    const Run* runsEnd(int y) const {
+        return runs_.data() + firstRun_[static_cast<std::size_t>(y) + 1];
+    }
+
+  private:
+    void start(int width, int height) {
+        width_ = width;
+        repeats_.assign(static_cast<std::size_t>(height), false);
+        firstRun_.assign(static_cast<std::size_t>(height) + 1, 0);
+        runs_.clear();
+    }
+    void push(int end, int index) { runs_.push_back(Run{end, static_cast<std::uint8_t>(index)}); }
+    // Row y's runs end where the next row's begin; a repeated row has none.
+    void endRow(int y) {
+        firstRun_[static_cast<std::size_t>(y) + 1] = static_cast<std::uint32_t>(runs_.size());
+    }
+
+    // One past the last of the bytes equal to row[x] from x on, eight at a
+    // time.
+    static int byteRunEnd(const std::uint8_t* row, int x, int width) {
+        const std::uint8_t value = row[x];
+        int end = x + 1;
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::uint64_t pattern = 0x0101010101010101ull * value;
+            while (end + 8 <= width) {
+                std::uint64_t word;
+                std::memcpy(&word, row + end, sizeof word);
+                if (const std::uint64_t differ = word ^ pattern; differ != 0) {
+                    return end + std::countr_zero(differ) / 8;
+                }
+                end += 8;
+            }
+        }
+        while (end < width && row[end] == value) {
+            ++end;
+        }
+        return end;
+    }
+
+    // One past the last of the pixels of row[x]'s colour from x on, two at a
+    // time.
+    static int pixelRunEnd(const std::uint32_t* row, int x, int width) {
+        const std::uint32_t colour = row[x] & 0x00FFFFFFu;
+        constexpr std::uint64_t mask = 0x00FFFFFF00FFFFFFull;
+        const std::uint64_t pattern = (std::uint64_t{colour} << 32 | colour);
+        int end = x + 1;
+        while (end + 2 <= width) {
+            std::uint64_t two;
+            std::memcpy(&two, row + end, sizeof two);
+            if (((two ^ pattern) & mask) != 0) {
+                break;
+            }
+            end += 2;
+        }
+        while (end < width && (row[end] & 0x00FFFFFFu) == colour) {
+            ++end;
+        }
+        return end;
+    }
+
+    static bool sameColours(const std::uint32_t* a, const std::uint32_t* b, int width) {
+        if (std::memcmp(a, b, static_cast<std::size_t>(width) * sizeof *a) == 0) {
+            return true;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (((a[x] ^ b[x]) & 0x00FFFFFFu) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int indexOf(std::uint32_t colour) {
+        for (int i = 0; i < count_; ++i) {
+            if (colours_[static_cast<std::size_t>(i)] == colour) {
+                return i;
+            }
+        }
+        return add(colour);
+    }
+    int add(std::uint32_t colour) {
+        for (int i = 0; i < count_; ++i) {
+            if (colours_[static_cast<std::size_t>(i)] == colour) {
+                return i;
+            }
+        }
+        if (count_ == maxPalette) {
+            return -1;
+        }
+        colours_[static_cast<std::size_t>(count_)] = colour;
+        return count_++;
+    }
+
+    int width_ = 0;
+    std::vector<bool> repeats_;
+    std::vector<std::uint32_t> firstRun_;
+    std::vector<Run> runs_;
+    std::array<std::uint32_t, maxPalette> colours_{};
+    int count_ = 0;
+};
+
+// Indices x0 to x1 (excluded) of a row packed `bits` to a pixel set to
+// `index`, the leftmost pixel in the high bits.
+void fillIndices(std::uint8_t* row, int x0, int x1, unsigned index, int bits) {
+    if (bits == 8) {
+        std::memset(row + x0, static_cast<int>(index), static_cast<std::size_t>(x1 - x0));
+        return;
+    }
+    const int perByte = 8 / bits;
+    const unsigned mask = (1u << bits) - 1u;
+    auto setOne = [&](int x) {
+        const int shift = 8 - bits * (x % perByte + 1);
+        std::uint8_t& byte = row[x / perByte];
+        byte = static_cast<std::uint8_t>((byte & ~(mask << shift)) | (index << shift));
+    };
+    for (; x0 < x1 && x0 % perByte != 0; ++x0) {
+        setOne(x0);
+    }
+    const int whole = x1 - x1 % perByte;
+    if (x0 < whole) {
+        unsigned pattern = 0;
+        for (int k = 0; k < perByte; ++k) {
+            pattern = pattern << bits | index;
+        }
+        std::memset(row + x0 / perByte, static_cast<int>(pattern),
+                    static_cast<std::size_t>((whole - x0) / perByte));
+        x0 = whole;
+    }
+    for (; x0 < x1; ++x0) {
+        setOne(x0);
+    }
+}
+
+// Deflate's length codes 257 to 285 and distance codes 0 to 29: the least
+// value each stands for and the extra bits that follow it.
+constexpr std::array<std::uint16_t, 29> lengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> lengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> distanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> distanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                        4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                        9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int minMatch = 3;
+constexpr int maxMatch = 258;
+constexpr int maxDistance = 32768;
+constexpr int literalCodes = 286;  // literals, end of block, lengths
+constexpr int endOfBlock = 256;
+constexpr int distanceCodes = 30;
+
+// The length code (0 for 257) of each length 0 to maxMatch (below minMatch:
+// none, 0).
+constexpr std::array<std::uint8_t, maxMatch + 1> lengthCodes = [] {
+    std::array<std::uint8_t, maxMatch + 1> codes{};
+    int code = 0;
+    for (int length = minMatch; length <= maxMatch; ++length) {
+        while (code + 1 < 29 && lengthBase[static_cast<std::size_t>(code) + 1] <= length) {
+            ++code;
+        }
+        codes[static_cast<std::size_t>(length)] = static_cast<std::uint8_t>(code);
+    }
+    return codes;
+}();
+int lengthCode(int length) {
+    return lengthCodes[static_cast<std::size_t>(length)];
+}
+int distanceCode(int distance) {
+    // 1 + the place of the highest bit of distance - 1, halves told apart
+    // by the bit below it: 1, 2, 3, 4 are codes 0 to 3.
+    if (distance <= 4) {
+        return distance - 1;
+    }
+    const unsigned d = static_cast<unsigned>(distance - 1);
+    const int high = std::bit_width(d) - 1;
+    return 2 * high + static_cast<int>(d >> (high - 1) & 1u);
+}
+
+// A literal byte (distance 0) or a copy of `length` bytes from `distance`
+// back.
+struct Token {
+    std::uint16_t length;
+    std::uint16_t distance;
+};
+
+// Bits appended to a string, the first bit in the lowest place, as deflate
+// packs them.
+class BitSink {
+  public:
+    explicit BitSink(std::string& out) : out_(out) {}
+    void put(std::uint32_t value, int count) {
+        bits_ |= static_cast<std::uint64_t>(value) << filled_;
+        filled_ += count;
+        while (filled_ >= 8) {
+            out_.push_back(static_cast<char>(bits_ & 0xFFu));
+            bits_ >>= 8;
+            filled_ -= 8;
+        }
+    }
+    // Up to the next whole byte with zero bits.
+    void align() {
+        if (filled_ > 0) {
+            put(0, 8 - filled_);
+        }
+    }
+
+  private:
+    std::string& out_;
+    std::uint64_t bits_ = 0;
+    int filled_ = 0;
+};
+
+// A Huffman code: each symbol's length in bits (0: no code) and its code,
+// bit-reversed for the sink.
+struct HuffmanCode {
+    std::vector<std::uint8_t> lengths;
+    std::vector<std::uint16_t> codes;
+};
+
+// The code of lengths at most maxBits that makes the symbols of `counts`
+// shortest, complete (the Kraft sum is one: zlib's inflate takes no other),
+// with at least two symbols coded. Huffman's tree, its leaves below maxBits
+// moved up as Moffat and miniz do.
+HuffmanCode huffmanCode(const std::vector<std::uint32_t>& counts, int maxBits) {
+    const int n = static_cast<int>(counts.size());
+    std::vector<int> used;
+    for (int s = 0; s < n; ++s) {
+        if (counts[static_cast<std::size_t>(s)] > 0) {
+            used.push_back(s);
+        }
+    }
+    for (int s = 0; used.size() < 2 && s < n; ++s) {
+        if (counts[static_cast<std::size_t>(s)] == 0) {
+            used.push_back(s);
+        }
+    }
+    // Leaves by rising count; the tree's inner nodes come in rising weight,
+    // so two queues give the two lightest nodes at each step.
+    std::sort(used.begin(), used.end(), [&](int a, int b) {
+        const auto ca = counts[static_cast<std::size_t>(a)];
+        const auto cb = counts[static_cast<std::size_t>(b)];
+        return ca != cb ? ca < cb : a < b;
+    });
+    const std::size_t leaves = used.size();
+    std::vector<std::uint64_t> weight(2 * leaves);
+    std::vector<std::size_t> parent(2 * leaves, 0);
+    for (std::size_t i = 0; i < leaves; ++i) {
+        weight[i] = std::max<std::uint64_t>(counts[static_cast<std::size_t>(used[i])], 1);
+    }
+    std::size_t nextLeaf = 0;
+    std::size_t nextInner = leaves;
+    std::size_t made = leaves;
+    auto lightest = [&] {
+        if (nextLeaf < leaves && (nextInner >= made || weight[nextLeaf] <= weight[nextInner])) {
+            return nextLeaf++;
+        }
+        return nextInner++;
+    };
+    while (made < 2 * leaves - 1) {
+        const std::size_t a = lightest();
+        const std::size_t b = lightest();
+        weight[made] = weight[a] + weight[b];
+        parent[a] = made;
+        parent[b] = made;
+        ++made;
+    }
+    // Depths from the root (the last node made) down.
+    std::vector<int> depth(2 * leaves - 1, 0);
+    for (std::size_t i = 2 * leaves - 1; i-- > 0;) {
+        if (i != 2 * leaves - 2) {
+            depth[i] = depth[parent[i]] + 1;
+        }
+    }
+    std::vector<int> perLength(static_cast<std::size_t>(std::max<std::size_t>(leaves, 1) + 1) +
+                                   static_cast<std::size_t>(maxBits),
+                               0);
+    for (std::size_t i = 0; i < leaves; ++i) {
+        ++perLength[static_cast<std::size_t>(depth[i])];
+    }
+    for (std::size_t len = static_cast<std::size_t>(maxBits) + 1; len < perLength.size(); ++len) {
+        perLength[static_cast<std::size_t>(maxBits)] += perLength[len];
+        perLength[len] = 0;
+    }
+    std::uint64_t total = 0;
+    for (int len = 1; len <= maxBits; ++len) {
+        total += static_cast<std::uint64_t>(perLength[static_cast<std::size_t>(len)])
+                 << (maxBits - len);
+    }
+    while (total != (std::uint64_t{1} << maxBits)) {
+        --perLength[static_cast<std::size_t>(maxBits)];
+        for (int len = maxBits - 1; len > 0; --len) {
+            if (perLength[static_cast<std::size_t>(len)] > 0) {
+                --perLength[static_cast<std::size_t>(len)];
+                perLength[static_cast<std::size_t>(len) + 1] += 2;
+                break;
+            }
+        }
+        --total;
+    }
+    HuffmanCode code;
+    code.lengths.assign(static_cast<std::size_t>(n), 0);
+    code.codes.assign(static_cast<std::size_t>(n), 0);
+    // The shortest codes to the most frequent symbols.
+    std::size_t next = leaves;
+    for (int len = 1; len <= maxBits; ++len) {
+        for (int k = 0; k < perLength[static_cast<std::size_t>(len)]; ++k) {
+            code.lengths[static_cast<std::size_t>(used[--next])] = static_cast<std::uint8_t>(len);
+        }
+    }
+    // Canonical codes, as deflate numbers them.
+    std::vector<std::uint32_t> nextCode(static_cast<std::size_t>(maxBits) + 2, 0);
+    std::vector<std::uint32_t> ofLength(static_cast<std::size_t>(maxBits) + 1, 0);
+    for (const std::uint8_t len : code.lengths) {
+        if (len > 0) {
+            ++ofLength[len];
+        }
+    }
+    for (int len = 1; len <= maxBits; ++len) {
+        nextCode[static_cast<std::size_t>(len) + 1] =
+            (nextCode[static_cast<std::size_t>(len)] + ofLength[static_cast<std::size_t>(len)])
+            << 1;
+    }
+    for (int s = 0; s < n; ++s) {
+        const int len = code.lengths[static_cast<std::size_t>(s)];
+        if (len == 0) {
+            continue;
+        }
+        std::uint32_t value = nextCode[static_cast<std::size_t>(len)]++;
+        std::uint32_t reversed = 0;
+        for (int b = 0; b < len; ++b) {
+            reversed = reversed << 1 | (value & 1u);
+            value >>= 1;
+        }
+        code.codes[static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(reversed);
+    }
+    return code;
+}
+
+// One deflate block of the tokens with Huffman codes made for them.
+void writeBlock(BitSink& sink, const std::vector<Token>& tokens, bool last) {
+    std::vector<std::uint32_t> literalCounts(literalCodes, 0);
+    std::vector<std::uint32_t> distanceCounts(distanceCodes, 0);
+    for (const Token& t : tokens) {
+        if (t.distance == 0) {
+            ++literalCounts[t.length];
+        } else {
+            ++literalCounts[static_cast<std::size_t>(257 + lengthCode(t.length))];
+            ++distanceCounts[static_cast<std::size_t>(distanceCode(t.distance))];
+        }
+    }
+    literalCounts[endOfBlock] = 1;
+    const HuffmanCode literals = huffmanCode(literalCounts, 15);
+    const HuffmanCode distances = huffmanCode(distanceCounts, 15);
+    int literalsSent = literalCodes;
+    while (literalsSent > 257 &&
+           literals.lengths[static_cast<std::size_t>(literalsSent) - 1] == 0) {
+        --literalsSent;
+    }
+    int distancesSent = distanceCodes;
+    while (distancesSent > 1 &&
+           distances.lengths[static_cast<std::size_t>(distancesSent) - 1] == 0) {
+        --distancesSent;
+    }
+    // Both codes' lengths in one sequence, runs of a length shortened with
+    // the repeat symbols 16 (the length before, 3 to 6 times), 17 (zeros, 3
+    // to 10) and 18 (zeros, 11 to 138).
+    std::vector<std::uint8_t> lengths(literals.lengths.begin(),
+                                      literals.lengths.begin() + literalsSent);
+    lengths.insert(lengths.end(), distances.lengths.begin(),
+                   distances.lengths.begin() + distancesSent);
+    struct LengthSymbol {
+        std::uint8_t symbol;
+        std::uint8_t extra;
+    };
+    std::vector<LengthSymbol> symbols;
+    for (std::size_t i = 0; i < lengths.size();) {
+        const std::uint8_t value = lengths[i];
+        std::size_t run = 1;
+        while (i + run < lengths.size() && lengths[i + run] == value) {
+            ++run;
+        }
+        i += run;
+        if (value == 0) {
+            while (run >= 11) {
+                const std::size_t take = std::min<std::size_t>(run, 138);
+                symbols.push_back({18, static_cast<std::uint8_t>(take - 11)});
+                run -= take;
+            }
+            if (run >= 3) {
+                symbols.push_back({17, static_cast<std::uint8_t>(run - 3)});
+                run = 0;
+            }
+        } else {
+            symbols.push_back({value, 0});
+            --run;
+            while (run >= 3) {
+                const std::size_t take = std::min<std::size_t>(run, 6);
+                symbols.push_back({16, static_cast<std::uint8_t>(take - 3)});
+                run -= take;
+            }
+        }
+        for (; run > 0; --run) {
+            symbols.push_back({value, 0});
+        }
+    }
+    std::vector<std::uint32_t> symbolCounts(19, 0);
+    for (const LengthSymbol& s : symbols) {
+        ++symbolCounts[s.symbol];
+    }
+    const HuffmanCode lengthCodes = huffmanCode(symbolCounts, 7);
+    constexpr std::array<std::uint8_t, 19> order = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
+    int orderSent = 19;
+    while (orderSent > 4 &&
+           lengthCodes.lengths[order[static_cast<std::size_t>(orderSent) - 1]] == 0) {
+        --orderSent;
+    }
+    sink.put(last ? 1 : 0, 1);
+    sink.put(2, 2);  // dynamic Huffman codes
+    sink.put(static_cast<std::uint32_t>(literalsSent - 257), 5);
+    sink.put(static_cast<std::uint32_t>(distancesSent - 1), 5);
+    sink.put(static_cast<std::uint32_t>(orderSent - 4), 4);
+    for (int i = 0; i < orderSent; ++i) {
+        sink.put(lengthCodes.lengths[order[static_cast<std::size_t>(i)]], 3);
+    }
+    constexpr std::array<std::uint8_t, 3> repeatBits = {2, 3, 7};
+    for (const LengthSymbol& s : symbols) {
+        sink.put(lengthCodes.codes[s.symbol], lengthCodes.lengths[s.symbol]);
+        if (s.symbol >= 16) {
+            sink.put(s.extra, repeatBits[static_cast<std::size_t>(s.symbol - 16)]);
+        }
+    }
+    for (const Token& t : tokens) {
+        if (t.distance == 0) {
+            sink.put(literals.codes[t.length], literals.lengths[t.length]);
+            continue;
+        }
+        const auto lc = static_cast<std::size_t>(lengthCode(t.length));
+        sink.put(literals.codes[257 + lc], literals.lengths[257 + lc]);
+        sink.put(static_cast<std::uint32_t>(t.length - lengthBase[lc]), lengthExtra[lc]);
+        const auto dc = static_cast<std::size_t>(distanceCode(t.distance));
+        sink.put(distances.codes[dc], distances.lengths[dc]);
+        sink.put(static_cast<std::uint32_t>(t.distance - distanceBase[dc]), distanceExtra[dc]);
+    }
+    sink.put(literals.codes[endOfBlock], literals.lengths[endOfBlock]);
+}
+
+// The common length of a and b, at most `limit` bytes, eight at a time.
+int commonLength(const std::uint8_t* a, const std::uint8_t* b, int limit) {
+    int n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n + 8 <= limit) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a + n, sizeof x);
+            std::memcpy(&y, b + n, sizeof y);
+            if (x != y) {
+                return n + std::countr_zero(x ^ y) / 8;
+            }
+            n += 8;
+        }
+    }
+    while (n < limit && a[n] == b[n]) {
+        ++n;
+    }
+    return n;
+}
+
+// How many of the bytes from `bytes` on, at most `limit`, equal `value`.
+int runLength(const std::uint8_t* bytes, std::uint8_t value, int limit) {
+    int n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t pattern = 0x0101010101010101ull * value;
+        while (n + 8 <= limit) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + n, sizeof word);
+            if (word != pattern) {
+                return n + std::countr_zero(word ^ pattern) / 8;
+            }
+            n += 8;
+        }
+    }
+    while (n < limit && bytes[n] == value) {
+        ++n;
+    }
+    return n;
+}
+
+// The zlib stream of the rows (each its filter byte, 0, then its packed
+// indices), appended to `out`: every row's bytes as copies of the row above
+// (`rowLength` back), runs of the byte before (one back) and literals.
+class RowCopier {
+  public:
+    RowCopier(std::string& out, std::size_t rowLength)
+        : out_(out), sink_(out), rowLength_(static_cast<int>(rowLength)) {
+        // A row further back than a deflate copy reaches is never copied.
+        copiesRows_ = rowLength_ <= maxDistance;
+        out_.push_back(static_cast<char>(0x78));  // deflate, a 32 KB window
+        out_.push_back(static_cast<char>(0x01));  // no dictionary; check bits
+        tokens_.reserve(blockTokens + 2 * maxMatch);
+    }
+
+    // A row equal to the one before, `bytes`.
+    void repeatRow(const std::uint8_t* bytes) {
+        if (!copiesRows_) {
+            row(bytes, nullptr);
+            return;
+        }
+        copy(rowLength_, rowLength_);
+        adler_ = static_cast<std::uint32_t>(
+            adler32_combine(adler_, rowAdler_, static_cast<z_off_t>(rowLength_)));
+    }
+
+    // A row of rowLength bytes; `above` the row before it, or null for the
+    // first row.
+    void row(const std::uint8_t* bytes, const std::uint8_t* above) {
+        const int n = rowLength_;
+        if (!copiesRows_) {
+            above = nullptr;
+        }
+        for (int i = 0; i < n;) {
+            const int before = i > 0 ? bytes[i - 1] : last_;
+            const int run =
+                before >= 0 ? runLength(bytes + i, static_cast<std::uint8_t>(before), n - i) : 0;
+            const int copied = above != nullptr ? commonLength(bytes + i, above + i, n - i) : 0;
+            if (run >= minMatch && run >= copied) {
+                copy(run, 1);
+                i += run;
+            } else if (copied >= minMatch) {
+                copy(copied, rowLength_);
+                i += copied;
+            } else {
+                tokens_.push_back(Token{bytes[i], 0});
+                ++i;
+            }
+        }
+        last_ = bytes[n - 1];
+        rowAdler_ = static_cast<std::uint32_t>(adler32(1, bytes, static_cast<uInt>(n)));
+        adler_ =
+            static_cast<std::uint32_t>(adler32_combine(adler_, rowAdler_, static_cast<z_off_t>(n)));
+        flushFullBlock();
+    }
+
+    void finish() {
+        writeBlock(sink_, tokens_, true);
+        sink_.align();
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out_.push_back(static_cast<char>(adler_ >> shift & 0xFFu));
+        }
+    }
+
+  private:
+    static constexpr std::size_t blockTokens = std::size_t{1} << 16;
+
+    // `length` bytes copied from `distance` back, in copies of at most
+    // maxMatch bytes and at least minMatch.
+    void copy(int length, int distance) {
+        while (length > 0) {
+            int take = std::min(length, maxMatch);
+            if (length - take > 0 && length - take < minMatch) {
+                take = length - minMatch;
+            }
+            tokens_.push_back(
+                Token{static_cast<std::uint16_t>(take), static_cast<std::uint16_t>(distance)});
+            length -= take;
+        }
+        flushFullBlock();
+    }
+    void flushFullBlock() {
+        if (tokens_.size() >= blockTokens) {
+            writeBlock(sink_, tokens_, false);
+            tokens_.clear();
+        }
+    }
+
+    std::string& out_;
+    BitSink sink_;
+    int rowLength_;
+    bool copiesRows_ = true;
+    std::vector<Token> tokens_;
+    int last_ = -1;  // the last byte so far
+    std::uint32_t adler_ = 1;
+    std::uint32_t rowAdler_ = 1;
+};
+
+// The IDAT stream of the runs' rows, packed `bits` to a pixel.
+void appendRowCopies(const RowRuns& runs, int bits, std::size_t stride, std::string& out) {
+    std::vector<std::uint8_t> row(stride + 1, 0);
+    std::vector<std::uint8_t> above(stride + 1, 0);
+    RowCopier copier(out, stride + 1);
+    for (int y = 0; y < runs.height(); ++y) {
+        if (runs.repeats(y)) {
+            copier.repeatRow(above.data());
+            continue;
+        }
+        row[0] = filterNone;
+        row[stride] = 0;  // the bits past the last pixel
+        int x = 0;
+        for (const RowRuns::Run* run = runs.runsBegin(y); run != runs.runsEnd(y); ++run) {
+            fillIndices(row.data() + 1, x, run->end, run->index, bits);
+            x = run->end;
+        }
+        copier.row(row.data(), y > 0 ? above.data() : nullptr);
+        std::swap(row, above);
+    }
+    copier.finish();
+}
+
+// The file of a width by height image of `bits` to a pixel: `colours`
+// palette entries (none: red, green and blue bytes), colour(i) each, and the
+// IDAT stream that `imageData(stride, out)` appends.
+template <typename Colour, typename ImageData>
+std::string pngFile(int width, int height, int bits, int colours, Colour colour,
+                    ImageData imageData) {
+    const bool paletted = colours > 0;
     const auto stride = paletted ? (static_cast<std::size_t>(width) * bits + 7) / 8
                                  : static_cast<std::size_t>(width) * 3;
 
@@ -374,40 +1066,72 @@ std::string pngFile(const PixelRows& image, int width, int height, const Indexed
         png.u8(0);  // not interlaced
     });
     if (paletted) {
-        png.chunk("PLTE", static_cast<std::uint32_t>(3 * indexed.size()), [&] {
-            for (int i = 0; i < indexed.size(); ++i) {
-                const std::uint32_t c = indexed.colour(i);
+        png.chunk("PLTE", static_cast<std::uint32_t>(3 * colours), [&] {
+            for (int i = 0; i < colours; ++i) {
+                const std::uint32_t c = colour(i);
                 png.u8(static_cast<std::uint8_t>(c >> 16));
                 png.u8(static_cast<std::uint8_t>(c >> 8));
                 png.u8(static_cast<std::uint8_t>(c));
             }
         });
     }
-    png.growingChunk("IDAT", [&] {
-        appendImageData(image, width, height, paletted ? &indexed : nullptr, bits, stride, bytes);
-    });
+    png.growingChunk("IDAT", [&] { imageData(stride, bytes); });
     png.chunk("IEND", 0, [] {});
     return bytes;
 }
 
+// The file of the image indexed (paletted) or, without, of the red, green
+// and blue of `image`, compressed by zlib.
+std::string deflatedFile(const PixelRows& image, int width, int height, const IndexedImage& indexed,
+                         bool paletted) {
+    const int bits = paletted ? bitsFor(indexed.size()) : 8;
+    return pngFile(
+        width, height, bits, paletted ? indexed.size() : 0,
+        [&](int i) { return indexed.colour(i); },
+        [&](std::size_t stride, std::string& out) {
+            appendImageData(image, width, height, paletted ? &indexed : nullptr, bits, stride, out);
+        });
+}
+
+// The file of the runs, their rows written as copies.
+std::string rowCopiesFile(const RowRuns& runs) {
+    const int bits = bitsFor(runs.size());
+    return pngFile(
+        runs.width(), runs.height(), bits, runs.size(), [&](int i) { return runs.colour(i); },
+        [&](std::size_t stride, std::string& out) { appendRowCopies(runs, bits, stride, out); });
+}
+
+void requirePixels(const void* first, int width, int height) {
+    if (first == nullptr || width < 1 || height < 1) {
+        throw std::runtime_error("there is no image to write as PNG");
+    }
+}
+
 }  // namespace
 
-std::string encodePng(const PixelRows& image) {
-    if (image.first == nullptr || image.width < 1 || image.height < 1) {
-        throw std::runtime_error("there is no image to write as PNG");
+std::string encodePng(const PixelRows& image, PngCompression compression) {
+    requirePixels(image.first, image.width, image.height);
+    if (compression == PngCompression::RowCopies) {
+        RowRuns runs;
+        if (runs.take(image)) {
+            return rowCopiesFile(runs);
+        }
     }
     IndexedImage indexed;
     const bool paletted = indexed.indexFour(image) || indexed.index(image);
-    return pngFile(image, image.width, image.height, indexed, paletted);
+    return deflatedFile(image, image.width, image.height, indexed, paletted);
 }
 
-std::string encodePng(const IndexRows& image) {
-    if (image.first == nullptr || image.width < 1 || image.height < 1) {
-        throw std::runtime_error("there is no image to write as PNG");
+std::string encodePng(const IndexRows& image, PngCompression compression) {
+    requirePixels(image.first, image.width, image.height);
+    if (compression == PngCompression::RowCopies) {
+        RowRuns runs;
+        runs.take(image);
+        return rowCopiesFile(runs);
     }
     IndexedImage indexed;
     indexed.indexIndices(image);
-    return pngFile(PixelRows{}, image.width, image.height, indexed, true);
+    return deflatedFile(PixelRows{}, image.width, image.height, indexed, true);
 }
 
 }  // namespace torvane::platform

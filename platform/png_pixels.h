@@ -38,12 +38,29 @@ struct IndexRows {
     const std::uint8_t* row(int y) const { return first + y * stride; }
 };
 
+// How the rows of indices are compressed into the file.
+enum class PngCompression {
+    // zlib's deflate at level 3, each row equal to the one above stored as
+    // zeros (filtered "up"): the smallest files of zlib's fast levels.
+    Deflate,
+    // Deflate's format written here, for pictures drawn at a large scale:
+    // each row as copies of the row above it and runs of one byte, Huffman
+    // coded, every row unfiltered. At 100 pixels a cell zlib's levels 1 to 3
+    // and libdeflate's 1 to 6 all took 13 to 17 ms a map (against 0.05 ms
+    // for a memcpy of a sheet-sized image), as they look at every byte of
+    // rows that merely repeat the one above; this looks at each run and each
+    // repeated row once. The files decode to the same pixels, with the same
+    // header and palette, and are a few percent smaller than level 3's.
+    // Images of more than 256 colours are compressed by zlib.
+    RowCopies,
+};
+
 // The PNG file of the pixels, opaque (the alpha byte is dropped, as in a
 // 24-bit bitmap). Throws std::runtime_error if there are no pixels or the
 // compressor fails.
-std::string encodePng(const PixelRows& image);
+std::string encodePng(const PixelRows& image, PngCompression compression = PngCompression::Deflate);
 // The same file as for the pixels of the indices' colours. Throws as above,
 // and std::invalid_argument for an index outside the palette.
-std::string encodePng(const IndexRows& image);
+std::string encodePng(const IndexRows& image, PngCompression compression = PngCompression::Deflate);
 
 }  // namespace torvane::platform

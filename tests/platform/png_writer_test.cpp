@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drawing/draw_list.h"
 #include "generator/dungeon.h"
@@ -150,6 +152,137 @@ TEST(PngWriter, MapsKeepEveryPixelAtEveryScale) {
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         EXPECT_EQ(firstDifference(sheet, QImage(back)), "") << "as ImageMagick reads it";
     }
+}
+
+// Rows written as copies of the row above and runs (PngCompression::RowCopies)
+// decode to the same pixels as zlib's stream, with the same header and
+// palette, across the cases where the copying has edges: runs at and past
+// the longest copy, rows further apart than a copy reaches, literals over
+// several blocks, and more colours than a palette holds.
+PixelRows rowsOf(const QImage& image) {
+    return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
+            image.height(), image.bytesPerLine() / 4};
+}
+
+QByteArray pngOf(const QImage& image, PngCompression compression) {
+    const std::string png = encodePng(rowsOf(image), compression);
+    return QByteArray(png.data(), static_cast<qsizetype>(png.size()));
+}
+
+// The chunk of `type`'s data, or empty.
+QByteArray chunkOf(const QByteArray& png, const char* type) {
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
+        const qsizetype length = qsizetype{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        if (png.mid(at + 4, 4) == type) {
+            return png.mid(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    return {};
+}
+
+// Every row of a run of each length in `lengths`, in colours that change
+// from run to run, each row `repeat` times over.
+QImage runsImage(const std::vector<int>& lengths, int colours, int height, int repeat) {
+    int width = 0;
+    for (const int n : lengths) {
+        width += n;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        int k = y / repeat;
+        for (const int n : lengths) {
+            for (int i = 0; i < n; ++i, ++x) {
+                const int c = k % colours;
+                image.setPixel(x, y, qRgb(c * 37 % 256, c * 11 % 256, 255 - c));
+            }
+            ++k;
+        }
+    }
+    return image;
+}
+
+QImage noiseImage(int width, int height, int colours) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int c = static_cast<int>(state >> 24) % colours;
+            image.setPixel(x, y, qRgb(c * 37 % 256, c % 251, 255 - c / 2));
+        }
+    }
+    return image;
+}
+
+TEST(PngRowCopies, DecodeToTheSamePixelsAsZlibsStream) {
+    struct Row {
+        const char* name;
+        QImage image;
+    };
+    const Row rows[] = {
+        {"one pixel", imageOf(1, 1, 1)},
+        {"two colours, odd width", imageOf(13, 5, 2)},
+        {"five colours, like a map", imageOf(31, 9, 5)},
+        {"256 colours", imageOf(301, 40, 256)},
+        {"257 colours, compressed by zlib", imageOf(301, 40, 257)},
+        {"runs about the longest copy, eight bits",
+         runsImage({1, 2, 3, 4, 257, 258, 259, 260, 261, 516, 517, 2}, 20, 9, 3)},
+        {"runs about the longest copy, one bit",
+         runsImage({3, 1029, 1030, 1031, 1032, 1033, 7}, 2, 5, 2)},
+        {"rows further apart than a copy reaches", runsImage({33000, 5}, 20, 4, 2)},
+        {"noise over several blocks", noiseImage(601, 700, 16)},
+        {"a map at 100 pixels a cell", sheetAt(12, 5.0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray copies = pngOf(row.image, PngCompression::RowCopies);
+        const QByteArray deflated = pngOf(row.image, PngCompression::Deflate);
+        EXPECT_EQ(chunkOf(copies, "IHDR"), chunkOf(deflated, "IHDR"));
+        EXPECT_EQ(chunkOf(copies, "PLTE"), chunkOf(deflated, "PLTE"));
+        const QImage decoded = QImage::fromData(copies, "PNG");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(firstDifference(row.image, decoded), "");
+    }
+}
+
+// A map drawn at a large scale is what the copies are for: a smaller file
+// than zlib's, and the same one from the indices as from their colours.
+TEST(PngRowCopies, AMapsIndicesGiveTheFileOfItsColours) {
+    const QImage sheet = sheetAt(42, 5.0);
+    const QByteArray fromColours = pngOf(sheet, PngCompression::RowCopies);
+    EXPECT_LT(fromColours.size(), pngOf(sheet, PngCompression::Deflate).size());
+
+    // The same pixels as indices into a palette in another order, with an
+    // entry no pixel uses.
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            const std::uint32_t colour = sheet.pixel(x, y) & 0xFFFFFFu;
+            auto found = std::find(palette.begin(), palette.end(), colour);
+            if (found == palette.end()) {
+                palette.insert(palette.begin(), colour);
+                found = palette.begin();
+                for (std::uint8_t& index : indices) {
+                    ++index;
+                }
+            }
+            indices.push_back(static_cast<std::uint8_t>(found - palette.begin()));
+        }
+    }
+    palette.push_back(0x123456u);
+    const IndexRows rows{indices.data(), sheet.width(),  sheet.height(),
+                         sheet.width(),  palette.data(), static_cast<int>(palette.size())};
+    const std::string fromIndices = encodePng(rows, PngCompression::RowCopies);
+    EXPECT_EQ(QByteArray(fromIndices.data(), static_cast<qsizetype>(fromIndices.size())),
+              fromColours);
+
+    const IndexRows shortPalette{indices.data(), sheet.width(),  sheet.height(),
+                                 sheet.width(),  palette.data(), 1};
+    EXPECT_THROW(encodePng(shortPalette, PngCompression::RowCopies), std::invalid_argument);
 }
 
 }  // namespace
