@@ -1,7 +1,9 @@
 #include "model/edge_lattice.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace torvane::model {
 
@@ -11,36 +13,63 @@ namespace {
 // three-unit stroke on the line, inside a room's floor and a corridor's.
 constexpr int sideReach = 3;
 
-// What one pixel on a line tells: the ink on the line, whether a black pixel
-// there is one unit thin (floor on both sides across the line: a door leaf),
-// and whether floor lies three units to either side.
-struct LinePixel {
-    Ink ink;
-    bool thin;
-    bool floorBefore;
-    bool floorAfter;
-};
+// What one pixel on a line tells, in four bits: bits 0 and 1 the ink on the
+// line (0 rock, 1 floor, 2 black, 3 black one unit thin, with floor on both
+// sides across the line: a door leaf), bit 2 floor three units before the
+// line, bit 3 floor three units after it.
+constexpr std::uint8_t floorCode = 1;
+constexpr std::uint8_t thinCode = 3;
+constexpr std::uint8_t inkMask = 3;
+constexpr std::uint8_t floorBeforeBit = 4;
+constexpr std::uint8_t floorAfterBit = 8;
 
-PieceState classify(const LinePixel& a, const LinePixel& m, const LinePixel& b) {
-    const bool blackA = a.ink == Ink::Black;
-    const bool blackB = b.ink == Ink::Black;
+// The piece between two pixels a and b (its ends) with m its middle.
+constexpr Piece classify(std::uint8_t a, std::uint8_t m, std::uint8_t b) {
+    const bool blackA = a >= 2;
+    const bool blackB = b >= 2;
     // Black at both ends; or black at one end meeting floor at the other (a
     // wall that runs up to a gap or an opening); or a black speck inside the
     // piece. Black at one end meeting rock is only the square end of a stroke
     // on the piece before or after.
-    const bool wall = (blackA && blackB) || (blackA && b.ink == Ink::Floor) ||
-                      (blackB && a.ink == Ink::Floor) ||
-                      (m.ink == Ink::Black && !blackA && !blackB);
-    PieceState state;
+    const bool wall = (blackA && blackB) || (blackA && b == floorCode) ||
+                      (blackB && a == floorCode) || (m >= 2 && !blackA && !blackB);
     if (wall) {
-        const bool leaf = blackA || blackB ? (!blackA || a.thin) && (!blackB || b.thin) : m.thin;
-        state.piece = leaf ? Piece::Leaf : Piece::Wall;
-    } else if (a.ink == Ink::Floor && b.ink == Ink::Floor) {
-        state.piece = Piece::Open;
+        const bool leaf = blackA || blackB
+                              ? (!blackA || a == thinCode) && (!blackB || b == thinCode)
+                              : m == thinCode;
+        return leaf ? Piece::Leaf : Piece::Wall;
     }
-    state.floorBefore = a.floorBefore || m.floorBefore || b.floorBefore;
-    state.floorAfter = a.floorAfter || m.floorAfter || b.floorAfter;
-    return state;
+    return a == floorCode && b == floorCode ? Piece::Open : Piece::Rock;
+}
+
+// classify for every ink at the ends and the middle: a | m << 2 | b << 4.
+constexpr std::array<Piece, 64> pieceTable = [] {
+    std::array<Piece, 64> table{};
+    for (std::uint8_t i = 0; i < 64; ++i) {
+        table[i] = classify(i & inkMask, (i >> 2) & inkMask, (i >> 4) & inkMask);
+    }
+    return table;
+}();
+
+static_assert(std::endian::native == std::endian::little,
+              "pixels are read as words with the first pixel in the low byte");
+static_assert(static_cast<int>(Ink::Floor) == 1 && static_cast<int>(Ink::Black) == 2);
+
+std::uint64_t load(const Ink* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The codes of eight pixels on a line at once, one a byte, from the pixels on
+// the line, one and three units before it and one and three units after it
+// (each a word of eight pixels, byte for byte).
+std::uint64_t codes(std::uint64_t on, std::uint64_t before1, std::uint64_t after1,
+                    std::uint64_t before3, std::uint64_t after3) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    // Ink is 2 and floor 1: (on >> 1) & 1 is ink, a neighbour & 1 floor.
+    return on | ((on >> 1) & before1 & after1 & ones) | ((before3 & ones) << 2) |
+           ((after3 & ones) << 3);
 }
 
 }  // namespace
@@ -56,29 +85,58 @@ std::vector<GridLine> allGridLines() {
 }
 
 EdgeLattice::EdgeLattice(const SheetRaster& raster) {
+    read(raster);
+}
+
+void EdgeLattice::read(const SheetRaster& raster) {
     // Each pixel on a line is read once; a piece takes its two ends and its
-    // middle, and shares its ends with the pieces beside it.
-    std::array<LinePixel, 2 * mapHeight + 1> pixels{};
-    for (const GridLine line : allGridLines()) {
-        // Every pixel read lies on the sheet: the lines run within the
-        // grid, which lies ten sheet units or more inside the sheet's edges,
-        // and nothing is read farther than three units to either side.
-        const int across = line.across();
-        const int start = line.alongStart();
-        const int count = 2 * line.length() + 1;
-        const std::ptrdiff_t step = line.vertical ? SheetRaster::width : 1;
-        const std::ptrdiff_t side = line.vertical ? 1 : SheetRaster::width;
-        const Ink* p = line.vertical ? raster.data() + start * step + across
-                                     : raster.data() + across * side + start;
-        for (int k = 0; k < count; ++k, p += step) {
-            const Ink ink = *p;
-            pixels[static_cast<std::size_t>(k)] =
-                LinePixel{ink, ink == Ink::Black && p[-side] == Ink::Floor && p[side] == Ink::Floor,
-                          p[-sideReach * side] == Ink::Floor, p[sideReach * side] == Ink::Floor};
+    // middle, and shares its ends with the pieces beside it. Every pixel
+    // read lies on the sheet: the lines run within the grid, which lies ten
+    // sheet units or more inside the sheet's edges, and nothing is read
+    // farther than three units to either side, or (a horizontal line's last
+    // word) seven units past its end.
+    constexpr int width = SheetRaster::width;
+    constexpr int columns = lineCount(true);
+    constexpr std::size_t span = 2 * mapHeight + 8;
+    // The codes of the vertical lines, read row by row across all of them
+    // (so that the sheet is read in order), then of one horizontal line.
+    std::array<std::array<std::uint8_t, span>, columns> uprights;
+    std::array<std::uint8_t, span> across{};
+    const int start = GridLine{true, 0}.alongStart();
+    for (int k = 0; k < 2 * mapHeight + 1; ++k) {
+        // A row's eight pixels from three before each line: the one on the
+        // line is the fourth.
+        const Ink* row = raster.data() + (start + k) * width - sideReach;
+        for (int i = 0; i < columns; ++i) {
+            const std::uint64_t w = load(row + GridLine{true, i}.across());
+            uprights[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(codes(w, w << 8, w >> 8, w << 24, w >> 24) >> 24);
         }
+    }
+    for (const GridLine line : allGridLines()) {
+        const std::uint8_t* pixels = uprights[0].data();
+        if (line.vertical) {
+            pixels = uprights[static_cast<std::size_t>(line.index)].data();
+        } else {
+            const int count = 2 * line.length() + 1;
+            const Ink* p = raster.data() + line.across() * width + line.alongStart();
+            for (int k = 0; k < count; k += 8, p += 8) {
+                const std::uint64_t w =
+                    codes(load(p), load(p - width), load(p + width), load(p - sideReach * width),
+                          load(p + sideReach * width));
+                std::memcpy(&across[static_cast<std::size_t>(k)], &w, sizeof w);
+            }
+            pixels = across.data();
+        }
+        PieceState* out = &pieces_(line, 0);
         for (int t = 0; t < line.length(); ++t) {
-            const auto k = static_cast<std::size_t>(2 * t);
-            pieces_(line, t) = classify(pixels[k], pixels[k + 1], pixels[k + 2]);
+            const std::uint8_t a = pixels[2 * t];
+            const std::uint8_t m = pixels[2 * t + 1];
+            const std::uint8_t b = pixels[2 * t + 2];
+            const std::uint8_t any = a | m | b;
+            out[t] = PieceState{pieceTable[static_cast<std::size_t>(
+                                    (a & inkMask) | (m & inkMask) << 2 | (b & inkMask) << 4)],
+                                (any & floorBeforeBit) != 0, (any & floorAfterBit) != 0};
         }
     }
 }

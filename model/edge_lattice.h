@@ -6,6 +6,7 @@
 // two ends and its middle) and from the pixels three units to either side.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,11 @@ class PerPiece {
         : vertical_(static_cast<std::size_t>(lineCount(true)) * mapHeight),
           horizontal_(static_cast<std::size_t>(lineCount(false)) * mapWidth) {}
     T& operator()(GridLine line, int t) { return slot(line, t); }
+    // Sets every value to T{}.
+    void reset() {
+        std::fill(vertical_.begin(), vertical_.end(), T{});
+        std::fill(horizontal_.begin(), horizontal_.end(), T{});
+    }
     const T& operator()(GridLine line, int t) const {
         return const_cast<PerPiece*>(this)->slot(line, t);
     }
@@ -82,7 +88,10 @@ inline bool onGrid(GridLine line, int t) {
 
 class EdgeLattice {
   public:
+    EdgeLattice() = default;
     explicit EdgeLattice(const SheetRaster& raster);
+    // Reads every piece afresh from the raster.
+    void read(const SheetRaster& raster);
     const PieceState& at(GridLine line, int t) const { return pieces_(line, t); }
 
   private:

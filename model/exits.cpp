@@ -32,21 +32,58 @@ class ExitFinder {
     ExitFinder(const std::vector<Room>& rooms, const MapModel& model,
                const std::vector<Passage>& passages, const FeatureMarks& marks)
         : rooms_(rooms), model_(model), passages_(passages), marks_(marks) {
-        cellRooms_.resize(static_cast<std::size_t>(gridColumns) * gridRows);
-        cellNetwork_.assign(static_cast<std::size_t>(gridColumns) * gridRows, -1);
+        constexpr std::size_t cells = static_cast<std::size_t>(gridColumns) * gridRows;
+        cellNetwork_.assign(cells, -1);
         for (std::size_t n = 0; n < model.corridors.size(); ++n) {
             for (const Cell& c : model.corridors[n].cells) {
                 cellNetwork_[cellIndex(c.x, c.y)] = static_cast<int>(n);
             }
         }
-        for (std::size_t i = 0; i < rooms.size(); ++i) {
-            const Room& r = rooms[i];
+        // The rooms of each cell, in room order: counted, then placed.
+        cellStart_.assign(cells + 1, 0);
+        auto forEachCell = [&](const Room& r, auto visit) {
             for (int cy = r.y / cellUnits; cy < (r.y + r.height) / cellUnits; ++cy) {
                 for (int cx = r.x / cellUnits; cx < (r.x + r.width) / cellUnits; ++cx) {
-                    cellRooms_[cellIndex(cx, cy)].push_back(static_cast<int>(i));
+                    visit(cellIndex(cx, cy));
                 }
             }
+        };
+        for (const Room& r : rooms) {
+            forEachCell(r, [&](std::size_t c) { ++cellStart_[c + 1]; });
         }
+        for (std::size_t c = 0; c < cells; ++c) {
+            cellStart_[c + 1] += cellStart_[c];
+        }
+        cellRooms_.resize(cellStart_[cells]);
+        std::vector<int> placed(cellStart_.begin(), cellStart_.end() - 1);
+        walls_.reserve(rooms.size());
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            forEachCell(rooms[i], [&](std::size_t c) {
+                cellRooms_[static_cast<std::size_t>(placed[c]++)] = static_cast<int>(i);
+            });
+            walls_.push_back(wallsOf(rooms[i]));
+            const Room& r = rooms[i];
+            aligned_ = aligned_ && r.x % cellUnits == 0 && r.y % cellUnits == 0 &&
+                       r.width % cellUnits == 0 && r.height % cellUnits == 0;
+        }
+        // Each number's first room.
+        int largest = 0;
+        for (const Room& r : rooms) {
+            largest = std::max(largest, r.number);
+        }
+        indexOfNumber_.assign(static_cast<std::size_t>(largest) + 1, -1);
+        for (std::size_t i = rooms.size(); i-- > 0;) {
+            if (rooms[i].number >= 0) {
+                indexOfNumber_[static_cast<std::size_t>(rooms[i].number)] = static_cast<int>(i);
+            }
+        }
+    }
+
+    // The index of the first room with that number, or -1.
+    int indexOf(int number) const {
+        return number >= 0 && static_cast<std::size_t>(number) < indexOfNumber_.size()
+                   ? indexOfNumber_[static_cast<std::size_t>(number)]
+                   : -1;
     }
 
     struct Found {
@@ -60,9 +97,11 @@ class ExitFinder {
         if (a <= 0 || b <= 0) {
             return false;
         }
-        const Room* ra = roomByNumber(model_, a);
-        const Room* rb = roomByNumber(model_, b);
-        return ra != nullptr && rb != nullptr && ra->area == rb->area;
+        const int ra = indexOf(a);
+        const int rb = indexOf(b);
+        return ra >= 0 && rb >= 0 &&
+               rooms_[static_cast<std::size_t>(ra)].area ==
+                   rooms_[static_cast<std::size_t>(rb)].area;
     }
 
     // The corridor network of a cell, or -1.
@@ -112,7 +151,7 @@ class ExitFinder {
                 if (static_cast<int>(i) == room) {
                     continue;
                 }
-                for (const RoomWall& w : wallsOf(rooms_[i])) {
+                for (const RoomWall& w : walls_[i]) {
                     const int at = w.line.index * cellUnits;
                     const int along = vertical ? p.line.x1 : p.line.y1;
                     const bool atEnd =
@@ -151,14 +190,16 @@ class ExitFinder {
             return nowhere;
         }
         int best = nowhere;
-        for (const int other : cellRooms_[cellIndex(cx, cy)]) {
+        const std::size_t cell = cellIndex(cx, cy);
+        for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+            const int other = cellRooms_[static_cast<std::size_t>(k)];
             if (other == room) {
                 continue;
             }
             const Room& o = rooms_[static_cast<std::size_t>(other)];
             // The room whose own wall lies here wins over one that only
             // overlaps the cell.
-            const std::array<RoomWall, 4> walls = wallsOf(o);
+            const std::array<RoomWall, 4>& walls = walls_[static_cast<std::size_t>(other)];
             const bool facing = std::any_of(walls.begin(), walls.end(), [&](const RoomWall& w) {
                 return w.line == wall.line && w.side == opposite(wall.side) && t >= w.from &&
                        t < w.to;
@@ -209,12 +250,33 @@ class ExitFinder {
                           runFeature});
             }
         };
+        // Where a piece leads depends only on its cell when every room lies
+        // on the grid lines: the last cell's answer is kept.
+        int knownCell = -1;
+        int knownTo = nowhere;
+        const bool onLine = onGrid(wall.line, 0);
+        const std::int32_t* marks = onLine ? &marks_(wall.line, 0) : nullptr;
+        const int length = wall.line.length();
         for (int t = wall.from; t <= wall.to; ++t) {
             std::int32_t feature = 0;
             int to = nowhere;
-            if (t < wall.to && onGrid(wall.line, t)) {
-                feature = marks_(wall.line, t);
-                to = feature != 0 ? leadsTo(room, wall, t) : nowhere;
+            if (t < wall.to && onLine && t >= 0 && t < length) {
+                feature = marks[t];
+                if (feature == 0 && runFeature == 0) {
+                    // Wall, with no door or opening running: nothing to close.
+                    continue;
+                }
+                if (feature != 0) {
+                    if (!aligned_) {
+                        to = leadsTo(room, wall, t);
+                    } else if (t / cellUnits == knownCell) {
+                        to = knownTo;
+                    } else {
+                        to = leadsTo(room, wall, t);
+                        knownCell = t / cellUnits;
+                        knownTo = to;
+                    }
+                }
             }
             // One door or opening into one area is one exit, whichever of
             // the area's rooms lies beyond each piece of it.
@@ -231,8 +293,13 @@ class ExitFinder {
     const MapModel& model_;
     const std::vector<Passage>& passages_;
     const FeatureMarks& marks_;
-    std::vector<std::vector<int>> cellRooms_;
+    // The rooms of cell c: cellRooms_[cellStart_[c]] to before cellStart_[c + 1].
+    std::vector<int> cellStart_;
+    std::vector<int> cellRooms_;
     std::vector<int> cellNetwork_;
+    std::vector<std::array<RoomWall, 4>> walls_;  // each room's walls
+    std::vector<int> indexOfNumber_;
+    bool aligned_ = true;  // every room's bounds lie on the grid lines
 };
 
 int sideOrder(Side side) {
@@ -249,14 +316,12 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeL
 
     // An exit into a room is an exit of that room too: it leaves the other way
     // through the same door or opening.
-    auto indexOf = [&](int number) {
-        for (std::size_t i = 0; i < rooms.size(); ++i) {
-            if (rooms[i].number == number) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
-    };
+    auto indexOf = [&](int number) { return finder.indexOf(number); };
+    // The exits found of each room, by their place in `found`.
+    std::vector<std::vector<std::size_t>> foundOf(rooms.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        foundOf[static_cast<std::size_t>(found[i].room)].push_back(i);
+    }
     const std::size_t scanned = found.size();
     for (std::size_t i = 0; i < scanned; ++i) {
         const ExitFinder::Found f = found[i];
@@ -267,12 +332,17 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeL
         const int number = rooms[static_cast<std::size_t>(f.room)].number;
         // The way back passes the same door or opening, or the other mouth
         // of the same passage (which lies across from it, at the same place).
-        const bool returns = std::any_of(found.begin(), found.end(), [&](const auto& g) {
-            return g.room == other && g.exit.to == number &&
-                   (g.feature == f.feature ||
-                    (g.exit.kind == f.exit.kind && g.exit.at == f.exit.at));
+        if (other < 0) {
+            continue;
+        }
+        const auto& ofOther = foundOf[static_cast<std::size_t>(other)];
+        const bool returns = std::any_of(ofOther.begin(), ofOther.end(), [&](std::size_t k) {
+            const ExitFinder::Found& g = found[k];
+            return g.exit.to == number && (g.feature == f.feature ||
+                                           (g.exit.kind == f.exit.kind && g.exit.at == f.exit.at));
         });
-        if (other >= 0 && !returns) {
+        if (!returns) {
+            foundOf[static_cast<std::size_t>(other)].push_back(found.size());
             found.push_back(ExitFinder::Found{
                 other, Exit{opposite(f.exit.side), f.exit.kind, f.exit.at, number, -1, f.feature},
                 f.feature});
@@ -306,8 +376,8 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeL
     for (CorridorNetwork& network : model.corridors) {
         std::sort(network.rooms.begin(), network.rooms.end());
         for (const int number : network.rooms) {
-            if (const Room* room = roomByNumber(model, number); room != nullptr) {
-                network.areas.push_back(room->area);
+            if (const int i = finder.indexOf(number); i >= 0) {
+                network.areas.push_back(rooms[static_cast<std::size_t>(i)].area);
             }
         }
         std::sort(network.areas.begin(), network.areas.end());

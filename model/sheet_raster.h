@@ -3,6 +3,9 @@
 // renderer, each pixel recording only what it shows: floor (white), ink
 // (black) or rock (the silver background, and any other colour). Grid dots
 // and texts lie over the map without changing it and are not drawn.
+//
+// The pixels live in storage the caller keeps from map to map (a sheet is a
+// third of a megabyte: made afresh, its pages cost more than drawing it).
 #pragma once
 
 #include <cstdint>
@@ -14,15 +17,20 @@
 
 namespace torvane::model {
 
-enum class Ink : std::uint8_t { Rock, Floor, Black };
+// The values are bits, so that a word of pixels can be read eight at a
+// time: bit 0 is floor, bit 1 ink.
+enum class Ink : std::uint8_t { Rock = 0, Floor = 1, Black = 2 };
 
 class SheetRaster {
   public:
     static constexpr int width = sheet::width;
     static constexpr int height = sheet::height;
 
-    explicit SheetRaster(const kvDraw& draw)
-        : pixels_(static_cast<std::size_t>(width) * height, Ink::Rock) {
+    // Renders the list into `storage` (resized to the sheet), which it uses
+    // for as long as it lives.
+    SheetRaster(const kvDraw& draw, std::vector<Ink>& storage) : pixels_(storage) {
+        // The renderer sets every pixel: no value is kept from before.
+        pixels_.resize(static_cast<std::size_t>(width) * height);
         raster::Paints<std::uint8_t> paints;
         for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
             paints.bySlot[static_cast<std::size_t>(slot)] = inkOf(draw, slot);
@@ -65,7 +73,7 @@ class SheetRaster {
         return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width, width, height};
     }
 
-    std::vector<Ink> pixels_;
+    std::vector<Ink>& pixels_;
 };
 
 }  // namespace torvane::model

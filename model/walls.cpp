@@ -1,42 +1,43 @@
 // The walls along the grid lines, read from the picture: every black piece
 // and every piece where floor meets rock, outside the doors and openings.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "model/model_parts.h"
 
 namespace torvane::model {
 
 std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks) {
-    enum class Kind { None, Drawn, Rock };
+    constexpr std::uint8_t none = 0;
+    constexpr std::uint8_t drawn = 1;
+    constexpr std::uint8_t rock = 2;
     std::vector<Wall> walls;
+    std::array<std::uint8_t, std::max(mapWidth, mapHeight)> kinds{};
     for (const GridLine line : allGridLines()) {
-        auto kindAt = [&](int t) {
-            if (marks(line, t) != 0) {
-                return Kind::None;
-            }
-            const PieceState& s = lattice.at(line, t);
-            switch (s.piece) {
-                case Piece::Wall:
-                case Piece::Leaf:
-                    return Kind::Drawn;
-                case Piece::Rock:
-                case Piece::Open:
-                    // Floor on one side only: the edge of the floor. Floor on
-                    // both sides (two corridors side by side, with a seam of
-                    // rock between them) lets the party through.
-                    return s.floorBefore != s.floorAfter ? Kind::Rock : Kind::None;
-            }
-            return Kind::None;
-        };
-        for (int t = 0; t < line.length(); ++t) {
-            const Kind kind = kindAt(t);
-            if (kind == Kind::None) {
+        const PieceState* state = &lattice.at(line, 0);
+        const std::int32_t* mark = &marks(line, 0);
+        const int length = line.length();
+        for (int t = 0; t < length; ++t) {
+            const PieceState& s = state[t];
+            // Ink on the piece is a drawn wall. Floor on one side only is the
+            // edge of the floor; floor on both sides (two corridors side by
+            // side, with a seam of rock between them) lets the party through.
+            const bool ink = s.piece == Piece::Wall || s.piece == Piece::Leaf;
+            const std::uint8_t kind = ink ? drawn : s.floorBefore != s.floorAfter ? rock : none;
+            kinds[static_cast<std::size_t>(t)] = mark[t] != 0 ? none : kind;
+        }
+        for (int t = 0; t < length; ++t) {
+            const std::uint8_t kind = kinds[static_cast<std::size_t>(t)];
+            if (kind == none) {
                 continue;
             }
             int end = t + 1;
-            while (end < line.length() && kindAt(end) == kind) {
+            while (end < length && kinds[static_cast<std::size_t>(end)] == kind) {
                 ++end;
             }
-            walls.push_back(Wall{segmentOn(line, t, end),
-                                 kind == Kind::Drawn ? WallKind::Drawn : WallKind::Rock});
+            walls.push_back(
+                Wall{segmentOn(line, t, end), kind == drawn ? WallKind::Drawn : WallKind::Rock});
             t = end - 1;
         }
     }
