@@ -17,14 +17,15 @@ constexpr int sideReach = 3;
 // line (0 rock, 1 floor, 2 black, 3 black one unit thin, with floor on both
 // sides across the line: a door leaf), bit 2 floor three units before the
 // line, bit 3 floor three units after it.
-constexpr std::uint8_t floorCode = 1;
-constexpr std::uint8_t thinCode = 3;
-constexpr std::uint8_t inkMask = 3;
-constexpr std::uint8_t floorBeforeBit = 4;
-constexpr std::uint8_t floorAfterBit = 8;
+constexpr unsigned floorCode = 1;
+constexpr unsigned thinCode = 3;
+constexpr unsigned inkMask = 3;
+constexpr unsigned floorBeforeBit = 4;
+constexpr unsigned floorAfterBit = 8;
 
-// The piece between two pixels a and b (its ends) with m its middle.
-constexpr Piece classify(std::uint8_t a, std::uint8_t m, std::uint8_t b) {
+// The piece between two pixels a and b (its ends) with m its middle, from
+// the inks on the line.
+constexpr Piece classify(unsigned a, unsigned m, unsigned b) {
     const bool blackA = a >= 2;
     const bool blackB = b >= 2;
     // Black at both ends; or black at one end meeting floor at the other (a
@@ -42,11 +43,24 @@ constexpr Piece classify(std::uint8_t a, std::uint8_t m, std::uint8_t b) {
     return a == floorCode && b == floorCode ? Piece::Open : Piece::Rock;
 }
 
-// classify for every ink at the ends and the middle: a | m << 2 | b << 4.
-constexpr std::array<Piece, 64> pieceTable = [] {
-    std::array<Piece, 64> table{};
-    for (std::uint8_t i = 0; i < 64; ++i) {
-        table[i] = classify(i & inkMask, (i >> 2) & inkMask, (i >> 4) & inkMask);
+// A piece in one byte, a bit for each plane of the lattice.
+constexpr std::uint8_t pieceByte(unsigned a, unsigned m, unsigned b) {
+    const Piece piece = classify(a & inkMask, m & inkMask, b & inkMask);
+    const unsigned any = a | m | b;
+    unsigned byte = 0;
+    byte |= piece == Piece::Wall ? 1u << EdgeLattice::Walls : 0u;
+    byte |= piece == Piece::Leaf ? 1u << EdgeLattice::Leaves : 0u;
+    byte |= piece == Piece::Open ? 1u << EdgeLattice::Opens : 0u;
+    byte |= (any & floorBeforeBit) != 0 ? 1u << EdgeLattice::FloorBefore : 0u;
+    byte |= (any & floorAfterBit) != 0 ? 1u << EdgeLattice::FloorAfter : 0u;
+    return static_cast<std::uint8_t>(byte);
+}
+
+// pieceByte for every code of the ends and the middle: a | m << 4 | b << 8.
+constexpr std::array<std::uint8_t, 4096> pieceTable = [] {
+    std::array<std::uint8_t, 4096> table{};
+    for (unsigned i = 0; i < table.size(); ++i) {
+        table[i] = pieceByte(i & 15u, (i >> 4) & 15u, (i >> 8) & 15u);
     }
     return table;
 }();
@@ -55,24 +69,58 @@ static_assert(std::endian::native == std::endian::little,
               "pixels are read as words with the first pixel in the low byte");
 static_assert(static_cast<int>(Ink::Floor) == 1 && static_cast<int>(Ink::Black) == 2);
 
-std::uint64_t load(const Ink* p) {
+template <typename T>
+std::uint64_t load(const T* p) {
+    static_assert(sizeof(T) == 1);
     std::uint64_t w = 0;
     std::memcpy(&w, p, sizeof w);
     return w;
 }
+
+constexpr std::uint64_t ones = 0x0101010101010101ull;
 
 // The codes of eight pixels on a line at once, one a byte, from the pixels on
 // the line, one and three units before it and one and three units after it
 // (each a word of eight pixels, byte for byte).
 std::uint64_t codes(std::uint64_t on, std::uint64_t before1, std::uint64_t after1,
                     std::uint64_t before3, std::uint64_t after3) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
     // Ink is 2 and floor 1: (on >> 1) & 1 is ink, a neighbour & 1 floor.
     return on | ((on >> 1) & before1 & after1 & ones) | ((before3 & ones) << 2) |
            ((after3 & ones) << 3);
 }
 
+// Bit b of each of eight bytes, as the eight bits of a byte (the first
+// byte's in bit 0).
+std::uint64_t gather(std::uint64_t bytes, unsigned b) {
+    return ((bytes >> b) & ones) * 0x0102040810204080ull >> 56;
+}
+
+template <bool clear>
+int nextOf(const LineBits& bits, int from, int end) {
+    if (from >= end) {
+        return end;
+    }
+    auto w = static_cast<std::size_t>(from) / 64;
+    auto wordAt = [&](std::size_t i) { return clear ? ~bits[i] : bits[i]; };
+    std::uint64_t word = wordAt(w) & (~std::uint64_t{0} << (static_cast<unsigned>(from) % 64));
+    while (word == 0) {
+        if (++w == bits.size()) {
+            return end;
+        }
+        word = wordAt(w);
+    }
+    return std::min(static_cast<int>(w * 64) + std::countr_zero(word), end);
+}
+
 }  // namespace
+
+int nextSet(const LineBits& bits, int from, int end) {
+    return nextOf<false>(bits, from, end);
+}
+
+int nextClear(const LineBits& bits, int from, int end) {
+    return nextOf<true>(bits, from, end);
+}
 
 std::vector<GridLine> allGridLines() {
     std::vector<GridLine> lines;
@@ -113,6 +161,8 @@ void EdgeLattice::read(const SheetRaster& raster) {
                 static_cast<std::uint8_t>(codes(w, w << 8, w >> 8, w << 24, w >> 24) >> 24);
         }
     }
+    // Each line's pieces, a byte each, and eight bytes past its end clear.
+    std::array<std::uint8_t, std::max(mapWidth, mapHeight) + 8> pieces{};
     for (const GridLine line : allGridLines()) {
         const std::uint8_t* pixels = uprights[0].data();
         if (line.vertical) {
@@ -128,15 +178,27 @@ void EdgeLattice::read(const SheetRaster& raster) {
             }
             pixels = across.data();
         }
-        PieceState* out = &pieces_(line, 0);
-        for (int t = 0; t < line.length(); ++t) {
-            const std::uint8_t a = pixels[2 * t];
-            const std::uint8_t m = pixels[2 * t + 1];
-            const std::uint8_t b = pixels[2 * t + 2];
-            const std::uint8_t any = a | m | b;
-            out[t] = PieceState{pieceTable[static_cast<std::size_t>(
-                                    (a & inkMask) | (m & inkMask) << 2 | (b & inkMask) << 4)],
-                                (any & floorBeforeBit) != 0, (any & floorAfterBit) != 0};
+        const int length = line.length();
+        for (int t = 0; t < length; ++t) {
+            const unsigned a = pixels[2 * t];
+            const unsigned m = pixels[2 * t + 1];
+            const unsigned b = pixels[2 * t + 2];
+            pieces[static_cast<std::size_t>(t)] = pieceTable[a | m << 4 | b << 8];
+        }
+        std::memset(&pieces[static_cast<std::size_t>(length)], 0, 8);
+        auto& planes = planes_[static_cast<std::size_t>(lineSlot(line))];
+        for (std::size_t w = 0; w < static_cast<std::size_t>(pieceWords); ++w) {
+            std::array<std::uint64_t, planeCount> words{};
+            for (std::size_t j = 0; j < 8 && 64 * w + 8 * j < static_cast<std::size_t>(length);
+                 ++j) {
+                const std::uint64_t bytes = load(&pieces[64 * w + 8 * j]);
+                for (unsigned p = 0; p < planeCount; ++p) {
+                    words[p] |= gather(bytes, p) << (8 * j);
+                }
+            }
+            for (unsigned p = 0; p < planeCount; ++p) {
+                planes[p][w] = words[p];
+            }
         }
     }
 }

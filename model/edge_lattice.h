@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,16 +87,51 @@ inline bool onGrid(GridLine line, int t) {
     return line.index >= 0 && line.index < lineCount(line.vertical) && t >= 0 && t < line.length();
 }
 
+// Bits over the pieces of one grid line: piece t is bit t % 64 of word t / 64.
+// Bits past the line's length are clear.
+inline constexpr int pieceWords = (std::max(mapWidth, mapHeight) + 63) / 64;
+using LineBits = std::array<std::uint64_t, pieceWords>;
+
+inline bool bitAt(const LineBits& bits, int t) {
+    return (bits[static_cast<std::size_t>(t) / 64] >> (static_cast<unsigned>(t) % 64) & 1u) != 0;
+}
+
+// The first piece from `from` on (below `end`) whose bit is set, or `end`.
+int nextSet(const LineBits& bits, int from, int end);
+// The first piece from `from` on (below `end`) whose bit is clear, or `end`.
+int nextClear(const LineBits& bits, int from, int end);
+
+// The slot of each line: the vertical ones first.
+constexpr int lineSlot(GridLine line) {
+    return line.vertical ? line.index : lineCount(true) + line.index;
+}
+inline constexpr int lineSlots = lineCount(true) + lineCount(false);
+
 class EdgeLattice {
   public:
+    enum Plane : std::uint8_t { Walls, Leaves, Opens, FloorBefore, FloorAfter, planeCount };
+
     EdgeLattice() = default;
     explicit EdgeLattice(const SheetRaster& raster);
     // Reads every piece afresh from the raster.
     void read(const SheetRaster& raster);
-    const PieceState& at(GridLine line, int t) const { return pieces_(line, t); }
+
+    PieceState at(GridLine line, int t) const {
+        const auto& p = planes_[static_cast<std::size_t>(lineSlot(line))];
+        const Piece piece = bitAt(p[Walls], t)    ? Piece::Wall
+                            : bitAt(p[Leaves], t) ? Piece::Leaf
+                            : bitAt(p[Opens], t)  ? Piece::Open
+                                                  : Piece::Rock;
+        return PieceState{piece, bitAt(p[FloorBefore], t), bitAt(p[FloorAfter], t)};
+    }
+    // One plane of a line: the pieces that are walls, leaves or open, or that
+    // have floor before or after them.
+    const LineBits& bits(Plane plane, GridLine line) const {
+        return planes_[static_cast<std::size_t>(lineSlot(line))][plane];
+    }
 
   private:
-    PerPiece<PieceState> pieces_;
+    std::array<std::array<LineBits, planeCount>, lineSlots> planes_{};
 };
 
 // Every grid line, vertical ones first.

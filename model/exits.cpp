@@ -255,7 +255,7 @@ class ExitFinder {
         int knownCell = -1;
         int knownTo = nowhere;
         const bool onLine = onGrid(wall.line, 0);
-        const std::int32_t* marks = onLine ? &marks_(wall.line, 0) : nullptr;
+        const std::int32_t* marks = onLine ? marks_.row(wall.line) : nullptr;
         const int length = wall.line.length();
         for (int t = wall.from; t <= wall.to; ++t) {
             std::int32_t feature = 0;

@@ -17,8 +17,27 @@
 namespace torvane::model {
 
 // Which door or opening each piece belongs to: 0 none, 1 + index into the
-// model's doors, 1 + doors + index into its openings.
-using FeatureMarks = PerPiece<std::int32_t>;
+// model's doors, 1 + doors + index into its openings; and the pieces that
+// belong to one, as bits.
+class FeatureMarks {
+  public:
+    std::int32_t operator()(GridLine line, int t) const { return ids_(line, t); }
+    // The line's marks from piece 0 on, line.length() of them.
+    const std::int32_t* row(GridLine line) const { return &ids_(line, 0); }
+    const LineBits& marked(GridLine line) const {
+        return marked_[static_cast<std::size_t>(lineSlot(line))];
+    }
+    // Marks the piece as the door or opening `id` (above 0).
+    void set(GridLine line, int t, std::int32_t id) {
+        ids_(line, t) = id;
+        marked_[static_cast<std::size_t>(lineSlot(line))][static_cast<std::size_t>(t) / 64] |=
+            std::uint64_t{1} << (static_cast<unsigned>(t) % 64);
+    }
+
+  private:
+    PerPiece<std::int32_t> ids_;
+    std::array<LineBits, lineSlots> marked_{};
+};
 
 // The segment of `line` from t0 to t1.
 Segment segmentOn(GridLine line, int t0, int t1);

@@ -221,7 +221,7 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         }
         out.doors.push_back(Door{segmentOn(gap.line, gap.t0, gap.t1), closed});
         for (int t = gap.t0; t < gap.t1; ++t) {
-            marks(gap.line, t) = static_cast<std::int32_t>(out.doors.size());
+            marks.set(gap.line, t, static_cast<std::int32_t>(out.doors.size()));
         }
     }
 
@@ -253,7 +253,7 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         const auto id = doorCount + static_cast<std::int32_t>(out.openings.size());
         for (int t = lo; t < hi; ++t) {
             if (marks(line, t) == 0) {
-                marks(line, t) = id;
+                marks.set(line, t, id);
             }
         }
     };

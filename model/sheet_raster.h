@@ -3,13 +3,11 @@
 // renderer, each pixel recording only what it shows: floor (white), ink
 // (black) or rock (the silver background, and any other colour). Grid dots
 // and texts lie over the map without changing it and are not drawn.
-//
-// The pixels live in storage the caller keeps from map to map (a sheet is a
-// third of a megabyte: made afresh, its pages cost more than drawing it).
+
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
@@ -26,11 +24,9 @@ class SheetRaster {
     static constexpr int width = sheet::width;
     static constexpr int height = sheet::height;
 
-    // Renders the list into `storage` (resized to the sheet), which it uses
-    // for as long as it lives.
-    SheetRaster(const kvDraw& draw, std::vector<Ink>& storage) : pixels_(storage) {
-        // The renderer sets every pixel: no value is kept from before.
-        pixels_.resize(static_cast<std::size_t>(width) * height);
+    // The renderer sets every pixel, so the storage is left as it comes.
+    explicit SheetRaster(const kvDraw& draw)
+        : pixels_(new Ink[static_cast<std::size_t>(width) * height]) {
         raster::Paints<std::uint8_t> paints;
         for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
             paints.bySlot[static_cast<std::size_t>(slot)] = inkOf(draw, slot);
@@ -52,7 +48,7 @@ class SheetRaster {
         return pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
     }
     // The pixels, row by row, `width` to a row.
-    const Ink* data() const { return pixels_.data(); }
+    const Ink* data() const { return pixels_.get(); }
     // Fills the half-open box [x0, x1) x [y0, y1), clipped to the sheet.
     void fill(int x0, int y0, int x1, int y1, Ink ink) {
         raster::Painter<std::uint8_t>(surface(), 1.0, nullptr)
@@ -70,10 +66,10 @@ class SheetRaster {
         return static_cast<std::uint8_t>(r == 0 && g == 0 && b == 0 ? Ink::Black : Ink::Rock);
     }
     raster::Surface<std::uint8_t> surface() {
-        return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width, width, height};
+        return {reinterpret_cast<std::uint8_t*>(pixels_.get()), width, width, height};
     }
 
-    std::vector<Ink>& pixels_;
+    std::unique_ptr<Ink[]> pixels_;
 };
 
 }  // namespace torvane::model
