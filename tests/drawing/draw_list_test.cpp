@@ -228,6 +228,45 @@ TEST(DrawList, PixelsInOneStepAreTheSameCommandsAsOneByOne) {
     }
 }
 
+// Runs of every length around the steps in which a long run's fields are
+// written (the first 256 one by one, then copies of what is written, each
+// twice as long), starting at an odd command, over storage that earlier
+// commands left full of other values: every command is the one addPixel
+// makes.
+TEST(DrawList, LongPixelRunsWriteEveryFieldOfEveryCommand) {
+    std::vector<std::int16_t> xs(kvDraw::maxCommands);
+    std::vector<std::int16_t> ys(kvDraw::maxCommands);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = static_cast<std::int16_t>(3 * i + 1);
+        ys[i] = static_cast<std::int16_t>(-7 * static_cast<int>(i));
+    }
+    for (const int n :
+         {1, 255, 256, 257, 511, 512, 513, 1024, 1500, 8336, kvDraw::maxCommands - 1}) {
+        SCOPED_TRACE(n);
+        auto bulk = newList();
+        auto single = newList();
+        for (int i = 0; i < kvDraw::maxCommands / 2; ++i) {
+            bulk->addLine(-1, -2, -3, -4, 77, 55);
+        }
+        bulk->clear();
+        bulk->addPixel(5, 6, 3);
+        single->addPixel(5, 6, 3);
+        bulk->addPixels(xs.data(), ys.data(), n, 9);
+        for (int i = 0; i < n; ++i) {
+            single->addPixel(xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(i)], 9);
+        }
+        ASSERT_EQ(bulk->commandCount, single->commandCount);
+        const auto same = [&](const std::int16_t* a, const std::int16_t* b) {
+            return std::memcmp(a, b, static_cast<std::size_t>(n + 1) * sizeof(std::int16_t)) == 0;
+        };
+        EXPECT_TRUE(same(bulk->code, single->code));
+        EXPECT_TRUE(same(bulk->x, single->x));
+        EXPECT_TRUE(same(bulk->y, single->y));
+        EXPECT_TRUE(same(bulk->color, single->color));
+        EXPECT_TRUE(same(bulk->width, single->width));
+    }
+}
+
 TEST(DrawList, PixelsInOneStepAreRefusedWholePastTheCapacity) {
     auto list = newList();
     static std::int16_t zeros[kvDraw::maxCommands] = {};
