@@ -45,12 +45,9 @@ void forEachCellOf(const Room& r, Visit visit) {
 // The outline of a set of cells, clockwise (x right, y down) from the
 // top-left corner of its first cell in row order, in map units, one point
 // per corner.
-std::vector<Point> outlineOf(const std::vector<std::uint8_t>& in) {
+// `first` is the first cell in row order that is in the set, or cellCount.
+std::vector<Point> outlineOf(const std::vector<std::uint8_t>& in, std::size_t first) {
     auto inside = [&](int cx, int cy) { return inGrid(cx, cy) && in[cellIndex(cx, cy)] != 0; };
-    std::size_t first = 0;
-    while (first < cellCount && in[first] == 0) {
-        ++first;
-    }
     if (first == cellCount) {
         return {};
     }
@@ -201,27 +198,40 @@ void setAreas(MapModel& model) {
         model.areas[static_cast<std::size_t>(areaOfRoot[r] - 1)].rooms.push_back(
             model.rooms[i].number);
     }
+    // Each area's cells, marked in one set that is cleared again after each.
+    std::vector<std::uint8_t> in(cellCount, 0);
+    std::vector<std::vector<std::size_t>> roomsOf(model.areas.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        roomsOf[static_cast<std::size_t>(model.rooms[i].area - 1)].push_back(i);
+    }
+    std::vector<std::size_t> cells;
     for (Area& area : model.areas) {
-        std::vector<std::uint8_t> in(cellCount, 0);
         int minX = gridColumns;
         int minY = gridRows;
         int maxX = 0;
         int maxY = 0;
-        for (const Room& r : model.rooms) {
-            if (r.area != area.id) {
-                continue;
-            }
-            forEachCellOf(r, [&](int cx, int cy) {
-                in[cellIndex(cx, cy)] = 1;
+        std::size_t first = cellCount;
+        cells.clear();
+        for (const std::size_t i : roomsOf[static_cast<std::size_t>(area.id - 1)]) {
+            forEachCellOf(model.rooms[i], [&](int cx, int cy) {
+                const std::size_t c = cellIndex(cx, cy);
+                if (in[c] == 0) {
+                    in[c] = 1;
+                    cells.push_back(c);
+                    first = std::min(first, c);
+                }
                 minX = std::min(minX, cx);
                 minY = std::min(minY, cy);
                 maxX = std::max(maxX, cx + 1);
                 maxY = std::max(maxY, cy + 1);
             });
         }
-        area.squares = static_cast<int>(std::count(in.begin(), in.end(), std::uint8_t{1}));
+        area.squares = static_cast<int>(cells.size());
         area.rectangular = area.squares == (maxX - minX) * (maxY - minY);
-        area.outline = outlineOf(in);
+        area.outline = outlineOf(in, first);
+        for (const std::size_t c : cells) {
+            in[c] = 0;
+        }
     }
 }
 

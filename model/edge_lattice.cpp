@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace torvane::model {
@@ -151,14 +152,21 @@ void EdgeLattice::read(const SheetRaster& raster) {
     std::array<std::array<std::uint8_t, span>, columns> uprights;
     std::array<std::uint8_t, span> across{};
     const int start = GridLine{true, 0}.alongStart();
+    // A line's eight pixels from three before it mostly stay the same from
+    // one row to the next: their code is worked out only when they change.
+    std::array<std::uint64_t, columns> seen{};
+    std::array<std::uint8_t, columns> code{};
     for (int k = 0; k < 2 * mapHeight + 1; ++k) {
-        // A row's eight pixels from three before each line: the one on the
-        // line is the fourth.
         const Ink* row = raster.data() + (start + k) * width - sideReach;
         for (int i = 0; i < columns; ++i) {
+            const auto at = static_cast<std::size_t>(i);
             const std::uint64_t w = load(row + GridLine{true, i}.across());
-            uprights[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] =
-                static_cast<std::uint8_t>(codes(w, w << 8, w >> 8, w << 24, w >> 24) >> 24);
+            if (w != seen[at] || k == 0) {
+                seen[at] = w;
+                code[at] =
+                    static_cast<std::uint8_t>(codes(w, w << 8, w >> 8, w << 24, w >> 24) >> 24);
+            }
+            uprights[at][static_cast<std::size_t>(k)] = code[at];
         }
     }
     // Each line's pieces, a byte each, and eight bytes past its end clear.

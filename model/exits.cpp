@@ -254,38 +254,42 @@ class ExitFinder {
         // on the grid lines: the last cell's answer is kept.
         int knownCell = -1;
         int knownTo = nowhere;
-        const bool onLine = onGrid(wall.line, 0);
-        const std::int32_t* marks = onLine ? marks_.row(wall.line) : nullptr;
-        const int length = wall.line.length();
-        for (int t = wall.from; t <= wall.to; ++t) {
-            std::int32_t feature = 0;
-            int to = nowhere;
-            if (t < wall.to && onLine && t >= 0 && t < length) {
-                feature = marks[t];
-                if (feature == 0 && runFeature == 0) {
-                    // Wall, with no door or opening running: nothing to close.
-                    continue;
+        if (!onGrid(wall.line, 0)) {
+            return;
+        }
+        // Only the pieces of doors and openings lead anywhere: each run of
+        // them is read piece by piece, and the piece after it closes the exit
+        // that runs up to it.
+        const std::int32_t* marks = marks_.row(wall.line);
+        const LineBits& marked = marks_.marked(wall.line);
+        const int end = std::min(wall.to, wall.line.length());
+        for (int s = nextSet(marked, std::max(wall.from, 0), end); s < end;) {
+            const int e = nextClear(marked, s, end);
+            for (int t = s; t < e; ++t) {
+                const std::int32_t feature = marks[t];
+                int to = nowhere;
+                if (!aligned_) {
+                    to = leadsTo(room, wall, t);
+                } else if (t / cellUnits == knownCell) {
+                    to = knownTo;
+                } else {
+                    to = leadsTo(room, wall, t);
+                    knownCell = t / cellUnits;
+                    knownTo = to;
                 }
-                if (feature != 0) {
-                    if (!aligned_) {
-                        to = leadsTo(room, wall, t);
-                    } else if (t / cellUnits == knownCell) {
-                        to = knownTo;
-                    } else {
-                        to = leadsTo(room, wall, t);
-                        knownCell = t / cellUnits;
-                        knownTo = to;
-                    }
+                // One door or opening into one area is one exit, whichever of
+                // the area's rooms lies beyond each piece of it.
+                if (feature != runFeature || (to != runTo && !sameArea(to, runTo))) {
+                    close(t);
+                    runFeature = feature;
+                    runTo = to;
+                    runStart = t;
                 }
             }
-            // One door or opening into one area is one exit, whichever of
-            // the area's rooms lies beyond each piece of it.
-            if (feature != runFeature || (to != runTo && !sameArea(to, runTo))) {
-                close(t);
-                runFeature = feature;
-                runTo = to;
-                runStart = t;
-            }
+            close(e);
+            runFeature = 0;
+            runTo = nowhere;
+            s = nextSet(marked, e, end);
         }
     }
 

@@ -4,46 +4,44 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace torvane::model {
 
 namespace {
 
 // Every wall as unit pieces on the map's lattice of map units: horizontal
-// pieces (x, y)-(x + 1, y) and vertical pieces (x, y)-(x, y + 1).
+// pieces (x, y)-(x + 1, y) and vertical pieces (x, y)-(x, y + 1), a bit each.
 class UnitPieces {
   public:
     static constexpr int columns = mapWidth + 1;  // lattice points across
     static constexpr int rows = mapHeight + 1;    // and down
 
-    explicit UnitPieces(const std::vector<Wall>& walls)
-        : horizontal_(static_cast<std::size_t>(columns) * rows, 0),
-          vertical_(static_cast<std::size_t>(columns) * rows, 0) {
+    explicit UnitPieces(const std::vector<Wall>& walls) {
         for (const Wall& w : walls) {
-            const std::uint8_t kind = w.kind == WallKind::Drawn ? drawn : rock;
             const Segment& s = w.line;
             if (s.y1 == s.y2) {
                 for (int x = std::max(std::min(s.x1, s.x2), 0);
                      x < std::min(std::max(s.x1, s.x2), mapWidth); ++x) {
-                    put(h(x, s.y1), kind);
+                    put(h(x, s.y1));
                 }
             } else if (s.x1 == s.x2) {
                 for (int y = std::max(std::min(s.y1, s.y2), 0);
                      y < std::min(std::max(s.y1, s.y2), mapHeight); ++y) {
-                    put(v(s.x1, y), kind);
+                    put(v(s.x1, y));
                 }
             }
         }
     }
 
     // The piece from (x, y) one unit in direction d (0 east, 1 south, 2
-    // west, 3 north); null off the lattice.
-    std::uint8_t* piece(int x, int y, int d) {
+    // west, 3 north), as its place among the bits; none off the lattice.
+    std::ptrdiff_t piece(int x, int y, int d) const {
         switch (d) {
             case 0:
-                return x >= 0 && x < mapWidth && y >= 0 && y <= mapHeight ? h(x, y) : nullptr;
+                return x >= 0 && x < mapWidth && y >= 0 && y <= mapHeight ? h(x, y) : none;
             case 1:
-                return y >= 0 && y < mapHeight && x >= 0 && x <= mapWidth ? v(x, y) : nullptr;
+                return y >= 0 && y < mapHeight && x >= 0 && x <= mapWidth ? v(x, y) : none;
             case 2:
                 return piece(x - 1, y, 0);
             default:
@@ -51,8 +49,18 @@ class UnitPieces {
         }
     }
     bool has(int x, int y, int d) const {
-        const std::uint8_t* p = const_cast<UnitPieces*>(this)->piece(x, y, d);
-        return p != nullptr && *p != 0;
+        const std::ptrdiff_t p = piece(x, y, d);
+        return p != none &&
+               (bits_[static_cast<std::size_t>(p) / 64] >> (static_cast<std::size_t>(p) % 64) &
+                1u) != 0;
+    }
+    // Takes the piece away.
+    void take(int x, int y, int d) {
+        const std::ptrdiff_t p = piece(x, y, d);
+        if (p != none) {
+            bits_[static_cast<std::size_t>(p) / 64] &=
+                ~(std::uint64_t{1} << (static_cast<std::size_t>(p) % 64));
+        }
     }
     int degree(int x, int y) const {
         int n = 0;
@@ -62,32 +70,35 @@ class UnitPieces {
         return n;
     }
 
-    static constexpr std::uint8_t drawn = 1;
-    static constexpr std::uint8_t rock = 2;
     static constexpr std::array<int, 4> dx{1, 0, -1, 0};
     static constexpr std::array<int, 4> dy{0, 1, 0, -1};
 
   private:
-    static void put(std::uint8_t* p, std::uint8_t kind) {
-        if (p != nullptr && (*p == 0 || kind == drawn)) {
-            *p = kind;
+    static constexpr std::ptrdiff_t none = -1;
+    static constexpr std::size_t count = 2 * static_cast<std::size_t>(columns) * rows;
+
+    void put(std::ptrdiff_t p) {
+        if (p != none) {
+            bits_[static_cast<std::size_t>(p) / 64] |= std::uint64_t{1}
+                                                       << (static_cast<std::size_t>(p) % 64);
         }
     }
-    std::uint8_t* h(int x, int y) {
+    // Horizontal pieces first, then vertical ones, row by row.
+    static std::ptrdiff_t h(int x, int y) {
         if (x < 0 || x >= mapWidth || y < 0 || y > mapHeight) {
-            return nullptr;
+            return none;
         }
-        return &horizontal_[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
+        return static_cast<std::ptrdiff_t>(y) * columns + x;
     }
-    std::uint8_t* v(int x, int y) {
+    static std::ptrdiff_t v(int x, int y) {
         if (x < 0 || x > mapWidth || y < 0 || y >= mapHeight) {
-            return nullptr;
+            return none;
         }
-        return &vertical_[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)];
+        return static_cast<std::ptrdiff_t>(columns) * rows +
+               static_cast<std::ptrdiff_t>(y) * columns + x;
     }
 
-    std::vector<std::uint8_t> horizontal_;
-    std::vector<std::uint8_t> vertical_;
+    std::array<std::uint64_t, (count + 63) / 64> bits_{};
 };
 
 // Whether the wall from `free` one unit in direction d is a spur: nothing
@@ -115,7 +126,8 @@ int directionOf(Point a, Point b) {
 }  // namespace
 
 std::vector<Wall> tidyWalls(const std::vector<Wall>& walls) {
-    UnitPieces pieces(walls);
+    const auto all = std::make_unique<UnitPieces>(walls);
+    UnitPieces& pieces = *all;
     std::vector<Wall> kept;
     kept.reserve(walls.size());
     for (const Wall& w : walls) {
@@ -124,7 +136,7 @@ std::vector<Wall> tidyWalls(const std::vector<Wall>& walls) {
         const bool unit = std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
         if (unit &&
             (isSpur(pieces, a, directionOf(a, b)) || isSpur(pieces, b, directionOf(b, a)))) {
-            *pieces.piece(a.x, a.y, directionOf(a, b)) = 0;
+            pieces.take(a.x, a.y, directionOf(a, b));
             continue;
         }
         kept.push_back(w);
@@ -133,9 +145,11 @@ std::vector<Wall> tidyWalls(const std::vector<Wall>& walls) {
 }
 
 std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {
-    UnitPieces pieces(walls);
+    const auto taken = std::make_unique<UnitPieces>(walls);
+    UnitPieces& pieces = *taken;
     // How many walls meet at a point, as they stood before any was taken.
-    const UnitPieces original = pieces;
+    const auto kept = std::make_unique<const UnitPieces>(walls);
+    const UnitPieces& original = *kept;
     auto at = [&](int x, int y) { return original.degree(x, y); };
     // Follows the wall from (x, y) in direction d, taking each piece it
     // passes: round every corner of a single wall, and straight on across a
@@ -145,7 +159,7 @@ std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {
         std::vector<Point> line{Point{x, y}};
         int heading = d;
         while (true) {
-            *pieces.piece(x, y, heading) = 0;
+            pieces.take(x, y, heading);
             x += UnitPieces::dx[static_cast<std::size_t>(heading)];
             y += UnitPieces::dy[static_cast<std::size_t>(heading)];
             int next = -1;
