@@ -235,6 +235,23 @@ void BM_NumberToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberToPixels);
 
+// The rendering alone: made lists rendered into the palette indices of a
+// fresh sheet.
+void BM_ListToPixels(benchmark::State& state) {
+    std::vector<std::unique_ptr<kvDraw>> lists;
+    for (std::int32_t n : numbers) {
+        lists.push_back(makeList(n));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto sheet = torvane::exporting::renderIndexedSheet(*lists[i++ % lists.size()]);
+        benchmark::DoNotOptimize(sheet->indices.get());
+    }
+    reportMaps(state);
+    state.SetBytesProcessed(state.iterations() * imageBytes);
+}
+BENCHMARK(BM_ListToPixels);
+
 // The same onto a fresh 32-bit sheet image, as a bitmap export and the
 // window take them.
 void BM_NumberToArgbPixels(benchmark::State& state) {

@@ -101,6 +101,12 @@ template <typename Pixel>
 void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
     const auto count = static_cast<std::size_t>(x1 - x0);
     Pixel* row = s_.bits + y0 * s_.stride + x0;
+    if (count == static_cast<std::size_t>(s_.stride) && y1 - y0 > 1) {
+        // Whole rows that follow each other in memory, as the sheet's first
+        // fill: one fill of them all rather than one a row.
+        fillRow(row, count * static_cast<std::size_t>(y1 - y0), pixel);
+        return;
+    }
     if constexpr (sizeof(Pixel) == 1) {
         if (count <= 16) {
             // The walls' upright lines, a few bytes a row: two stores of a
@@ -159,6 +165,31 @@ void Painter<Pixel>::dot(int x, int y, Pixel pixel) {
 
 namespace {
 
+// The end of the run of pixel commands in the colour of command i that
+// starts there. A map's grid is a run of eight thousand dots, so the run is
+// checked eight commands at a time, their codes and colours compared as
+// words: one command at a time, the check took as long as the dots.
+int endOfDotRun(const kvDraw& draw, int i, int count) {
+    constexpr std::uint64_t lanes = 0x0001000100010001ull;
+    const std::uint64_t codes = lanes * static_cast<std::uint16_t>(codePixel);
+    const std::uint64_t colours = lanes * static_cast<std::uint16_t>(draw.color[i]);
+    int end = i + 1;
+    while (count - end >= 8) {
+        std::uint64_t word[4];
+        std::memcpy(word, draw.code + end, 16);
+        std::memcpy(word + 2, draw.color + end, 16);
+        if (((word[0] ^ codes) | (word[1] ^ codes) | (word[2] ^ colours) | (word[3] ^ colours)) !=
+            0) {
+            break;
+        }
+        end += 8;
+    }
+    while (end < count && draw.code[end] == codePixel && draw.color[end] == draw.color[i]) {
+        ++end;
+    }
+    return end;
+}
+
 // Plays a list through a painter.
 template <typename Pixel>
 class Player {
@@ -197,10 +228,7 @@ void Player<Pixel>::play(const kvDraw& draw) {
         if (c == codePixel) {
             // A run of dots in one colour at once: their order cannot change
             // a pixel.
-            int end = i + 1;
-            while (end < count && draw.code[end] == codePixel && draw.color[end] == draw.color[i]) {
-                ++end;
-            }
+            const int end = endOfDotRun(draw, i, count);
             if (options_.pixels) {
                 painter_.dots(draw.x + i, draw.y + i, end - i, paintOf(draw.color[i]));
             }
@@ -253,6 +281,10 @@ void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n,
     finish();
     const int width = s_.width;
     const int height = s_.height;
+    // Kept apart from s_, which a store of a byte could otherwise alter for
+    // all the compiler knows, so that they are not read again for each dot.
+    Pixel* const bits = s_.bits;
+    const std::ptrdiff_t stride = s_.stride;
     // The grid's upright dotted lines put each dot on a row of its own, and a
     // sheet of 32-bit pixels does not fit in the core's cache: the line of
     // the dot 16 ahead is fetched while this one is written.
@@ -263,13 +295,13 @@ void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n,
             const int qx = xs[i + ahead];
             const int qy = ys[i + ahead];
             if (qx >= 0 && qy >= 0 && qx < width && qy < height) {
-                __builtin_prefetch(s_.bits + qy * s_.stride + qx, 1);
+                __builtin_prefetch(bits + qy * stride + qx, 1);
             }
         }
         const int x = xs[i];
         const int y = ys[i];
         if (x >= 0 && y >= 0 && x < width && y < height) {
-            s_.bits[y * s_.stride + x] = pixel;
+            bits[y * stride + x] = pixel;
         }
     }
 }

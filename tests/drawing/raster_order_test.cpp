@@ -1,0 +1,477 @@
+// The raster renderer against the plainest painter there is: every command
+// played in its order, each pixel it covers set one at a time, later
+// commands over earlier ones. The renderer's short cuts (the sheet's first
+// fill remembered, fills of whole rows at once, runs of dots, the short
+// spans' stores) must give the same pixels for every map at every scale, and
+// for lists made to catch the cases maps do not reach: fills out of the
+// sheet, corners in either order, a fill of the whole sheet after others,
+// dots and texts between fills, colour slots outside the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing/draw_list.h"
+#include "drawing/raster.h"
+#include "generator/dungeon.h"
+
+namespace torvane {
+namespace {
+
+using raster::TextStamp;
+
+// Glyphs that stamp every text as a pattern of its own: one run a character,
+// its length and row from the character, so texts differ from each other and
+// a text out of its place or order shows. The stamp moves with the scale.
+class PatternGlyphs final : public raster::Glyphs {
+  public:
+    const TextStamp* stamp(int fontHeight, double scale, double phaseX, double phaseY,
+                           std::string_view text) override {
+        const std::string key = std::to_string(fontHeight) + ' ' + std::to_string(scale) + ' ' +
+                                std::to_string(phaseX) + ' ' + std::to_string(phaseY) + ' ' +
+                                std::string(text);
+        auto found = stamps_.find(key);
+        if (found != stamps_.end()) {
+            return &found->second;
+        }
+        TextStamp stamp;
+        const int step = std::max(1, static_cast<int>(std::lround(6 * scale)));
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            stamp.runs.push_back(TextStamp::Run{static_cast<int>(i) * step - 1,
+                                                static_cast<int>(c % 11) - 1, 1 + c % 5});
+        }
+        return &stamps_.emplace(key, std::move(stamp)).first->second;
+    }
+    bool paint(std::uint32_t*, std::ptrdiff_t, int, int, double, int, int, int, std::string_view,
+               std::uint32_t) override {
+        return false;
+    }
+
+  private:
+    std::map<std::string, TextStamp> stamps_;
+};
+
+// One byte a pixel: colour slot s is pixel s, a slot outside the table 254,
+// the bare sheet 255.
+raster::Paints<std::uint8_t> slotPaints() {
+    raster::Paints<std::uint8_t> paints;
+    for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
+        paints.bySlot[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot % 250);
+    }
+    paints.outside = 254;
+    paints.background = 255;
+    return paints;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+Image blank(double scale) {
+    const auto size = [scale](int units) {
+        return std::max(static_cast<int>(std::ceil(units * scale - 1e-9)), 1);
+    };
+    Image image;
+    image.width = size(500);
+    image.height = size(680);
+    // Pixels the renderer leaves unset show as 253, which no paint gives.
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 253);
+    return image;
+}
+
+// Rendered onto rows with `spare` bytes after each, which must stay as they
+// were.
+Image rendered(const kvDraw& draw, double scale, PatternGlyphs& glyphs, int spare) {
+    Image image = blank(scale);
+    const int stride = image.width + spare;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * image.height, 253);
+    raster::Options options;
+    options.scale = scale;
+    options.glyphs = &glyphs;
+    raster::render(draw,
+                   raster::Surface<std::uint8_t>{rows.data(), stride, image.width, image.height},
+                   slotPaints(), options);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * stride;
+        std::copy(row, row + image.width,
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+        for (int k = 0; k < spare; ++k) {
+            if (row[image.width + k] != 253) {
+                ADD_FAILURE() << "the byte " << k << " after row " << y << " was written";
+                return image;
+            }
+        }
+    }
+    return image;
+}
+
+// The list played the plain way, each command's pixels set one by one.
+class PlainPainter {
+  public:
+    PlainPainter(Image& image, double scale, PatternGlyphs& glyphs)
+        : image_(image), scale_(scale), glyphs_(glyphs) {
+        std::fill(image_.pixels.begin(), image_.pixels.end(), std::uint8_t{255});
+    }
+
+    void play(const kvDraw& draw) {
+        const raster::Paints<std::uint8_t> paints = slotPaints();
+        auto paintOf = [&](int slot) {
+            return slot >= 0 && slot < kvDraw::maxColors
+                       ? paints.bySlot[static_cast<std::size_t>(slot)]
+                       : paints.outside;
+        };
+        int penX = 0;
+        int penY = 0;
+        for (int i = 0; i < std::min(draw.commandCount, kvDraw::maxCommands); ++i) {
+            const int code = draw.code[i];
+            const int px = i > 0 ? draw.x[i - 1] : 0;
+            const int py = i > 0 ? draw.y[i - 1] : 0;
+            const int cx = draw.x[i];
+            const int cy = draw.y[i];
+            const std::uint8_t paint = paintOf(draw.color[i]);
+            if (code == codeMove) {
+                penX = cx;
+                penY = cy;
+            } else if (code == codePixel) {
+                box(cx, cy, cx + 1, cy + 1, paint);
+            } else if (code == codeBox) {
+                box(std::min(px, cx + 1), std::min(py, cy + 1), std::max(px, cx + 1),
+                    std::max(py, cy + 1), paint);
+            } else if (code == codeLine) {
+                const int w = draw.width[i];
+                if (w > 3 && (cx == px || cy == py)) {
+                    const int h = (w + 1) / 2;
+                    box(std::min(px, cx) - h, std::min(py, cy) - h, std::max(px, cx) + h,
+                        std::max(py, cy) + h, paint);
+                } else {
+                    pen(penX, penY, cx, cy, std::max(w, 1), paint);
+                    penX = cx;
+                    penY = cy;
+                }
+            } else if (code >= codeTextBase && code - codeTextBase < kvDraw::maxTexts &&
+                       draw.texts[code - codeTextBase]) {
+                text(cx, cy, draw.texts[code - codeTextBase].get(), paint);
+            }
+        }
+    }
+
+  private:
+    int device(int v) const { return static_cast<int>(std::floor(v * scale_ + 0.5)); }
+
+    void set(int x, int y, std::uint8_t paint) {
+        if (x >= 0 && y >= 0 && x < image_.width && y < image_.height) {
+            image_.pixels[static_cast<std::size_t>(y) * image_.width + x] = paint;
+        }
+    }
+
+    void box(int x0, int y0, int x1, int y1, std::uint8_t paint) {
+        for (int y = device(y0); y < device(y1); ++y) {
+            for (int x = device(x0); x < device(x1); ++x) {
+                set(x, y, paint);
+            }
+        }
+    }
+
+    // Every pixel whose centre lies nearer than w S / 2 to the segment
+    // between the end units' centres.
+    void pen(int x0, int y0, int x1, int y1, int w, std::uint8_t paint) {
+        const double ax = (x0 + 0.5) * scale_;
+        const double ay = (y0 + 0.5) * scale_;
+        const double bx = (x1 + 0.5) * scale_;
+        const double by = (y1 + 0.5) * scale_;
+        const double r = w * scale_ / 2;
+        const double dx = bx - ax;
+        const double dy = by - ay;
+        const double length2 = dx * dx + dy * dy;
+        const int left = static_cast<int>(std::floor(std::min(ax, bx) - r)) - 1;
+        const int right = static_cast<int>(std::ceil(std::max(ax, bx) + r)) + 1;
+        const int top = static_cast<int>(std::floor(std::min(ay, by) - r)) - 1;
+        const int bottom = static_cast<int>(std::ceil(std::max(ay, by) + r)) + 1;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                const double qx = x + 0.5;
+                const double qy = y + 0.5;
+                const double t =
+                    length2 > 0 ? std::clamp(((qx - ax) * dx + (qy - ay) * dy) / length2, 0.0, 1.0)
+                                : 0.0;
+                const double ex = qx - (ax + t * dx);
+                const double ey = qy - (ay + t * dy);
+                if (ex * ex + ey * ey < r * r) {
+                    set(x, y, paint);
+                }
+            }
+        }
+    }
+
+    void text(int x, int y, const char* chars, std::uint8_t paint) {
+        const double ox = x * scale_;
+        const double oy = y * scale_;
+        const double ix = std::floor(ox);
+        const double iy = std::floor(oy);
+        const TextStamp* stamp = glyphs_.stamp(14, scale_, ox - ix, oy - iy, chars);
+        for (const TextStamp::Run& run : stamp->runs) {
+            for (int k = 0; k < run.length; ++k) {
+                set(static_cast<int>(ix) + run.x + k, static_cast<int>(iy) + run.y, paint);
+            }
+        }
+    }
+
+    Image& image_;
+    double scale_;
+    PatternGlyphs& glyphs_;
+};
+
+Image plain(const kvDraw& draw, double scale, PatternGlyphs& glyphs) {
+    Image image = blank(scale);
+    PlainPainter(image, scale, glyphs).play(draw);
+    return image;
+}
+
+// The number of differing pixels and the first of them, as text; "" when equal.
+std::string differences(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return "sizes differ";
+    }
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * a.width + x;
+            if (a.pixels[at] != b.pixels[at] && count++ == 0) {
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                        "): " + std::to_string(a.pixels[at]) + " against " +
+                        std::to_string(b.pixels[at]);
+            }
+        }
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels, the first at " + first;
+}
+
+// The list rendered as the plain painter paints it, onto rows with bytes
+// to spare and, at natural size, onto rows that follow each other in memory
+// too (which the renderer fills whole where it can).
+void expectPlainPixels(const kvDraw& draw, double scale, PatternGlyphs& glyphs) {
+    const Image expected = plain(draw, scale, glyphs);
+    EXPECT_EQ(differences(rendered(draw, scale, glyphs, 3), expected), "");
+    if (scale == 1.0) {
+        EXPECT_EQ(differences(rendered(draw, scale, glyphs, 0), expected), "");
+    }
+}
+
+// makeDungeon makes a map of every 32-bit number, those the number field
+// never gives (0 and below) as well.
+const std::int32_t mapNumbers[] = {1,          42,          1000001, 1000002, 987654321,
+                                   2147483647, -2147483648, 0,       -1};
+const double mapScales[] = {1.0, 0.35, 2.0, 5.0};
+
+TEST(RasterOrder, MapsHaveThePixelsOfTheirCommandsPlayedOneByOne) {
+    PatternGlyphs glyphs;
+    for (std::int32_t number : mapNumbers) {
+        auto draw = std::make_unique<kvDraw>();
+        makeDungeon(number, ("kvDun" + std::to_string(number)).c_str(), *draw);
+        for (double scale : mapScales) {
+            SCOPED_TRACE(testing::Message() << "map " << number << " at " << scale);
+            expectPlainPixels(*draw, scale, glyphs);
+        }
+    }
+}
+
+// Appends a raw command, as a producer that breaks the list's habits might.
+void command(kvDraw& draw, int code, int x, int y, int colour, int width = 0) {
+    const int i = draw.commandCount++;
+    draw.code[i] = static_cast<std::int16_t>(code);
+    draw.x[i] = static_cast<std::int16_t>(x);
+    draw.y[i] = static_cast<std::int16_t>(y);
+    draw.color[i] = static_cast<std::int16_t>(colour);
+    draw.width[i] = static_cast<std::int16_t>(width);
+}
+
+struct ListCase {
+    const char* name;
+    void (*make)(kvDraw&);
+};
+
+const ListCase listCases[] = {
+    {"boxes over each other against the order of their rows",
+     [](kvDraw& d) {
+         d.addBox(100, 300, 300, 400, 1);
+         d.addBox(150, 100, 250, 350, 2);  // above the first, drawn later
+         d.addBox(260, 320, 120, 200, 3);  // corners in the other order
+         d.addBox(0, 0, 499, 679, 4);      // the whole sheet, last but two
+         d.addBox(10, 10, 10, 10, 5);      // one unit
+         d.addBox(200, 390, 220, 500, 1);
+     }},
+    {"fills reaching out of the sheet",
+     [](kvDraw& d) {
+         d.addBox(-40, -30, 20, 700, 1);
+         d.addBox(480, 660, 900, 900, 2);
+         d.addBox(-100, 300, 600, 310, 3);  // across the whole width
+         d.addBox(-5, -5, 600, 800, 4);     // over the whole sheet
+         d.addBox(30, 30, 40, 40, 5);
+         d.addLine(490, 100, 520, 100, 1, 17);
+         d.addLine(-10, 600, -10, 700, 2, 5);
+         d.addBox(600, 600, 700, 700, 3);  // all outside
+     }},
+    {"dots and texts between fills",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 6);
+         const std::int16_t xs[] = {5, 6, 7, 200, -1, 500, 499, 250};
+         const std::int16_t ys[] = {5, 5, 5, 200, 3, 3, 679, 680};
+         d.addPixels(xs, ys, 8, 1);
+         d.addBox(0, 0, 100, 100, 2);  // over three of the dots
+         d.addText(90, 90, "over the box", 3);
+         d.addPixels(xs, ys, 8, 4);  // the same dots again, over the box
+         d.addLine(60, 20, 60, 300, 5, 3);
+         d.addPixel(60, 50, 1);
+         d.addBox(50, 40, 70, 60, 2);
+         d.addText(40, 300, "last", 1);
+     }},
+    {"runs of dots in changing colours over the same pixels",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 0);
+         std::vector<std::int16_t> xs;
+         std::vector<std::int16_t> ys;
+         for (int k = 0; k < 40; ++k) {
+             xs.push_back(static_cast<std::int16_t>(100 + k % 13));
+             ys.push_back(static_cast<std::int16_t>(100 + k / 13));
+         }
+         int from = 0;
+         for (int length = 1; from + length <= 40 * 8; ++length) {
+             for (int k = 0; k < length; ++k) {
+                 const int at = (from + k) % 40;
+                 d.addPixel(xs[static_cast<std::size_t>(at)], ys[static_cast<std::size_t>(at)],
+                            1 + length % 3);
+             }
+             from += length;
+         }
+     }},
+    {"fills nearly as wide as the sheet",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 6);
+         d.addBox(1, 10, 498, 40, 1);
+         d.addBox(0, 50, 498, 80, 2);
+         d.addBox(1, 90, 499, 120, 3);
+         d.addBox(0, 130, 499, 160, 4);
+         d.addBox(-1, 170, 500, 171, 5);
+         d.addLine(4, 200, 495, 200, 1, 17);
+     }},
+    {"pen and wide lines of every width and slant",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 0);
+         int y = 20;
+         for (int w : {0, 1, 2, 3, 4, 5, 16, 17}) {
+             d.addLine(20, y, 200, y, w % 6, w);                        // flat
+             d.addLine(220 + w * 10, 20, 220 + w * 10, 200, w % 6, w);  // upright
+             d.addLine(30, y + 300, 180, y + 360, w % 6, w);            // slanted
+             d.addLine(300, 400, 300, 400, w % 6, w);                   // a point
+             y += 30;
+         }
+         command(d, codeMove, 100, 600, 1);
+         command(d, codeLine, 400, 600, 2, 3);
+         command(d, codeLine, 400, 650, 3, 9);  // wide, from the command before
+         command(d, codeLine, 100, 650, 4, 1);  // the pen goes on from (400, 600)
+     }},
+    {"colour slots outside the table and odd commands",
+     [](kvDraw& d) {
+         d.addColor(1, 2, 3);
+         command(d, codeBox, 50, 50, 2);  // first: from (0, 0)
+         command(d, codeLine, 80, 80, 1, 3);
+         d.addBox(100, 100, 200, 200, 300);
+         d.addBox(150, 150, 250, 250, -1);
+         d.addLine(10, 400, 400, 400, 255, 3);
+         command(d, 7, 1, 1, 1);                     // no such code
+         command(d, codeTextBase + 150, 20, 20, 1);  // a text never added
+         d.addBox(300, 300, 310, 310, 1);
+     }},
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RasterOrderList : public testing::TestWithParam<ListCase> {};
+
+TEST_P(RasterOrderList, HasThePixelsOfItsCommandsPlayedOneByOne) {
+    PatternGlyphs glyphs;
+    auto draw = std::make_unique<kvDraw>();
+    for (int slot = 0; slot < 8; ++slot) {
+        draw->addColor(slot * 30, 255 - slot * 30, slot * 7);
+    }
+    GetParam().make(*draw);
+    for (double scale : {1.0, 0.35, 0.7, 1.5, 2.0, 3.5, 5.0}) {
+        SCOPED_TRACE(testing::Message() << "at " << scale);
+        expectPlainPixels(*draw, scale, glyphs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RasterOrderList, testing::ValuesIn(listCases),
+                         [](const testing::TestParamInfo<ListCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != '\0'; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+// Lists of random commands, each a few hundred long, the sheet's first fill
+// now there and now not.
+TEST(RasterOrder, RandomListsHaveThePixelsOfTheirCommandsPlayedOneByOne) {
+    PatternGlyphs glyphs;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        auto draw = std::make_unique<kvDraw>();
+        for (int slot = 0; slot < 6; ++slot) {
+            draw->addColor(slot * 40, 0, 255 - slot * 40);
+        }
+        if (seed % 2 == 0) {
+            draw->addBox(0, 0, 499, 679, 5);
+        }
+        for (int k = 0; k < 300; ++k) {
+            const int x = pick(-30, 530);
+            const int y = pick(-30, 710);
+            const int colour = pick(-1, 6);
+            switch (pick(0, 5)) {
+                case 0:
+                    draw->addBox(x, y, x + pick(-60, 60), y + pick(-60, 60), colour);
+                    break;
+                case 1:
+                    draw->addLine(x, y, pick(0, 1) ? x : x + pick(-80, 80),
+                                  pick(0, 1) ? y : y + pick(-80, 80), colour, pick(0, 20));
+                    break;
+                case 2:
+                    draw->addPixel(x, y, colour);
+                    break;
+                case 3:
+                    if (draw->textCount < kvDraw::maxTexts) {
+                        draw->addText(x, y, std::to_string(k).c_str(), colour);
+                    }
+                    break;
+                default:
+                    draw->addBox(x, y, x + pick(0, 3), y + pick(0, 120), colour);
+                    break;
+            }
+        }
+        for (double scale : {1.0, 0.5, 2.0, 3.5}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " at " << scale);
+            expectPlainPixels(*draw, scale, glyphs);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvane
