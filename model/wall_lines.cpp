@@ -21,14 +21,16 @@ class UnitPieces {
         for (const Wall& w : walls) {
             const Segment& s = w.line;
             if (s.y1 == s.y2) {
-                for (int x = std::max(std::min(s.x1, s.x2), 0);
-                     x < std::min(std::max(s.x1, s.x2), mapWidth); ++x) {
-                    put(h(x, s.y1));
+                const int from = std::max(std::min(s.x1, s.x2), 0);
+                const int to = std::min(std::max(s.x1, s.x2), mapWidth);
+                if (from < to && s.y1 >= 0 && s.y1 <= mapHeight) {
+                    putRun(h(from, s.y1), to - from);
                 }
             } else if (s.x1 == s.x2) {
-                for (int y = std::max(std::min(s.y1, s.y2), 0);
-                     y < std::min(std::max(s.y1, s.y2), mapHeight); ++y) {
-                    put(v(s.x1, y));
+                const int from = std::max(std::min(s.y1, s.y2), 0);
+                const int to = std::min(std::max(s.y1, s.y2), mapHeight);
+                if (from < to && s.x1 >= 0 && s.x1 <= mapWidth) {
+                    putRun(v(s.x1, from), to - from);
                 }
             }
         }
@@ -77,13 +79,21 @@ class UnitPieces {
     static constexpr std::ptrdiff_t none = -1;
     static constexpr std::size_t count = 2 * static_cast<std::size_t>(columns) * rows;
 
-    void put(std::ptrdiff_t p) {
-        if (p != none) {
-            bits_[static_cast<std::size_t>(p) / 64] |= std::uint64_t{1}
-                                                       << (static_cast<std::size_t>(p) % 64);
+    // Sets the bits of n pieces from p on, a word at a time.
+    void putRun(std::ptrdiff_t p, int n) {
+        auto from = static_cast<std::size_t>(p);
+        const std::size_t to = from + static_cast<std::size_t>(n);
+        while (from < to) {
+            const std::size_t bit = from % 64;
+            const std::size_t take = std::min<std::size_t>(64 - bit, to - from);
+            const std::uint64_t run =
+                take == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
+            bits_[from / 64] |= run << bit;
+            from += take;
         }
     }
-    // Horizontal pieces first, then vertical ones, row by row.
+    // Horizontal pieces first, row by row, then vertical ones, column by
+    // column, so that a wall's pieces follow one another.
     static std::ptrdiff_t h(int x, int y) {
         if (x < 0 || x >= mapWidth || y < 0 || y > mapHeight) {
             return none;
@@ -94,8 +104,8 @@ class UnitPieces {
         if (x < 0 || x > mapWidth || y < 0 || y >= mapHeight) {
             return none;
         }
-        return static_cast<std::ptrdiff_t>(columns) * rows +
-               static_cast<std::ptrdiff_t>(y) * columns + x;
+        return static_cast<std::ptrdiff_t>(columns) * rows + static_cast<std::ptrdiff_t>(x) * rows +
+               y;
     }
 
     std::array<std::uint64_t, (count + 63) / 64> bits_{};
