@@ -120,6 +120,26 @@ void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
             return;
         }
     }
+    const std::size_t bytes = count * sizeof(Pixel);
+    if (bytes >= 16 && bytes <= 64) {
+        // Rooms' and corridors' rows: stores of 16 bytes from each end of
+        // the row, where a call of memset for each row cost more than its
+        // pixels.
+        unsigned char block[16];
+        for (std::size_t k = 0; k < sizeof block; k += sizeof(Pixel)) {
+            std::memcpy(block + k, &pixel, sizeof(Pixel));
+        }
+        for (int y = y0; y < y1; ++y, row += s_.stride) {
+            auto* to = reinterpret_cast<unsigned char*>(row);
+            std::memcpy(to, block, 16);
+            std::memcpy(to + bytes - 16, block, 16);
+            if (bytes > 32) {
+                std::memcpy(to + 16, block, 16);
+                std::memcpy(to + bytes - 32, block, 16);
+            }
+        }
+        return;
+    }
     if (count <= 4) {
         // The walls' upright lines, a few pixels wide: a call per row
         // costs more than the pixels.
