@@ -1,9 +1,10 @@
 // The map model's speed: making the model of a finished drawing list and its
 // feature records (BM_MapModel, to set beside BM_MakeDungeon of
-// bench_generator), writing the map data and the room key from it, and a
-// whole Universal VTT file at 100 pixels a cell, beside a memcpy of one
-// sheet-sized 32-bit image measured in the same run (the file's goal is a
-// ratio to it). Items are maps.
+// bench_generator; BM_MapModelSheet is the sheet it reads, drawn), writing
+// the map data and the room key from it, and a whole Universal VTT file at
+// 100 pixels a cell, beside a memcpy of one sheet-sized 32-bit image
+// measured in the same run (the file's goal is a ratio to it). Items are
+// maps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
+#include "model/sheet_raster.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
 #include "pictures/picture_encoding.h"
@@ -57,6 +59,20 @@ void BM_MapModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MapModel);
+
+// The part of BM_MapModel that is the renderer's: the sheet the model reads,
+// drawn at natural size into one byte a pixel.
+void BM_MapModelSheet(benchmark::State& state) {
+    const auto& lists = madeLists();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const torvane::model::SheetRaster sheet(*lists[i].draw);
+        benchmark::DoNotOptimize(sheet.data());
+        i = (i + 1) % lists.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MapModelSheet);
 
 void BM_MapJsonAndRoomKey(benchmark::State& state) {
     const auto& lists = madeLists();

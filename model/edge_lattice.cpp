@@ -187,11 +187,24 @@ void EdgeLattice::read(const SheetRaster& raster) {
             pixels = across.data();
         }
         const int length = line.length();
-        for (int t = 0; t < length; ++t) {
-            const unsigned a = pixels[2 * t];
-            const unsigned m = pixels[2 * t + 1];
-            const unsigned b = pixels[2 * t + 2];
-            pieces[static_cast<std::size_t>(t)] = pieceTable[a | m << 4 | b << 8];
+        // Four pieces at a time (every line's length is a multiple of four):
+        // along most of a line their nine pixels read the same, and so do
+        // the pieces.
+        static_assert(mapWidth % 4 == 0 && mapHeight % 4 == 0);
+        for (int t = 0; t < length; t += 4) {
+            const std::uint8_t* k = pixels + 2 * t;
+            if (load(k) == k[0] * ones && k[8] == k[0]) {
+                const unsigned c = k[0];
+                std::memset(&pieces[static_cast<std::size_t>(t)], pieceTable[c | c << 4 | c << 8],
+                            4);
+                continue;
+            }
+            for (int j = 0; j < 4; ++j) {
+                const unsigned a = k[2 * j];
+                const unsigned m = k[2 * j + 1];
+                const unsigned b = k[2 * j + 2];
+                pieces[static_cast<std::size_t>(t + j)] = pieceTable[a | m << 4 | b << 8];
+            }
         }
         std::memset(&pieces[static_cast<std::size_t>(length)], 0, 8);
         auto& planes = planes_[static_cast<std::size_t>(lineSlot(line))];
