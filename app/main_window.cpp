@@ -84,6 +84,7 @@ constexpr char savePaperKey[] = "save/paper";
 constexpr char printFileKey[] = "print/outputFile";
 constexpr char printTrueScaleKey[] = "print/trueScale";
 constexpr char printCellKey[] = "print/cellMillimetres";
+constexpr char printOverlapKey[] = "print/overlapMillimetres";
 constexpr char geometryKey[] = "window/geometry";
 constexpr char zoomKey[] = "view/zoom";
 constexpr char roomKeyKey[] = "view/roomKey";
@@ -201,6 +202,8 @@ void Tbrixen::readSettings() {
         printOutputFile_ = settings_->value(QLatin1String(printFileKey)).toString();
         lastPrint_.trueScale = settings_->value(QLatin1String(printTrueScaleKey)).toBool();
         lastPrint_.cellMillimetres = number(printCellKey, 1, 100, lastPrint_.cellMillimetres);
+        lastPrint_.overlapMillimetres =
+            number(printOverlapKey, 0, maxOverlapMillimetres, lastPrint_.overlapMillimetres);
         zoom = number(zoomKey, std::begin(zoomLevels)[0], std::end(zoomLevels)[-1], 1.0);
         for (const QString& entry : settings_->value(QLatin1String(recentKey)).toStringList()) {
             bool ok = false;
@@ -714,11 +717,10 @@ namespace {
 // At true scale the sheet is tiled over as many pages as it needs: the
 // orientation that needs fewer of them is taken, portrait when even.
 QPageLayout::Orientation fewestPages(const platform::PageOptions& pages) {
-    auto count = [&pages](QSizeF page) {
-        const double margins = 2 * pages.marginMillimetres;
-        const QSizeF printable(page.width() - margins,
-                               page.height() - margins - platform::labelMillimetres);
-        return platform::planTiles(sheetWidth, sheetHeight, printable, pages).size();
+    auto count = [&pages](QSizeF paper) {
+        return platform::planTiles(sheetWidth, sheetHeight, platform::tileMillimetres(paper, pages),
+                                   pages)
+            .size();
     };
     const QSizeF portrait = pages.pageSize.size(QPageSize::Millimeter);
     return count(portrait.transposed()) < count(portrait) ? QPageLayout::Landscape
@@ -744,24 +746,36 @@ void Tbrixen::printMap() {
     lastPrint_ = *choice;
     remember(printTrueScaleKey, lastPrint_.trueScale);
     remember(printCellKey, lastPrint_.cellMillimetres);
+    remember(printOverlapKey, lastPrint_.overlapMillimetres);
     // A file is remembered for the next print; a printer leaves none.
     printOutputFile_ =
         printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     remember(printFileKey, printOutputFile_);
+    platform::PageOptions pages;
+    pages.mode = choice->trueScale ? platform::PageOptions::Mode::TrueScale
+                                   : platform::PageOptions::Mode::FitToPage;
+    pages.cellMillimetres = choice->cellMillimetres;
+    pages.unitsPerCell = sheetUnitsPerCell;
+    pages.overlapMillimetres = choice->overlapMillimetres;
+    pages.pageSize = printer.pageLayout().pageSize();
+    pages.title = QString::fromStdString(name);
+    if (choice->trueScale) {
+        printer.setPageOrientation(fewestPages(pages));
+        const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        const double largest =
+            platform::largestOverlapMillimetres(platform::tileMillimetres(paper, pages), pages);
+        if (pages.overlapMillimetres > largest) {
+            showError(tr("The map was not printed: an overlap of %1 mm is more than half of a "
+                         "page's map on this paper, %2 mm at most.")
+                          .arg(pages.overlapMillimetres)
+                          .arg(std::floor(largest * 10) / 10));
+            return;
+        }
+    }
     bool printed = false;
     {
         const WaitCursor wait;
         const MadeMap made = makeMap(n, name, generate, choice->leaveOut);
-        platform::PageOptions pages;
-        pages.mode = choice->trueScale ? platform::PageOptions::Mode::TrueScale
-                                       : platform::PageOptions::Mode::FitToPage;
-        pages.cellMillimetres = choice->cellMillimetres;
-        pages.unitsPerCell = sheetUnitsPerCell;
-        pages.pageSize = printer.pageLayout().pageSize();
-        pages.title = QString::fromStdString(name);
-        if (choice->trueScale) {
-            printer.setPageOrientation(fewestPages(pages));
-        }
         printed = platform::paintPages(printer, *made.picture, sheetWidth, sheetHeight, pages);
     }
     if (!printed) {

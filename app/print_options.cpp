@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
@@ -36,6 +37,27 @@ PrintOptionsTab::PrintOptionsTab(const PrintChoice& last, QWidget* parent) : QWi
     scaleRow->addWidget(trueScale_);
     scaleRow->addWidget(cellMillimetres_);
     scaleRow->addStretch(1);
+    auto* overlapLabel = new QLabel(tr("&Overlap of the pages, for taping:"), this);
+    overlapMillimetres_ = new QDoubleSpinBox(this);
+    overlapMillimetres_->setObjectName(QStringLiteral("PrintOverlapMillimetres"));
+    overlapMillimetres_->setRange(0, maxOverlapMillimetres);
+    overlapMillimetres_->setDecimals(1);
+    overlapMillimetres_->setSuffix(tr(" mm"));
+    overlapMillimetres_->setValue(last.overlapMillimetres);
+    overlapMillimetres_->setToolTip(
+        tr("Neighbouring pages repeat this much of the map, with a line where to cut a page "
+           "and one where to lay it over the page before; 0 mm: the pages meet edge to edge"));
+    overlapLabel->setBuddy(overlapMillimetres_);
+    overlapMillimetres_->setEnabled(last.trueScale);
+    overlapLabel->setEnabled(last.trueScale);
+    connect(trueScale_, &QRadioButton::toggled, overlapMillimetres_, &QWidget::setEnabled);
+    connect(trueScale_, &QRadioButton::toggled, overlapLabel, &QWidget::setEnabled);
+    auto* overlapRow = new QHBoxLayout;
+    // Under the cell's size, as it belongs to true scale.
+    overlapRow->addSpacing(20);
+    overlapRow->addWidget(overlapLabel);
+    overlapRow->addWidget(overlapMillimetres_);
+    overlapRow->addStretch(1);
     noNumbers_ = new QCheckBox(tr("No room numbers"), this);
     noNumbers_->setObjectName(QStringLiteral("PrintNoNumbers"));
     noNumbers_->setChecked(last.leaveOut.roomNumbers);
@@ -44,6 +66,7 @@ PrintOptionsTab::PrintOptionsTab(const PrintChoice& last, QWidget* parent) : QWi
     noGrid_->setChecked(last.leaveOut.gridDots);
     layout->addWidget(fit_);
     layout->addLayout(scaleRow);
+    layout->addLayout(overlapRow);
     layout->addWidget(noNumbers_);
     layout->addWidget(noGrid_);
     layout->addStretch(1);
@@ -51,7 +74,7 @@ PrintOptionsTab::PrintOptionsTab(const PrintChoice& last, QWidget* parent) : QWi
 
 PrintChoice PrintOptionsTab::choice() const {
     return {trueScale_->isChecked(), cellMillimetres_->value(),
-            LeaveOut{noNumbers_->isChecked(), noGrid_->isChecked()}};
+            LeaveOut{noNumbers_->isChecked(), noGrid_->isChecked()}, overlapMillimetres_->value()};
 }
 
 std::optional<PrintChoice> runPrintDialog(QWidget* parent, QPrinter& printer,

@@ -18,12 +18,19 @@ namespace torvane::app {
 using namespace exporting;
 
 // The sheet fitted to the page, or at true scale with a grid cell of the
-// given size, tiled over pages; and what a players' copy leaves out.
+// given size, tiled over pages; what a players' copy leaves out; and at true
+// scale, how much of the map neighbouring pages repeat for taping.
 struct PrintChoice {
     bool trueScale = false;
     double cellMillimetres = 25.4;
     LeaveOut leaveOut;
+    // None unless chosen: so a true-scale print keeps the pages it had
+    // before there was a choice, the pages of torvane-cli's --cell-mm.
+    double overlapMillimetres = 0;
 };
+
+// The largest overlap the map tab offers, in millimetres.
+constexpr double maxOverlapMillimetres = 30;
 
 // The map tab of the print dialog.
 class PrintOptionsTab : public QWidget {
@@ -36,6 +43,7 @@ class PrintOptionsTab : public QWidget {
     QRadioButton* fit_;
     QRadioButton* trueScale_;
     QDoubleSpinBox* cellMillimetres_;
+    QDoubleSpinBox* overlapMillimetres_;
     QCheckBox* noNumbers_;
     QCheckBox* noGrid_;
 };

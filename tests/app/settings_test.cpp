@@ -121,7 +121,7 @@ TEST_F(SettingsTest, TheNextStartHasTheWindowsSizeAndThePrintMode) {
     window_->choosePrinter = [&](QPrinter& printer, const PrintChoice&) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir_.filePath("tiles.pdf"));
-        return std::optional<PrintChoice>(PrintChoice{true, 12.7, {}});
+        return std::optional<PrintChoice>(PrintChoice{true, 12.7, {}, 7.5});
     };
     window_->PrintItemClick();
     window_->close();
@@ -138,6 +138,28 @@ TEST_F(SettingsTest, TheNextStartHasTheWindowsSizeAndThePrintMode) {
     window_->PrintItemClick();
     EXPECT_TRUE(offered.trueScale);
     EXPECT_EQ(offered.cellMillimetres, 12.7);
+    EXPECT_EQ(offered.overlapMillimetres, 7.5);
+}
+
+// An overlap left behind outside what the map tab offers is none.
+TEST_F(SettingsTest, AStoredOverlapOutsideTheTabsRangeIsNone) {
+    const struct {
+        QVariant stored;
+        double offered;
+    } rows[] = {{12.5, 12.5}, {30, 30}, {30.5, 0}, {-1, 0}, {"wide", 0}, {"nan", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored.toString().toStdString());
+        store_->setValue(QStringLiteral("print/overlapMillimetres"), row.stored);
+        restart();
+        showWindow();
+        PrintChoice offered{true, 1, {}, -1};
+        window_->choosePrinter = [&](QPrinter&, const PrintChoice& last) {
+            offered = last;
+            return std::optional<PrintChoice>();
+        };
+        window_->PrintItemClick();
+        EXPECT_EQ(offered.overlapMillimetres, row.offered);
+    }
 }
 
 // Settings a user or another version left behind, and what the window makes of them.

@@ -326,6 +326,78 @@ TEST_F(PrintTest, CancellingPrintsAndMakesNothing) {
     EXPECT_TRUE(errors_.isEmpty());
 }
 
+// At true scale with an overlap the pages repeat the map where they meet:
+// on A4 with inch cells, 4 x 4 pages upright or 3 x 5 turned, as without
+// one, and each strip that the next page covers carries that page's name.
+TEST_F(PrintTest, AnOverlapNamesTheNeighbourOnEveryStripItCovers) {
+    print("12", PrintChoice{true, 25.4, {}, 10});
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    ASSERT_EQ(pageCount(output()), 15);
+    for (int column = 1; column <= 3; ++column) {
+        for (int row = 1; row <= 5; ++row) {
+            const QString page = QString::number((row - 1) * 3 + column);
+            const QString text =
+                runTool(QStringLiteral("pdftotext"), {"-f", page, "-l", page, output(), "-"})
+                    .simplified();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("page %1 of 15: column %2, row %3").arg(page).arg(column).arg(row)));
+            EXPECT_EQ(text.contains(QStringLiteral("column %1, row %2").arg(column + 1).arg(row)),
+                      column < 3);
+            EXPECT_EQ(text.contains(QStringLiteral("column %1, row %2").arg(column).arg(row + 1)),
+                      row < 5);
+        }
+    }
+    EXPECT_EQ(made_, std::vector<std::int32_t>{12});
+}
+
+// An overlap more than half of a page's map is refused before anything is
+// made: on A7, inch cells leave 42 units (53.3 mm) across a page.
+TEST_F(PrintTest, AnOverlapTooLargeForThePaperIsRefusedWithTheLargest) {
+    window_->choosePrinter = [this](QPrinter& printer, const PrintChoice&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output());
+        printer.setPageSize(QPageSize(QPageSize::A7));
+        return std::optional<PrintChoice>(PrintChoice{true, 25.4, {}, 30});
+    };
+    field()->setText("12");
+    press(window_.get(), QKeySequence::Print);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains("an overlap of 30 mm")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(QRegularExpression("26\\.6 mm at most|23\\.4 mm at most")))
+        << errors_[0].toStdString();
+    EXPECT_FALSE(QFile::exists(output()));
+    EXPECT_TRUE(made_.empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The map tab's overlap belongs to true scale: it is offered with the cell's
+// size, within 0 to 30 mm, and comes back in the choice.
+TEST(PrintTab, ItsOverlapGoesWithTrueScale) {
+    struct Row {
+        const char* name;
+        PrintChoice last;
+        bool enabled;
+    };
+    const Row rows[] = {{"fitted", {false, 25.4, {}, 5}, false},
+                        {"true scale", {true, 12.7, {}, 12.5}, true},
+                        {"none", {true, 25.4, {}, 0}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PrintOptionsTab tab(row.last);
+        auto* overlap = tab.findChild<QDoubleSpinBox*>("PrintOverlapMillimetres");
+        ASSERT_NE(overlap, nullptr);
+        EXPECT_EQ(overlap->isEnabled(), row.enabled);
+        EXPECT_EQ(overlap->value(), row.last.overlapMillimetres);
+        EXPECT_EQ(tab.choice().overlapMillimetres, row.last.overlapMillimetres);
+        tab.findChild<QRadioButton*>(row.enabled ? "PrintFit" : "PrintTrueScale")->setChecked(true);
+        EXPECT_EQ(overlap->isEnabled(), !row.enabled);
+        overlap->setValue(45);
+        EXPECT_EQ(tab.choice().overlapMillimetres, maxOverlapMillimetres);
+        EXPECT_EQ(tab.choice().trueScale, !row.enabled);
+    }
+}
+
 TEST(PrintDialog, ItsMapTabChoosesTrueScale) {
     if (!haveTools()) {
         GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";

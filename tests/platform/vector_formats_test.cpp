@@ -262,16 +262,229 @@ TEST(Tiles, TrueScaleCoversTheSheetOnceInWholeUnits) {
     }
 }
 
+// The tiles' starts along one side, each the tile's source edge.
+std::vector<double> startsAcross(const std::vector<Tile>& tiles) {
+    std::vector<double> starts;
+    for (const Tile& t : tiles) {
+        if (t.row == 0) {
+            starts.push_back(t.source.left());
+        }
+    }
+    return starts;
+}
+std::vector<double> startsDown(const std::vector<Tile>& tiles) {
+    std::vector<double> starts;
+    for (const Tile& t : tiles) {
+        if (t.column == 0) {
+            starts.push_back(t.source.top());
+        }
+    }
+    return starts;
+}
+
+const Tile* tileAt(const std::vector<Tile>& tiles, int column, int row) {
+    for (const Tile& t : tiles) {
+        if (t.column == column && t.row == row) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+PageOptions trueScale(double cellMillimetres, double overlapMillimetres) {
+    PageOptions options;
+    options.mode = PageOptions::Mode::TrueScale;
+    options.cellMillimetres = cellMillimetres;
+    options.overlapMillimetres = overlapMillimetres;
+    return options;
+}
+
+struct OverlapCase {
+    const char* name;
+    QSizeF page;  // printable, in millimetres
+    double cellMillimetres;
+    double overlapMillimetres;
+    int columns;
+    int rows;
+    // The overlap the tiles share, in millimetres (the one asked, or clamped).
+    double shared;
+};
+
+// A4 portrait with 10 mm margins and the label strip: 190 by 271 mm.
+const OverlapCase overlapCases[] = {
+    {"inch, none", QSizeF(190, 271), 25.4, 0, 4, 4, 0},
+    {"inch, 10 mm", QSizeF(190, 271), 25.4, 10, 4, 4, 10},
+    {"inch, 30 mm", QSizeF(190, 271), 25.4, 30, 4, 4, 30},
+    // 253 units across: the overlap needs a third column.
+    {"15 mm cells, 10 mm", QSizeF(190, 271), 15, 10, 3, 2, 10},
+    {"30 mm cells, 10 mm", QSizeF(190, 271), 30, 10, 5, 4, 10},
+    {"A4 landscape, 10 mm", QSizeF(277, 184), 25.4, 10, 3, 5, 10},
+    {"a fraction of a unit", QSizeF(190, 271), 25.4, 0.3, 4, 4, 0.3},
+    // Half of 149 units of 1.27 mm.
+    {"more than half a page", QSizeF(190, 271), 25.4, 200, 6, 5, 94.615},
+    {"a small page", QSizeF(20, 20), 25.4, 5, 45, 62, 5},
+    {"one page", QSizeF(190, 271), 5, 10, 1, 1, 0},
+    {"negative", QSizeF(190, 271), 25.4, -10, 4, 4, 0},
+    {"not a number", QSizeF(190, 271), 25.4, std::nan(""), 4, 4, 0},
+};
+
+// Every point of the sheet is printed, neighbours repeat exactly the
+// overlap, no page is one too many, and every page holds whole canvas units
+// within its printable size.
+TEST(Tiles, NeighboursShareExactlyTheOverlapAndCoverTheSheet) {
+    for (const OverlapCase& c : overlapCases) {
+        SCOPED_TRACE(c.name);
+        const PageOptions options = trueScale(c.cellMillimetres, c.overlapMillimetres);
+        const double millimetresPerUnit = c.cellMillimetres / 20;
+        const auto tiles = planTiles(500, 680, c.page, options);
+        ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.columns * c.rows));
+        const std::vector<double> xs = startsAcross(tiles);
+        const std::vector<double> ys = startsDown(tiles);
+        ASSERT_EQ(xs.size(), static_cast<std::size_t>(c.columns));
+        ASSERT_EQ(ys.size(), static_cast<std::size_t>(c.rows));
+        for (const Tile& t : tiles) {
+            SCOPED_TRACE(testing::Message() << "column " << t.column << ", row " << t.row);
+            EXPECT_EQ(t.source.left(), xs[static_cast<std::size_t>(t.column)]);
+            EXPECT_EQ(t.source.top(), ys[static_cast<std::size_t>(t.row)]);
+            EXPECT_LE(t.source.width() * millimetresPerUnit, c.page.width());
+            EXPECT_LE(t.source.height() * millimetresPerUnit, c.page.height());
+            // Full tiles hold whole units; the last of a row or column is cut by the sheet.
+            if (t.column + 1 < c.columns) {
+                EXPECT_EQ(t.source.width(), std::floor(c.page.width() / millimetresPerUnit));
+                const Tile* next = tileAt(tiles, t.column + 1, t.row);
+                ASSERT_NE(next, nullptr);
+                const QRectF shared = t.source & next->source;
+                EXPECT_NEAR(shared.width() * millimetresPerUnit, c.shared, 1e-9);
+                if (c.shared > 0) {
+                    EXPECT_NEAR(shared.height(), t.source.height(), 1e-9);
+                }
+                // Without the overlap the tiles meet edge to edge.
+                EXPECT_EQ(c.shared == 0, next->source.left() == t.source.right());
+            }
+            if (t.row + 1 < c.rows) {
+                EXPECT_EQ(t.source.height(), std::floor(c.page.height() / millimetresPerUnit));
+                const Tile* next = tileAt(tiles, t.column, t.row + 1);
+                ASSERT_NE(next, nullptr);
+                const QRectF shared = t.source & next->source;
+                EXPECT_NEAR(shared.height() * millimetresPerUnit, c.shared, 1e-9);
+            }
+        }
+        // The first tile starts at the sheet's corner, the last ends at its
+        // far edges, and the one before the last does not reach them.
+        EXPECT_EQ(tiles.front().source.topLeft(), QPointF(0, 0));
+        EXPECT_EQ(tiles.back().source.bottomRight(), QPointF(500, 680));
+        if (c.columns > 1) {
+            EXPECT_LT(tileAt(tiles, c.columns - 2, 0)->source.right(), 500);
+        }
+        if (c.rows > 1) {
+            EXPECT_LT(tileAt(tiles, 0, c.rows - 2)->source.bottom(), 680);
+        }
+        // Every half unit of the sheet is on a column and on a row of tiles
+        // (each tile spans its column's and its row's units, as checked above).
+        for (double x = 0.25; x < 500; x += 0.5) {
+            bool printed = false;
+            for (const Tile& t : tiles) {
+                printed = printed || (t.row == 0 && t.source.left() <= x && x < t.source.right());
+            }
+            ASSERT_TRUE(printed) << "x " << x;
+        }
+        for (double y = 0.25; y < 680; y += 0.5) {
+            bool printed = false;
+            for (const Tile& t : tiles) {
+                printed =
+                    printed || (t.column == 0 && t.source.top() <= y && y < t.source.bottom());
+            }
+            ASSERT_TRUE(printed) << "y " << y;
+        }
+    }
+}
+
+// No overlap gives the tiles printed before there was one.
+TEST(Tiles, NoOverlapGivesTheTilesEdgeToEdgeInWholeUnits) {
+    const auto tiles = planTiles(500, 680, QSizeF(190, 271), trueScale(25.4, 0));
+    EXPECT_EQ(startsAcross(tiles), (std::vector<double>{0, 149, 298, 447}));
+    EXPECT_EQ(startsDown(tiles), (std::vector<double>{0, 213, 426, 639}));
+    EXPECT_EQ(tiles.back().source, QRectF(447, 639, 53, 41));
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_TRUE(seamsOf(tiles, i).empty()) << "no marks without an overlap";
+    }
+}
+
+TEST(Tiles, TheLargestOverlapIsHalfThePrintedMapTheSmallerWay) {
+    EXPECT_DOUBLE_EQ(largestOverlapMillimetres(QSizeF(190, 271), trueScale(25.4, 0)),
+                     149 * 1.27 / 2);
+    EXPECT_DOUBLE_EQ(largestOverlapMillimetres(QSizeF(277, 60), trueScale(25.4, 0)), 47 * 1.27 / 2);
+    EXPECT_EQ(largestOverlapMillimetres(QSizeF(190, 271), PageOptions{}), 0)
+        << "fitted to the page, nothing is tiled";
+    PageOptions a4;
+    EXPECT_EQ(tileMillimetres(QSizeF(210, 297), a4), QSizeF(190, 271));
+}
+
+// Each seam's strip is the part of the sheet both tiles print, and its mark
+// is that strip's left or top edge: the later tile's own edge (cut there),
+// and on the earlier tile the line where that edge is laid.
+TEST(Tiles, TheMarksLieOnTheEdgesOfTheSharedStrips) {
+    using Side = Seam::Side;
+    const auto tiles = planTiles(500, 680, QSizeF(190, 271), trueScale(30, 10));
+    ASSERT_EQ(tiles.size(), 20u);
+    int seams = 0;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& t = tiles[i];
+        SCOPED_TRACE(testing::Message() << "column " << t.column << ", row " << t.row);
+        std::vector<Side> sides;
+        for (const Seam& seam : seamsOf(tiles, i)) {
+            ++seams;
+            sides.push_back(seam.side);
+            const Tile* neighbour = tileAt(tiles, seam.neighbourColumn, seam.neighbourRow);
+            ASSERT_NE(neighbour, nullptr);
+            EXPECT_EQ(seam.shared, t.source & neighbour->source);
+            const bool across = seam.side == Side::Left || seam.side == Side::Right;
+            const Tile& later = seam.side == Side::Left || seam.side == Side::Top ? t : *neighbour;
+            if (across) {
+                EXPECT_EQ(std::abs(seam.neighbourColumn - t.column), 1);
+                EXPECT_EQ(seam.mark, QLineF(seam.shared.topLeft(), seam.shared.bottomLeft()));
+                EXPECT_EQ(seam.mark.x1(), later.source.left());
+                EXPECT_NEAR(seam.shared.width() * 1.5, 10, 1e-9);
+            } else {
+                EXPECT_EQ(std::abs(seam.neighbourRow - t.row), 1);
+                EXPECT_EQ(seam.mark, QLineF(seam.shared.topLeft(), seam.shared.topRight()));
+                EXPECT_EQ(seam.mark.y1(), later.source.top());
+                EXPECT_NEAR(seam.shared.height() * 1.5, 10, 1e-9);
+            }
+        }
+        std::vector<Side> expected;
+        if (t.column > 0) {
+            expected.push_back(Side::Left);
+        }
+        if (t.row > 0) {
+            expected.push_back(Side::Top);
+        }
+        if (t.column < 4) {
+            expected.push_back(Side::Right);
+        }
+        if (t.row < 3) {
+            expected.push_back(Side::Bottom);
+        }
+        EXPECT_EQ(sides, expected);
+    }
+    // Each of the 4 x 4 + 5 x 3 inner edges, seen from both of its tiles.
+    EXPECT_EQ(seams, 2 * (4 * 4 + 5 * 3));
+    EXPECT_TRUE(seamsOf(tiles, tiles.size()).empty());
+}
+
 // pdfinfo and pdffonts are independent readers (poppler-utils); the test
 // command installs them.
-QString runTool(const QString& tool, const QString& file) {
+QString runTool(const QString& tool, const QStringList& arguments) {
     if (QStandardPaths::findExecutable(tool).isEmpty()) {
         return {};
     }
     QProcess process;
-    process.start(tool, {file});
+    process.start(tool, arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+QString runTool(const QString& tool, const QString& file) {
+    return runTool(tool, QStringList{file});
 }
 
 TEST(Pdf, PagesForFitAndTrueScaleWithEmbeddedFonts) {
@@ -309,6 +522,170 @@ TEST(Pdf, PagesForFitAndTrueScaleWithEmbeddedFonts) {
             fonts.contains(QRegularExpression(QStringLiteral(" no +(no|yes) +(no|yes) +\\d"))))
             << "a font is not embedded:\n"
             << fonts.toStdString();
+    }
+}
+
+// A sheet ruled every grid cell: black bars one unit wide at x and y = 0,
+// 20, 40, ... on white, so a printed page shows where its tile starts and
+// how large a cell came out.
+Picture ruledSheet() {
+    Picture picture;
+    RecordingCanvas c(picture);
+    c.setBrushStyle(BrushStyle::Solid);
+    c.setBrushColor(rgb(255, 255, 255));
+    c.fillRect(Rect{0, 0, 500, 680});
+    c.setBrushColor(0);
+    for (int x = 0; x < 500; x += 20) {
+        c.fillRect(Rect{x, 0, x + 1, 680});
+    }
+    for (int y = 0; y < 680; y += 20) {
+        c.fillRect(Rect{0, y, 500, y + 1});
+    }
+    return picture;
+}
+
+// The centres, in millimetres, of the runs of pixels that `in` picks along a
+// line of a page rendered at ten pixels a millimetre.
+template <typename Pick>
+std::vector<double> runsAlong(int length, Pick in) {
+    std::vector<double> centres;
+    for (int i = 0; i < length;) {
+        if (!in(i)) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < length && in(i)) {
+            ++i;
+        }
+        centres.push_back((start + i) / 2.0 / 10);
+    }
+    return centres;
+}
+
+bool isDark(QRgb pixel) {
+    return qGray(pixel) < 64;
+}
+// The marks' blue, however it was smoothed into the white around it.
+bool isMark(QRgb pixel) {
+    return qBlue(pixel) > 180 && qRed(pixel) < 150 && qBlue(pixel) - qRed(pixel) > 60;
+}
+
+// Printed at true scale with 12.7 mm cells and a 10 mm overlap on A4, the
+// PDF's 2 x 2 pages each show their tile at exactly that scale: the rules
+// fall where the tile's origin and 0.635 mm a unit put them, the marks at
+// the shared strips' edges, and the strips carry the neighbours' names.
+TEST(Pdf, OverlappedTilesAreTrueToScaleWithMarksWhereTheyMeet) {
+    for (const char* tool : {"pdfinfo", "pdftoppm", "pdftotext"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            GTEST_SKIP() << tool << " (poppler-utils) is not installed";
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PageOptions options = trueScale(12.7, 10);
+    options.title = QStringLiteral("ruled");
+    const QString path = dir.filePath("ruled.pdf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encodePdf(ruledSheet(), 500, 680, options));
+    }
+    const QString info = runTool(QStringLiteral("pdfinfo"), path);
+    ASSERT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
+        << info.toStdString();
+    const auto tiles = planTiles(500, 680, QSizeF(190, 271), options);
+    ASSERT_EQ(tiles.size(), 4u);
+    const double millimetresPerUnit = 0.635;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& tile = tiles[i];
+        SCOPED_TRACE(testing::Message() << "page " << i + 1);
+        const QString page = QString::number(i + 1);
+        const QString prefix = dir.filePath("page" + page);
+        runTool(QStringLiteral("pdftoppm"),
+                {"-png", "-r", "254", "-f", page, "-l", page, "-singlefile", path, prefix});
+        const QImage image(prefix + ".png");
+        // A4 at ten pixels a millimetre, give or take the last pixel's rounding.
+        ASSERT_NEAR(image.width(), 2100, 1);
+        ASSERT_NEAR(image.height(), 2970, 1);
+        // Where a sheet point lands on the paper, in millimetres: the map
+        // starts below the margin and the label strip.
+        auto paperX = [&](double u) { return 10 + (u - tile.source.left()) * millimetresPerUnit; };
+        auto paperY = [&](double u) { return 16 + (u - tile.source.top()) * millimetresPerUnit; };
+        // The rules the tile holds, at their centres.
+        std::vector<double> across;
+        for (int x = 0; x < 500; x += 20) {
+            if (x >= tile.source.left() && x + 1 <= tile.source.right()) {
+                across.push_back(paperX(x + 0.5));
+            }
+        }
+        std::vector<double> down;
+        for (int y = 0; y < 680; y += 20) {
+            if (y >= tile.source.top() && y + 1 <= tile.source.bottom()) {
+                down.push_back(paperY(y + 0.5));
+            }
+        }
+        // Read along a line between two rules each way, below the label strip.
+        const int row = static_cast<int>(paperY(std::ceil(tile.source.top() / 20) * 20 + 10) * 10);
+        const int column =
+            static_cast<int>(paperX(std::ceil(tile.source.left() / 20) * 20 + 10) * 10);
+        const std::vector<double> foundAcross =
+            runsAlong(image.width(), [&](int x) { return isDark(image.pixel(x, row)); });
+        const std::vector<double> foundDown = runsAlong(
+            image.height(), [&](int y) { return y >= 160 && isDark(image.pixel(column, y)); });
+        ASSERT_EQ(foundAcross.size(), across.size());
+        ASSERT_EQ(foundDown.size(), down.size());
+        for (std::size_t k = 0; k < across.size(); ++k) {
+            EXPECT_NEAR(foundAcross[k], across[k], 0.15) << "rule " << k << " across";
+        }
+        for (std::size_t k = 0; k < down.size(); ++k) {
+            EXPECT_NEAR(foundDown[k], down[k], 0.15) << "rule " << k << " down";
+        }
+
+        // The marks: lines of the marks' blue, longer than any name in it (25 mm).
+        std::vector<int> inColumn(static_cast<std::size_t>(image.width()));
+        std::vector<int> inRow(static_cast<std::size_t>(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (isMark(image.pixel(x, y))) {
+                    ++inColumn[static_cast<std::size_t>(x)];
+                    ++inRow[static_cast<std::size_t>(y)];
+                }
+            }
+        }
+        const std::vector<double> vertical = runsAlong(
+            image.width(), [&](int x) { return inColumn[static_cast<std::size_t>(x)] > 400; });
+        const std::vector<double> horizontal = runsAlong(
+            image.height(), [&](int y) { return inRow[static_cast<std::size_t>(y)] > 400; });
+        std::vector<double> expectedVertical;
+        std::vector<double> expectedHorizontal;
+        for (const Seam& seam : seamsOf(tiles, i)) {
+            const bool across = seam.side == Seam::Side::Left || seam.side == Seam::Side::Right;
+            (across ? expectedVertical : expectedHorizontal)
+                .push_back(across ? paperX(seam.mark.x1()) : paperY(seam.mark.y1()));
+        }
+        ASSERT_EQ(vertical.size(), 1u);
+        ASSERT_EQ(horizontal.size(), 1u);
+        ASSERT_EQ(expectedVertical.size(), 1u);
+        ASSERT_EQ(expectedHorizontal.size(), 1u);
+        EXPECT_NEAR(vertical[0], expectedVertical[0], 0.15);
+        EXPECT_NEAR(horizontal[0], expectedHorizontal[0], 0.15);
+        // The first page's right strip is where column 2 goes, at 10 mm.
+        if (i == 0) {
+            EXPECT_NEAR(vertical[0], 10 + 299 * millimetresPerUnit - 10, 0.15);
+            EXPECT_NEAR(horizontal[0], 16 + 426 * millimetresPerUnit - 10, 0.15);
+        }
+        // The names of the neighbours on the strips they cover.
+        const QString text =
+            runTool(QStringLiteral("pdftotext"), {"-f", page, "-l", page, path, "-"}).simplified();
+        for (const Seam& seam : seamsOf(tiles, i)) {
+            const QString name = QStringLiteral("column %1, row %2")
+                                     .arg(seam.neighbourColumn + 1)
+                                     .arg(seam.neighbourRow + 1);
+            const bool covered = seam.side == Seam::Side::Right || seam.side == Seam::Side::Bottom;
+            EXPECT_EQ(text.contains(name), covered)
+                << name.toStdString() << " in " << text.toStdString();
+        }
     }
 }
 
