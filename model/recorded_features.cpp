@@ -1,8 +1,7 @@
 // The rooms, doors, openings, pillars and passages of a map as the generator
 // recorded them, each kept where the finished picture still shows it.
 #include <algorithm>
-#include <map>
-#include <tuple>
+#include <vector>
 
 #include "model/model_parts.h"
 
@@ -153,13 +152,20 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
     // Rooms: made with their floors; numbered unless erased.
     struct Made {
         Room room;
+        bool made = false;
         bool erased = false;
     };
-    std::map<int, Made> made;
+    // By the room's place in the generator's order.
+    int largest = -1;
+    for (const Feature& f : features) {
+        largest = std::max<int>(largest, f.room);
+    }
+    std::vector<Made> made(static_cast<std::size_t>(largest + 1));
     for (const Feature& f : features) {
         if (!commandsInList(draw, f) || f.room < 0) {
             continue;
         }
+        Made& m = made[static_cast<std::size_t>(f.room)];
         if (f.kind == FeatureKind::RoomFloor && inMap(f.x1, f.y1) && inMap(f.x2, f.y2) &&
             f.x1 < f.x2 && f.y1 < f.y2) {
             Room room;
@@ -169,15 +175,15 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
             room.height = f.y2 - f.y1;
             room.blockColumn = f.x1 / blockUnits;
             room.blockRow = f.y1 / blockUnits;
-            made[f.room] = Made{room};
-        } else if (f.kind == FeatureKind::RoomErased && made.count(f.room) != 0) {
-            made[f.room].erased = true;
-        } else if (f.kind == FeatureKind::RoomNumber && made.count(f.room) != 0) {
-            made[f.room].room.number = f.number;
+            m = Made{room, true, false};
+        } else if (f.kind == FeatureKind::RoomErased && m.made) {
+            m.erased = true;
+        } else if (f.kind == FeatureKind::RoomNumber && m.made) {
+            m.room.number = f.number;
         }
     }
-    for (const auto& [index, m] : made) {
-        if (!m.erased && m.room.number > 0) {
+    for (const Made& m : made) {
+        if (m.made && !m.erased && m.room.number > 0) {
             out.rooms.push_back(m.room);
         }
     }
@@ -188,15 +194,16 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
     // earlier one), kept as a closed door while its leaf shows, as a doorway
     // while its gap shows open between walls, and left out otherwise.
     std::vector<Stretch> gaps;
-    std::map<std::tuple<bool, int, int, int>, std::size_t> gapAt;
     for (const Feature& f : features) {
         Stretch s{};
         if ((f.kind != FeatureKind::Door && f.kind != FeatureKind::DoorLeaf) ||
             !commandsInList(draw, f) || !stretchOf(f, s)) {
             continue;
         }
-        const auto key = std::tuple(s.line.vertical, s.line.index, s.t0, s.t1);
-        if (gapAt.emplace(key, gaps.size()).second) {
+        const bool known = std::any_of(gaps.begin(), gaps.end(), [&](const Stretch& g) {
+            return g.line == s.line && g.t0 == s.t0 && g.t1 == s.t1;
+        });
+        if (!known) {
             gaps.push_back(s);
         }
     }
