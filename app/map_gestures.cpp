@@ -34,8 +34,10 @@ QPointF MapGestures::inViewport(QObject* watched, QPointF at) const {
 }
 
 void MapGestures::zoomAbout(double zoom, QPointF at) {
-    const double before = view_->zoom();
-    const QPointF sheet = (at - QPointF(view_->pos())) / before;
+    zoomKeeping(zoom, at, (at - QPointF(view_->pos())) / view_->zoom());
+}
+
+void MapGestures::zoomKeeping(double zoom, QPointF at, QPointF sheet) {
     setZoom(zoom);
     const double after = view_->zoom();
     // The view lies at minus the scroll values in the viewport.
@@ -77,9 +79,28 @@ bool MapGestures::eventFilter(QObject* watched, QEvent* event) {
             if (pinch == nullptr) {
                 return false;
             }
-            if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
-                const QPointF at = scroller_->viewport()->mapFromGlobal(pinch->centerPoint());
-                zoomAbout(view_->zoom() * pinch->scaleFactor(), at);
+            // On a touchscreen the first finger also comes as a mouse press
+            // and drag, which would pan the map under the pinch: a pinch
+            // ends the press.
+            pressedAt_.reset();
+            panning_ = false;
+            view_->setCursor(Qt::OpenHandCursor);
+            // Each step's factor is against the step before; the gesture's
+            // end repeats the last one, which is not another step. The map
+            // point first under the fingers' midpoint stays under it, not
+            // the point under it after the last step's whole-pixel scroll,
+            // so a long pinch does not drift.
+            const QPointF at = scroller_->viewport()->mapFromGlobal(pinch->centerPoint());
+            if (pinch->state() == Qt::GestureStarted || !pinchAnchor_) {
+                pinchAnchor_ = (at - QPointF(view_->pos())) / view_->zoom();
+            }
+            const bool step =
+                pinch->state() == Qt::GestureStarted || pinch->state() == Qt::GestureUpdated;
+            if (step && (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)) {
+                zoomKeeping(view_->zoom() * pinch->scaleFactor(), at, *pinchAnchor_);
+            }
+            if (!step) {
+                pinchAnchor_.reset();
             }
             gestures->accept(pinch);
             event->accept();

@@ -40,6 +40,8 @@ class MapGestures : public QObject {
 
   private:
     QPointF inViewport(QObject* watched, QPointF at) const;
+    // Zooms to `zoom` with the sheet's point `sheet` (sheet units) under `at`.
+    void zoomKeeping(double zoom, QPointF at, QPointF sheet);
 
     QScrollArea* scroller_;
     MapView* view_;
@@ -47,6 +49,8 @@ class MapGestures : public QObject {
     std::optional<QPoint> pressedAt_;
     QPoint scrollAtPress_;
     bool panning_ = false;
+    // The sheet's point under a touchscreen pinch's midpoint when it began.
+    std::optional<QPointF> pinchAnchor_;
     // What is left of a wheel's turns below one step.
     int wheelRest_ = 0;
 };

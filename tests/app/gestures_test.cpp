@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "window_fixture.h"
 
@@ -104,6 +106,46 @@ TEST_F(GesturesTest, APinchZoomsAboutItsCentre) {
     const QPointF moved = (sheetUnder(at) - before) * view()->zoom();
     EXPECT_LE(std::abs(moved.x()), 1.0);
     EXPECT_LE(std::abs(moved.y()), 1.0);
+}
+
+// A touchscreen pinch: two fingers on the map spreading apart zoom it about
+// the point midway between them, which stays under them within a pixel at
+// every step, however many steps; the first finger, which also comes as a
+// mouse drag, does not pan the map meanwhile, and the gesture's end adds no
+// step of its own.
+TEST_F(GesturesTest, TwoFingersSpreadingOnATouchscreenZoomAboutTheirMidpoint) {
+    window_->resize(700, 600);
+    window_->ZoomInClick();
+    window_->ZoomInClick();  // 1.5: the sheet is larger than the viewport both ways
+    settle();
+    QPointingDevice* screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    const QPointF centre(300, 250);  // in the viewport
+    const QPointF before = sheetUnder(centre);
+    auto apart = [&](int half) {
+        return std::pair{(centre - QPointF(half, 0)).toPoint(),
+                         (centre + QPointF(half, 0)).toPoint()};
+    };
+    auto [left, right] = apart(20);
+    QTest::touchEvent(viewport(), screen).press(0, left).press(1, right);
+    // The recogniser measures each step against the one before, from the
+    // first move on: 30 to 60 pixels either side doubles the zoom.
+    for (int half = 30; half <= 60; half += 5) {
+        SCOPED_TRACE(half);
+        std::tie(left, right) = apart(half);
+        QTest::touchEvent(viewport(), screen).move(0, left).move(1, right);
+        EXPECT_NEAR(view()->zoom(), 1.5 * half / 30, 1e-9);
+        const QPointF moved = (sheetUnder(centre) - before) * view()->zoom();
+        EXPECT_LE(std::abs(moved.x()), 1.0) << moved.x();
+        EXPECT_LE(std::abs(moved.y()), 1.0) << moved.y();
+    }
+    QTest::touchEvent(viewport(), screen).release(0, left).release(1, right);
+    settle();
+    EXPECT_NEAR(view()->zoom(), 3.0, 1e-9);
+    const QPointF moved = (sheetUnder(centre) - before) * view()->zoom();
+    EXPECT_LE(std::abs(moved.x()), 1.0) << moved.x();
+    EXPECT_LE(std::abs(moved.y()), 1.0) << moved.y();
+    EXPECT_EQ(view()->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_TRUE(made_.empty()) << "zooming makes no map";
 }
 
 TEST_F(GesturesTest, ADragPansTheMapUnderAClosedHand) {
