@@ -21,6 +21,30 @@ namespace {
 // The canvas font height of every text: the character cell is 14 sheet units.
 constexpr int textFontHeight = 14;
 
+int wholeScaleOf(double scale) {
+    return scale >= 1 && scale <= 64 && scale == std::floor(scale) ? static_cast<int>(scale) : 0;
+}
+
+// a / 2 rounded down and rounded up, for either sign.
+std::int64_t halfDown(std::int64_t a) {
+    return a >= 0 ? a / 2 : -((1 - a) / 2);
+}
+std::int64_t halfUp(std::int64_t a) {
+    return -halfDown(-a);
+}
+
+// The largest k >= 0 with k * k < n, for n >= 1.
+std::int64_t rootBelow(std::int64_t n) {
+    auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n - 1)));
+    while (k > 0 && k * k >= n) {
+        --k;
+    }
+    while ((k + 1) * (k + 1) < n) {
+        ++k;
+    }
+    return k;
+}
+
 }  // namespace
 
 template <typename Pixel>
@@ -29,6 +53,7 @@ Painter<Pixel>::Painter(const Surface<Pixel>& surface, Pixel background, double 
     : s_(surface),
       scale_(scale),
       natural_(scale == 1.0),
+      wholeScale_(wholeScaleOf(scale)),
       glyphs_(glyphs),
       // The sheet starts as the background, written with the first thing
       // drawn unless a fill of the whole sheet (a map's first command) comes
@@ -41,6 +66,7 @@ Painter<Pixel>::Painter(const Surface<Pixel>& surface, double scale, Glyphs* gly
     : s_(surface),
       scale_(scale),
       natural_(scale == 1.0),
+      wholeScale_(wholeScaleOf(scale)),
       glyphs_(glyphs),
       pending_(false),
       pendingPixel_{} {}
@@ -337,8 +363,74 @@ void Painter<Pixel>::penLine(int x0, int y0, int x1, int y1, int width, Pixel pi
                    std::max(y0, y1) + r + 1, pixel);
         return;
     }
+    if (wholeScale_ > 0 && (x0 == x1 || y0 == y1)) {
+        axisLine(x0, y0, x1, y1, w, pixel);
+        return;
+    }
     capsule((x0 + 0.5) * scale_, (y0 + 0.5) * scale_, (x1 + 0.5) * scale_, (y1 + 0.5) * scale_,
             w * scale_ / 2, pixel);
+}
+
+// An upright or flat pen line at a whole scale S, the pixels capsule() finds
+// worked out in whole numbers: every length doubled, the end units' centres
+// lie at (2 x + 1) S, a pixel's centre at 2 p + 1 and the pen's radius is
+// w S, so a pixel is the line's when a^2 + c^2 < (w S)^2, a and c its
+// doubled distances from the segment along it and across it. A row holds the
+// pixels within k of the segment, k the largest whole number with k^2 below
+// (w S)^2 less the square of its other distance; the rows along an upright
+// segment's middle are one rectangle. The walls of a Universal VTT picture
+// at 100 pixels a cell took a fifth of its drawing in capsule().
+template <typename Pixel>
+void Painter<Pixel>::axisLine(int x0, int y0, int x1, int y1, int w, Pixel pixel) {
+    const std::int64_t s = wholeScale_;
+    const std::int64_t radius = w * s;
+    const std::int64_t radius2 = radius * radius;
+    auto doubled = [s](int v) { return (2 * std::int64_t{v} + 1) * s; };
+    // The pixels p with low - k <= 2 p + 1 <= high + k on rows y0r to y1r,
+    // clipped to the surface.
+    auto fillSpan = [&](std::int64_t low, std::int64_t high, std::int64_t k, std::int64_t y0r,
+                        std::int64_t y1r) {
+        const std::int64_t first = std::max<std::int64_t>(halfUp(low - k - 1), 0);
+        const std::int64_t last = std::min<std::int64_t>(halfDown(high + k - 1), s_.width - 1);
+        const std::int64_t top = std::max<std::int64_t>(y0r, 0);
+        const std::int64_t bottom = std::min<std::int64_t>(y1r, s_.height - 1);
+        if (first <= last && top <= bottom) {
+            finish();
+            fillRows(static_cast<int>(first), static_cast<int>(top), static_cast<int>(last) + 1,
+                     static_cast<int>(bottom) + 1, pixel);
+        }
+    };
+    auto firstRow = [](std::int64_t low) { return halfDown(low - 1) + 1; };
+    auto lastRow = [](std::int64_t high) { return halfUp(high - 1) - 1; };
+    if (y0 == y1) {
+        const std::int64_t from = doubled(std::min(x0, x1));
+        const std::int64_t to = doubled(std::max(x0, x1));
+        const std::int64_t centre = doubled(y0);
+        const std::int64_t top = std::max<std::int64_t>(firstRow(centre - radius), 0);
+        const std::int64_t bottom = std::min<std::int64_t>(lastRow(centre + radius), s_.height - 1);
+        for (std::int64_t y = top; y <= bottom; ++y) {
+            const std::int64_t c = 2 * y + 1 - centre;
+            fillSpan(from, to, rootBelow(radius2 - c * c), y, y);
+        }
+        return;
+    }
+    const std::int64_t from = doubled(std::min(y0, y1));
+    const std::int64_t to = doubled(std::max(y0, y1));
+    const std::int64_t centre = doubled(x0);
+    // The middle: the rows whose centres lie between the end units' centres.
+    const std::int64_t midFirst = halfUp(from - 1);
+    const std::int64_t midLast = halfDown(to - 1);
+    fillSpan(centre, centre, rootBelow(radius2), midFirst, midLast);
+    const std::int64_t top = std::max<std::int64_t>(firstRow(from - radius), 0);
+    const std::int64_t bottom = std::min<std::int64_t>(lastRow(to + radius), s_.height - 1);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        if (y >= midFirst && y <= midLast) {
+            y = midLast;
+            continue;
+        }
+        const std::int64_t a = 2 * y + 1 < from ? from - (2 * y + 1) : 2 * y + 1 - to;
+        fillSpan(centre, centre, rootBelow(radius2 - a * a), y, y);
+    }
 }
 
 // Every pixel whose centre lies nearer than r to the segment from a to b.

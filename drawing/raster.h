@@ -103,10 +103,13 @@ class Painter {
     void fillRows(int x0, int y0, int x1, int y1, Pixel pixel);
     static void fillRow(Pixel* row, std::size_t count, Pixel pixel);
     void capsule(double ax, double ay, double bx, double by, double r, Pixel pixel);
+    void axisLine(int x0, int y0, int x1, int y1, int w, Pixel pixel);
 
     Surface<Pixel> s_;
     double scale_;
     bool natural_;
+    // The scale when it is a whole number of pixels (up to 64), else 0.
+    int wholeScale_;
     Glyphs* glyphs_;
     bool pending_;
     Pixel pendingPixel_;

@@ -142,16 +142,18 @@ TEST(RasterRenderer, PaintsPenLinesAsTheirDefinitionSays) {
     std::mt19937 random(4711);
     std::uniform_int_distribution<int> coordinate(-3, 40);
     std::uniform_int_distribution<int> width(0, 3);
-    const double scales[] = {0.35, 1.0, 1.5, 2.0, 3.5, 7.3};
-    for (int round = 0; round < 120; ++round) {
-        const double scale = scales[round % 6];
+    // At whole scales upright and flat lines are worked out in whole numbers.
+    const double scales[] = {0.35, 1.0, 1.5, 2.0, 3.5, 7.3, 3.0, 5.0, 20.0};
+    for (int round = 0; round < 540; ++round) {
+        const double scale = scales[round % 9];
+        const int kind = round / 9 % 3;
         const int x0 = coordinate(random);
         const int y0 = coordinate(random);
         int x1 = coordinate(random);
         int y1 = coordinate(random);
-        if (round % 3 == 0) {
+        if (kind == 0) {
             x1 = x0;  // upright
-        } else if (round % 3 == 1) {
+        } else if (kind == 1) {
             y1 = y0;  // flat
         }
         const int w = width(random);
