@@ -19,17 +19,46 @@ model::MapModel mapModelOf(std::int32_t number) {
     return model::buildMapModel(number, exportName(number));
 }
 
-platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell) {
+namespace {
+
+// Where the map's cells lie on a sheet of `width` by `height` pixels played
+// at pixelsPerCell pixels a cell.
+struct CellsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+CellsRect cellsRectOf(bool sheetGiven, int width, int height, int pixelsPerCell) {
     requirePixelsPerCell(pixelsPerCell);
     // The grid's corner in sheet units times PX per cell, rounded down.
-    const int left = sheet::gridLeft * pixelsPerCell / sheet::unitsPerCell;
-    const int top = sheet::gridTop * pixelsPerCell / sheet::unitsPerCell;
-    const int width = model::gridColumns * pixelsPerCell;
-    const int height = model::gridRows * pixelsPerCell;
-    if (sheet.first == nullptr || sheet.width < left + width || sheet.height < top + height) {
+    const CellsRect cells{sheet::gridLeft * pixelsPerCell / sheet::unitsPerCell,
+                          sheet::gridTop * pixelsPerCell / sheet::unitsPerCell,
+                          model::gridColumns * pixelsPerCell, model::gridRows * pixelsPerCell};
+    if (!sheetGiven || width < cells.left + cells.width || height < cells.top + cells.height) {
         throw std::invalid_argument("the sheet is too small for the map's cells");
     }
-    return {sheet.row(top) + left, width, height, sheet.stride};
+    return cells;
+}
+
+}  // namespace
+
+platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell) {
+    const CellsRect cells =
+        cellsRectOf(sheet.first != nullptr, sheet.width, sheet.height, pixelsPerCell);
+    return {sheet.row(cells.top) + cells.left, cells.width, cells.height, sheet.stride};
+}
+
+platform::IndexRows mapCellsOf(const platform::IndexRows& sheet, int pixelsPerCell) {
+    const CellsRect cells =
+        cellsRectOf(sheet.first != nullptr, sheet.width, sheet.height, pixelsPerCell);
+    return {sheet.row(cells.top) + cells.left,
+            cells.width,
+            cells.height,
+            sheet.stride,
+            sheet.palette,
+            sheet.paletteSize};
 }
 
 std::string roomKeyFile(const model::MapModel& model, const model::Stocking& stocking) {
@@ -43,6 +72,13 @@ std::string mapDataFile(const model::MapModel& model, const model::Stocking& sto
 }
 
 std::string universalVttFile(const model::MapModel& model, const platform::PixelRows& sheet,
+                             int pixelsPerCell) {
+    const std::string png =
+        platform::encodePng(mapCellsOf(sheet, pixelsPerCell), platform::PngCompression::RowCopies);
+    return model::universalVtt(model, png, pixelsPerCell);
+}
+
+std::string universalVttFile(const model::MapModel& model, const platform::IndexRows& sheet,
                              int pixelsPerCell) {
     const std::string png =
         platform::encodePng(mapCellsOf(sheet, pixelsPerCell), platform::PngCompression::RowCopies);

@@ -27,6 +27,8 @@ model::MapModel mapModelOf(std::int32_t number);
 // sheet's pixels. Throws std::invalid_argument for a PX out of range or a
 // sheet too small to hold the cells.
 platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCell);
+// The same of a sheet drawn into palette indices.
+platform::IndexRows mapCellsOf(const platform::IndexRows& sheet, int pixelsPerCell);
 
 // The room key and the map data of the model, stocked as `stocking` says
 // (std::invalid_argument for a level out of range).
@@ -36,6 +38,9 @@ std::string mapDataFile(const model::MapModel& model, const model::Stocking& sto
 // The Universal VTT file of the model with the map's cells of `sheet` (the
 // sheet played at pixelsPerCell / 20) as its PNG picture.
 std::string universalVttFile(const model::MapModel& model, const platform::PixelRows& sheet,
+                             int pixelsPerCell);
+// The same with the sheet drawn into palette indices: the same file.
+std::string universalVttFile(const model::MapModel& model, const platform::IndexRows& sheet,
                              int pixelsPerCell);
 
 }  // namespace torvane::exporting

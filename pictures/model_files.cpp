@@ -32,6 +32,24 @@ platform::PixelRows pixelsOf(const QImage& image) {
             image.height(), image.bytesPerLine() / 4};
 }
 
+// The Universal VTT file with the sheet drawn at pixelsPerCell / 20 as far as
+// the map's cells reach: straight into palette indices, a quarter of the
+// bytes to write and to look at, or onto a 32-bit image when a text cannot be
+// stamped into indices. The same file either way.
+std::string tabletopFile(const model::MapModel& model, const kvDraw& draw, int pixelsPerCell) {
+    const QSize size = cellsSheetSize(pixelsPerCell);
+    if (const auto sheet = renderIndexedSheet(
+            draw, size, pixelsPerCell / static_cast<double>(sheetUnitsPerCell))) {
+        return universalVttFile(
+            model,
+            platform::IndexRows{sheet->indices.get(), sheet->width, sheet->height, sheet->width,
+                                sheet->palette.data(), static_cast<int>(sheet->palette.size())},
+            pixelsPerCell);
+    }
+    const QImage sheet = cellsSheetAt(draw, pixelsPerCell);
+    return universalVttFile(model, pixelsOf(sheet), pixelsPerCell);
+}
+
 }  // namespace
 
 QSize cellsSheetSize(int pixelsPerCell) {
@@ -57,8 +75,7 @@ QByteArray encodeFromModel(const platform::Picture& /*picture*/, PictureFormat f
     const model::MapModel model = mapModelOf(options.number);
     std::string text;
     if (isUniversalVtt(format)) {
-        const QImage sheet = cellsSheetAt(*options.map, options.pixelsPerCell);
-        text = universalVttFile(model, pixelsOf(sheet), options.pixelsPerCell);
+        text = tabletopFile(model, *options.map, options.pixelsPerCell);
     } else if (format == PictureFormat::RoomKey) {
         text = roomKeyFile(model, {options.contents, options.level});
     } else {

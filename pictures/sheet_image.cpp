@@ -57,7 +57,12 @@ QImage renderSheet(const kvDraw& draw, double scale) {
 
 std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, double scale) {
     requireScale(scale);
-    const QSize size = sheetSizeAt(scale);
+    return renderIndexedSheet(draw, sheetSizeAt(scale), scale);
+}
+
+std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, const QSize& size,
+                                                       double scale) {
+    requireScale(scale);
     raster::Options options;
     options.scale = scale;
     options.glyphs = &platform::painterGlyphs();

@@ -20,9 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "drawing/raster.h"
 #include "generator/dungeon.h"
+#include "model/map_model.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
+#include "pictures/model_file_bytes.h"
+#include "pictures/model_files.h"
 #include "pictures/picture_files.h"
 #include "pictures/sheet_image.h"
 
@@ -97,6 +101,51 @@ TEST(Png, TheDrawingListGivesThePixelsOfItsPicture) {
         fromPicture.scale = row.scale;
         EXPECT_EQ(encodePicture(*map.picture, PictureFormat::Png, fromList),
                   encodePicture(*map.picture, PictureFormat::Png, fromPicture));
+    }
+}
+
+// A Universal VTT file whose picture is drawn straight into palette indices
+// is, byte for byte, the file of the picture drawn onto 32-bit pixels: at
+// whole and half scales, cells of odd pixels and at the range's ends. The
+// texts are left out of both, as the glyphs may stamp them into indices at
+// one scale and not at another.
+TEST(UniversalVtt, TheFileFromIndicesIsTheFileFromColours) {
+    struct Row {
+        std::int32_t number;
+        int pixelsPerCell;
+    };
+    const Row rows[] = {{1, 20}, {12, 100}, {777, 70}, {1000001, 141}, {42, 10}, {2, 400}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("map " + std::to_string(row.number) + " at " +
+                     std::to_string(row.pixelsPerCell) + " pixels a cell");
+        const MadeMap made =
+            makeMap(row.number, exportName(row.number), LeaveOut{}, Record::ListOnly);
+        const model::MapModel model = mapModelOf(row.number);
+        const QSize size = cellsSheetSize(row.pixelsPerCell);
+        raster::Options options;
+        options.scale = row.pixelsPerCell / 20.0;
+        options.texts = false;
+        const auto indexed =
+            raster::renderIndexed(*made.draw, size.width(), size.height(), options);
+        ASSERT_TRUE(indexed.has_value());
+        QImage image = blankSheet(size);
+        raster::render(
+            *made.draw,
+            raster::Surface<std::uint32_t>{reinterpret_cast<std::uint32_t*>(image.bits()),
+                                           image.bytesPerLine() / 4, image.width(), image.height()},
+            raster::argbPaints(*made.draw), options);
+        const std::string fromIndices = universalVttFile(
+            model,
+            platform::IndexRows{indexed->indices.get(), indexed->width, indexed->height,
+                                indexed->width, indexed->palette.data(),
+                                static_cast<int>(indexed->palette.size())},
+            row.pixelsPerCell);
+        const std::string fromColours = universalVttFile(
+            model,
+            platform::PixelRows{reinterpret_cast<const std::uint32_t*>(image.constBits()),
+                                image.width(), image.height(), image.bytesPerLine() / 4},
+            row.pixelsPerCell);
+        EXPECT_TRUE(fromIndices == fromColours);
     }
 }
 
