@@ -556,8 +556,16 @@ void fillIndices(std::uint8_t* row, int x0, int x1, unsigned index, int bits) {
         for (int k = 0; k < perByte; ++k) {
             pattern = pattern << bits | index;
         }
-        std::memset(row + x0 / perByte, static_cast<int>(pattern),
-                    static_cast<std::size_t>((whole - x0) / perByte));
+        std::uint8_t* to = row + x0 / perByte;
+        const auto count = static_cast<std::size_t>((whole - x0) / perByte);
+        if (count <= 16) {
+            // Most runs are a few bytes: no call of memset.
+            for (std::size_t i = 0; i < count; ++i) {
+                to[i] = static_cast<std::uint8_t>(pattern);
+            }
+        } else {
+            std::memset(to, static_cast<int>(pattern), count);
+        }
         x0 = whole;
     }
     for (; x0 < x1; ++x0) {
@@ -624,20 +632,26 @@ struct Token {
 class BitSink {
   public:
     explicit BitSink(std::string& out) : out_(out) {}
+    // `count` bits, at most 32, four bytes written at a time.
     void put(std::uint32_t value, int count) {
         bits_ |= static_cast<std::uint64_t>(value) << filled_;
         filled_ += count;
-        while (filled_ >= 8) {
-            out_.push_back(static_cast<char>(bits_ & 0xFFu));
-            bits_ >>= 8;
-            filled_ -= 8;
+        if (filled_ >= 32) {
+            const char bytes[4] = {static_cast<char>(bits_), static_cast<char>(bits_ >> 8),
+                                   static_cast<char>(bits_ >> 16), static_cast<char>(bits_ >> 24)};
+            out_.append(bytes, 4);
+            bits_ >>= 32;
+            filled_ -= 32;
         }
     }
-    // Up to the next whole byte with zero bits.
+    // The bits so far, up to the next whole byte with zero bits.
     void align() {
-        if (filled_ > 0) {
-            put(0, 8 - filled_);
+        for (; filled_ > 0; filled_ -= 8) {
+            out_.push_back(static_cast<char>(bits_ & 0xFFu));
+            bits_ >>= 8;
         }
+        filled_ = 0;
+        bits_ = 0;
     }
 
   private:
@@ -871,12 +885,17 @@ void writeBlock(BitSink& sink, const std::vector<Token>& tokens, bool last) {
             sink.put(literals.codes[t.length], literals.lengths[t.length]);
             continue;
         }
+        // Each code with its extra bits in one go (at most 20 and 28 bits).
         const auto lc = static_cast<std::size_t>(lengthCode(t.length));
-        sink.put(literals.codes[257 + lc], literals.lengths[257 + lc]);
-        sink.put(static_cast<std::uint32_t>(t.length - lengthBase[lc]), lengthExtra[lc]);
+        const int codeBits = literals.lengths[257 + lc];
+        sink.put(literals.codes[257 + lc] | static_cast<std::uint32_t>(t.length - lengthBase[lc])
+                                                << codeBits,
+                 codeBits + lengthExtra[lc]);
         const auto dc = static_cast<std::size_t>(distanceCode(t.distance));
-        sink.put(distances.codes[dc], distances.lengths[dc]);
-        sink.put(static_cast<std::uint32_t>(t.distance - distanceBase[dc]), distanceExtra[dc]);
+        const int distanceBits = distances.lengths[dc];
+        sink.put(distances.codes[dc] | static_cast<std::uint32_t>(t.distance - distanceBase[dc])
+                                           << distanceBits,
+                 distanceBits + distanceExtra[dc]);
     }
     sink.put(literals.codes[endOfBlock], literals.lengths[endOfBlock]);
 }
