@@ -118,7 +118,10 @@ TEST_F(GesturesTest, TwoFingersSpreadingOnATouchscreenZoomAboutTheirMidpoint) {
     window_->ZoomInClick();
     window_->ZoomInClick();  // 1.5: the sheet is larger than the viewport both ways
     settle();
-    QPointingDevice* screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    // Ours to delete, which also takes it off Qt's list of devices.
+    const std::unique_ptr<QPointingDevice> device(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
+    QPointingDevice* screen = device.get();
     const QPointF centre(300, 250);  // in the viewport
     const QPointF before = sheetUnder(centre);
     auto apart = [&](int half) {
