@@ -75,12 +75,19 @@ void kvDraw::addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, in
 }
 
 void kvDraw::addText(int px, int py, const char* text, int colorSlot) {
+    addText(px, py, text, std::strlen(text), colorSlot);
+}
+
+void kvDraw::addText(int px, int py, const char* text, std::size_t length, int colorSlot) {
     requireCommands(1, "addText");
     if (textCount >= maxTexts) {
         throw CapacityError("kvDraw::addText: the list holds at most 200 texts");
     }
+    if (length == static_cast<std::size_t>(-1)) {
+        throw CapacityError("kvDraw::addText: a text cannot be as long as the address space");
+    }
     // copyText: the text with its NUL, in the store while it has room.
-    const std::size_t size = std::strlen(text) + 1;
+    const std::size_t size = length + 1;
     char* copy = nullptr;
     if (size <= textStoreSize - textStoreUsed) {
         copy = textStore + textStoreUsed;
@@ -89,7 +96,8 @@ void kvDraw::addText(int px, int py, const char* text, int colorSlot) {
         largeTexts.push_back(std::make_unique<char[]>(size));
         copy = largeTexts.back().get();
     }
-    std::memcpy(copy, text, size);
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
     append(codeTextBase + textCount, px, py, colorSlot, 0);
     texts[textCount++].text_ = copy;
 }

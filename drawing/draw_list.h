@@ -90,6 +90,9 @@ class kvDraw {
     void addPixels(const std::int16_t* xs, const std::int16_t* ys, int n, int colorSlot);
     // A text command with code 32000 + textCount; the text is copied.
     void addText(int px, int py, const char* text, int colorSlot);
+    // The same for a text of `length` characters (no NUL among them), which
+    // the caller already knows: it is copied with a NUL after it.
+    void addText(int px, int py, const char* text, std::size_t length, int colorSlot);
 
     // Plays every command, in order, onto the canvas.
     void render(platform::Canvas& canvas) const;

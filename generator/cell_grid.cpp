@@ -5,8 +5,8 @@
 
 namespace torvane {
 
-IntArray::IntArray(std::int32_t columns, std::int32_t rows)
-    : width(columns), height(rows), local{}, cells(local) {
+IntArray::IntArray(std::int32_t columns, std::int32_t rows, std::int32_t value)
+    : width(columns), height(rows), cells(local) {
     if (width < 1 || height < 1 || std::int64_t{width} * height > INT32_MAX) {
         throw std::invalid_argument("IntArray: a grid of " + std::to_string(width) + " by " +
                                     std::to_string(height) + " cells cannot be made");
@@ -16,6 +16,7 @@ IntArray::IntArray(std::int32_t columns, std::int32_t rows)
         heap = std::make_unique<std::int32_t[]>(count);
         cells = heap.get();
     }
+    fill(value);
 }
 
 void IntArray::fill(std::int32_t value) {

@@ -23,9 +23,9 @@ enum GridMark : std::int32_t {
 
 class IntArray {
   public:
-    // Allocates width x height cells, all 0 until the first fill. Throws
+    // Allocates width x height cells, all `value` (0 unless given). Throws
     // std::invalid_argument for a size below 1 or too many cells to address.
-    IntArray(std::int32_t width, std::int32_t height);
+    IntArray(std::int32_t width, std::int32_t height, std::int32_t value = 0);
     IntArray(const IntArray&) = delete;
     IntArray& operator=(const IntArray&) = delete;
 

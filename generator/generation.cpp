@@ -7,8 +7,7 @@
 namespace torvane {
 
 Generation::Generation(std::int32_t number, kvDraw& list)
-    : draw(list), random(randomState, number), grid(gridColumns, gridRows) {
-    grid.fill(markEmpty);
+    : draw(list), random(randomState, number), grid(gridColumns, gridRows, markEmpty) {
     initSheet(*this, sheet::width, sheet::height, sheet::unitsPerMapUnit);
     setSheetOffset(*this, sheet::offsetX, sheet::offsetY);
     corridorWidth = 17;

@@ -105,10 +105,11 @@ void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
             y = room.minY + 2;
             break;
     }
-    char text[12] = {};  // "%d" of any 32-bit number, and its NUL
-    std::to_chars(text, text + sizeof text - 1, number);
+    char text[11];  // "%d" of any 32-bit number
+    const auto written = std::to_chars(text, text + sizeof text, number);
     const std::int32_t first = gen.draw.commandCount;
-    gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), text, gen.colRed);
+    gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), text,
+                     static_cast<std::size_t>(written.ptr - text), gen.colRed);
     gen.record(FeatureKind::RoomNumber, first, ownerOf(room), x, y, x, y, false, number);
 }
 

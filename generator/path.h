@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace torvane {
@@ -50,16 +51,24 @@ class PointList {
         if (size_ == capacity_) {
             grow();
         }
-        data_[size_++] = point;
+        ::new (static_cast<void*>(data_ + size_)) kvPoint(point);
+        ++size_;
     }
 
   private:
     static constexpr std::size_t localCapacity = 4;
     void grow();
 
-    kvPoint local_[localCapacity];
+    // The first points' storage, left unwritten until a point is made in it:
+    // a map's 40 rooms are set up without zeroing theirs (which took 3 % of
+    // BM_MakeDungeon).
+    union LocalPoints {
+        LocalPoints() {}
+        kvPoint points[localCapacity];
+    };
+    LocalPoints local_;
     std::unique_ptr<kvPoint[]> heap_;
-    kvPoint* data_ = local_;
+    kvPoint* data_ = local_.points;
     std::size_t size_ = 0;
     std::size_t capacity_ = localCapacity;
 };

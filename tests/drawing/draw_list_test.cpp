@@ -131,6 +131,28 @@ TEST(DrawList, TextsPastTheListsOwnStoreAreKeptWhole) {
     EXPECT_THROW(list->addText(0, 0, "one more", 2), CapacityError);
 }
 
+// A text given with its length: exactly those characters and a NUL are kept,
+// whatever follows them in the caller's buffer, in the list's own store and
+// past it; a length that leaves no room for the NUL is refused.
+TEST(DrawList, TextsGivenWithTheirLengthKeepJustThoseCharacters) {
+    auto list = newList();
+    std::vector<std::string> written;
+    for (int k = 0; k < kvDraw::maxTexts; ++k) {
+        written.push_back(std::string(static_cast<std::size_t>(k * 7 % 150), 'a' + k % 26) +
+                          std::to_string(k));
+        const std::string buffer = written.back() + "-and-more";
+        list->addText(k, k, buffer.c_str(), written.back().size(), 2);
+    }
+    ASSERT_EQ(list->textCount, kvDraw::maxTexts);
+    for (int k = 0; k < kvDraw::maxTexts; ++k) {
+        EXPECT_EQ(std::string(list->texts[k].get()), written[static_cast<std::size_t>(k)]) << k;
+    }
+    auto fresh = newList();
+    EXPECT_THROW(fresh->addText(0, 0, "x", static_cast<std::size_t>(-1), 2), CapacityError);
+    EXPECT_EQ(fresh->commandCount, 0);
+    EXPECT_EQ(fresh->textCount, 0);
+}
+
 TEST(DrawList, EmptyTextStillMakesACommand) {
     auto list = newList();
     list->addText(3, 4, "", 0);

@@ -131,5 +131,19 @@ TEST(CellGridTest, FillSetsEveryCell) {
     EXPECT_EQ(gridText(grid), "+++\n+++");
 }
 
+// A new grid holds its starting value in every cell, on the grid's own
+// storage and on the heap (a grid larger than the generator's).
+TEST(CellGridTest, NewGridsHoldTheirStartingValue) {
+    for (const auto& [w, h] : {std::pair{3, 2}, std::pair{24, 32}, std::pair{25, 40}}) {
+        const IntArray zeros(w, h);
+        const IntArray empty(w, h, markEmpty);
+        const std::string expected = gridText(empty);
+        EXPECT_EQ(expected.size(), static_cast<std::size_t>(w * h + h - 1)) << w << " x " << h;
+        EXPECT_EQ(expected.find_first_not_of(" \n"), std::string::npos) << w << " x " << h;
+        EXPECT_EQ(gridText(zeros).find_first_not_of("?\n"), std::string::npos) << w << " x " << h;
+        EXPECT_EQ(zeros.get(w - 1, h - 1), 0);
+    }
+}
+
 }  // namespace
 }  // namespace torvane
