@@ -1,7 +1,7 @@
 // The areas that rooms sharing floor form, and the corridor networks: the
 // floor outside the rooms that hangs together.
 #include <algorithm>
-#include <numeric>
+#include <map>
 
 #include "model/model_parts.h"
 
@@ -102,6 +102,29 @@ std::vector<Point> outlineOf(const std::vector<std::uint8_t>& in, std::size_t fi
     return corners;
 }
 
+// An area's squares, shape and outline from its cells, which are marked in
+// `in`.
+void measureArea(Area& area, const std::vector<std::uint8_t>& in,
+                 const std::vector<std::size_t>& cells) {
+    int minX = gridColumns;
+    int minY = gridRows;
+    int maxX = 0;
+    int maxY = 0;
+    std::size_t first = cellCount;
+    for (const std::size_t c : cells) {
+        const int cx = static_cast<int>(c % gridColumns);
+        const int cy = static_cast<int>(c / gridColumns);
+        minX = std::min(minX, cx);
+        minY = std::min(minY, cy);
+        maxX = std::max(maxX, cx + 1);
+        maxY = std::max(maxY, cy + 1);
+        first = std::min(first, c);
+    }
+    area.squares = static_cast<int>(cells.size());
+    area.rectangular = area.squares == (maxX - minX) * (maxY - minY);
+    area.outline = outlineOf(in, first);
+}
+
 }  // namespace
 
 void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
@@ -162,73 +185,178 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
     }
 }
 
-void setAreas(MapModel& model) {
-    // Rooms whose boxes share a cell share floor: one area.
-    const std::size_t n = model.rooms.size();
-    std::vector<std::size_t> parent(n);
-    std::iota(parent.begin(), parent.end(), std::size_t{0});
-    auto root = [&](std::size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    };
-    std::vector<int> owner(cellCount, -1);
-    for (std::size_t i = 0; i < n; ++i) {
-        forEachCellOf(model.rooms[i], [&](int cx, int cy) {
-            int& o = owner[cellIndex(cx, cy)];
-            if (o >= 0) {
-                parent[root(i)] = root(static_cast<std::size_t>(o));
-            } else {
-                o = static_cast<int>(i);
-            }
+void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
+              const EdgeLattice& lattice, const FeatureMarks& marks) {
+    // The rooms' floor: the cells of their boxes whose centres show floor.
+    std::vector<std::uint8_t> roomFloor(cellCount, 0);
+    for (const Room& r : model.rooms) {
+        forEachCellOf(r, [&](int cx, int cy) {
+            roomFloor[cellIndex(cx, cy)] = floorCell(raster, cx, cy) ? 1 : 0;
         });
     }
-    // Rooms are in number order, so areas come in the order of their least
-    // room number.
-    std::vector<int> areaOfRoot(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t r = root(i);
-        if (areaOfRoot[r] == 0) {
-            model.areas.push_back(Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true});
-            areaOfRoot[r] = model.areas.back().id;
+    // Neighbouring cells of room floor share floor when the edge between them
+    // is open somewhere along its inner pieces, and no door, doorway or
+    // opening lies there: a wall or an exit between them parts them.
+    auto joined = [&](int cx, int cy, int nx, int ny) {
+        if (!inGrid(nx, ny) || roomFloor[cellIndex(nx, ny)] == 0) {
+            return false;
         }
-        model.rooms[i].area = areaOfRoot[r];
-        model.areas[static_cast<std::size_t>(areaOfRoot[r] - 1)].rooms.push_back(
-            model.rooms[i].number);
+        const GridLine line =
+            nx != cx ? GridLine{true, std::max(cx, nx)} : GridLine{false, std::max(cy, ny)};
+        const int base = (nx != cx ? cy : cx) * cellUnits;
+        const LineBits& opens = lattice.bits(EdgeLattice::Opens, line);
+        const LineBits& walls = lattice.bits(EdgeLattice::Walls, line);
+        const LineBits& leaves = lattice.bits(EdgeLattice::Leaves, line);
+        const LineBits& marked = marks.marked(line);
+        for (int t = base + 1; t < base + cellUnits - 1; ++t) {
+            if (bitAt(opens, t) && !bitAt(walls, t) && !bitAt(leaves, t) && !bitAt(marked, t)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The pieces of floor that hang together, each a region.
+    std::vector<int> region(cellCount, -1);
+    std::vector<std::vector<Cell>> regions;
+    for (int cy = 0; cy < gridRows; ++cy) {
+        for (int cx = 0; cx < gridColumns; ++cx) {
+            if (roomFloor[cellIndex(cx, cy)] == 0 || region[cellIndex(cx, cy)] >= 0) {
+                continue;
+            }
+            const int id = static_cast<int>(regions.size());
+            regions.emplace_back();
+            std::vector<Cell> stack{Cell{cx, cy}};
+            region[cellIndex(cx, cy)] = id;
+            while (!stack.empty()) {
+                const Cell c = stack.back();
+                stack.pop_back();
+                regions.back().push_back(c);
+                const Cell around[4] = {
+                    {c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
+                for (const Cell& n : around) {
+                    if (joined(c.x, c.y, n.x, n.y) && region[cellIndex(n.x, n.y)] < 0) {
+                        region[cellIndex(n.x, n.y)] = id;
+                        stack.push_back(n);
+                    }
+                }
+            }
+        }
+    }
+    // A room's floor is the region its number stands in (the number stands
+    // in a corner cell of the room); failing that, the region of its first
+    // cell of floor. Rooms on one region form one area. A region that holds
+    // no number (floor that a later room's walls cut off from the rest of a
+    // room) belongs to the room whose floor was drawn over it last.
+    std::map<int, std::size_t> roomOfIndex;  // creation order -> index into model.rooms
+    std::vector<int> numberCell(model.rooms.size(), -1);
+    for (const Feature& f : features) {
+        if (f.kind != FeatureKind::RoomNumber) {
+            continue;
+        }
+        for (std::size_t i = 0; i < model.rooms.size(); ++i) {
+            const Room& r = model.rooms[i];
+            const int cx = f.x1 / cellUnits;
+            const int cy = f.y1 / cellUnits;
+            if (r.number == f.number && f.x1 >= 0 && f.y1 >= 0 && inGrid(cx, cy) && f.x1 >= r.x &&
+                f.x1 < r.x + r.width && f.y1 >= r.y && f.y1 < r.y + r.height) {
+                numberCell[i] = static_cast<int>(cellIndex(cx, cy));
+                roomOfIndex[f.room] = i;
+            }
+        }
+    }
+    std::vector<int> floorDrawnBy(cellCount, -1);  // index into model.rooms
+    for (const Feature& f : features) {
+        const auto room = roomOfIndex.find(f.room);
+        if (f.kind != FeatureKind::RoomFloor || room == roomOfIndex.end() || f.x1 < 0 || f.y1 < 0) {
+            continue;
+        }
+        for (int cy = f.y1 / cellUnits; cy < f.y2 / cellUnits && cy < gridRows; ++cy) {
+            for (int cx = f.x1 / cellUnits; cx < f.x2 / cellUnits && cx < gridColumns; ++cx) {
+                floorDrawnBy[cellIndex(cx, cy)] = static_cast<int>(room->second);
+            }
+        }
+    }
+
+    std::vector<int> areaOfRegion(regions.size(), 0);
+    for (std::size_t i = 0; i < model.rooms.size(); ++i) {
+        Room& room = model.rooms[i];
+        int at = numberCell[i] >= 0 ? region[static_cast<std::size_t>(numberCell[i])] : -1;
+        forEachCellOf(room, [&](int cx, int cy) {
+            if (at < 0) {
+                at = region[cellIndex(cx, cy)];
+            }
+        });
+        // Rooms are in number order, so areas come in the order of their
+        // least room number.
+        if (at < 0) {
+            // No floor of its own shows: the room's box stands for it.
+            model.areas.push_back(Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true});
+            room.area = model.areas.back().id;
+            continue;
+        }
+        int& area = areaOfRegion[static_cast<std::size_t>(at)];
+        if (area == 0) {
+            model.areas.push_back(Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true});
+            area = model.areas.back().id;
+        }
+        room.area = area;
+        model.areas[static_cast<std::size_t>(area - 1)].rooms.push_back(room.number);
+    }
+    // A region that holds no number joins the area of the room that drew its
+    // floor last when it lies beside that area's floor, so that an area's
+    // floor hangs together as cells (a wall between is no matter); a region
+    // cut off from it, or drawn by no room, belongs to no area.
+    const std::vector<int> numbered = areaOfRegion;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const Cell first = regions[r].front();
+        const int by = floorDrawnBy[cellIndex(first.x, first.y)];
+        if (numbered[r] != 0 || by < 0) {
+            continue;
+        }
+        const int area = model.rooms[static_cast<std::size_t>(by)].area;
+        for (const Cell& c : regions[r]) {
+            const Cell around[4] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
+            for (const Cell& n : around) {
+                const int next = inGrid(n.x, n.y) ? region[cellIndex(n.x, n.y)] : -1;
+                if (next >= 0 && numbered[static_cast<std::size_t>(next)] == area) {
+                    areaOfRegion[r] = area;
+                }
+            }
+        }
     }
     // Each area's cells, marked in one set that is cleared again after each.
     std::vector<std::uint8_t> in(cellCount, 0);
-    std::vector<std::vector<std::size_t>> roomsOf(model.areas.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        roomsOf[static_cast<std::size_t>(model.rooms[i].area - 1)].push_back(i);
+    std::vector<std::vector<std::size_t>> regionsOf(model.areas.size());
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        if (areaOfRegion[r] > 0) {
+            regionsOf[static_cast<std::size_t>(areaOfRegion[r] - 1)].push_back(r);
+        }
     }
     std::vector<std::size_t> cells;
     for (Area& area : model.areas) {
-        int minX = gridColumns;
-        int minY = gridRows;
-        int maxX = 0;
-        int maxY = 0;
-        std::size_t first = cellCount;
         cells.clear();
-        for (const std::size_t i : roomsOf[static_cast<std::size_t>(area.id - 1)]) {
-            forEachCellOf(model.rooms[i], [&](int cx, int cy) {
-                const std::size_t c = cellIndex(cx, cy);
-                if (in[c] == 0) {
-                    in[c] = 1;
-                    cells.push_back(c);
-                    first = std::min(first, c);
-                }
-                minX = std::min(minX, cx);
-                minY = std::min(minY, cy);
-                maxX = std::max(maxX, cx + 1);
-                maxY = std::max(maxY, cy + 1);
-            });
+        auto take = [&](int cx, int cy) {
+            const std::size_t c = cellIndex(cx, cy);
+            if (in[c] == 0) {
+                in[c] = 1;
+                cells.push_back(c);
+            }
+        };
+        for (const std::size_t r : regionsOf[static_cast<std::size_t>(area.id - 1)]) {
+            for (const Cell& c : regions[r]) {
+                take(c.x, c.y);
+            }
         }
-        area.squares = static_cast<int>(cells.size());
-        area.rectangular = area.squares == (maxX - minX) * (maxY - minY);
-        area.outline = outlineOf(in, first);
+        if (area.rooms.empty()) {
+            // A room with no floor of its own showing: its box stands for it.
+            for (const Room& room : model.rooms) {
+                if (room.area == area.id) {
+                    area.rooms.push_back(room.number);
+                    forEachCellOf(room, take);
+                }
+            }
+        }
+        measureArea(area, in, cells);
         for (const std::size_t c : cells) {
             in[c] = 0;
         }

@@ -121,14 +121,15 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-// Rooms that share floor on the picture (one room's box overlaps another's)
-// form one area: what the party sees as one room.
+// Rooms that share floor on the picture (their floors meet with no wall, door,
+// doorway or opening between them) form one area: what the party sees as one
+// room. Its cells are that floor, the cells of the rooms' boxes that show it.
 struct Area {
     int id = 0;              // 1, 2, ... in the order of their least room number
     std::vector<int> rooms;  // room numbers, ascending
     std::vector<Point>
         outline;              // the floor's outline, map units, clockwise from its top-left corner
-    int squares = 0;          // grid cells of floor
+    int squares = 0;          // grid cells of its floor
     bool rectangular = true;  // the outline is a rectangle
 };
 

@@ -97,7 +97,11 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
 void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeLattice& lattice,
               const SheetRaster& raster, const FeatureMarks& marks);
 
-// The areas of rooms that share floor, and each room's area.
-void setAreas(MapModel& model);
+// The areas of rooms that share floor on the picture, and each room's area:
+// the room floor that hangs together without a wall, door, doorway or
+// opening between, read from the picture, with each room on the floor where
+// its recorded number stands.
+void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
+              const EdgeLattice& lattice, const FeatureMarks& marks);
 
 }  // namespace torvane::model

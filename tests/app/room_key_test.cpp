@@ -156,14 +156,14 @@ TEST_F(RoomKeyTest, TabReachesTheLevelAndTheArrowKeysChangeIt) {
 }
 
 TEST_F(RoomKeyTest, ASectionChosenInTheKeyMarksItsRoomsOnTheMap) {
-    make(42);
+    make(4);
     pressF2();
     struct Row {
         int room;                // a room the section names
         std::vector<int> rooms;  // every room it names
     };
-    // Map 42's key has a section of one room and one of two rooms.
-    const Row rows[] = {{1, {1}}, {3, {2, 3}}, {7, {7, 8, 9}}};
+    // Map 4's key has sections of one, two and three rooms.
+    const Row rows[] = {{1, {1}}, {13, {12, 13}}, {5, {4, 5, 6}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.room);
         const QTextBlock heading = headingOf(row.room);
@@ -177,7 +177,7 @@ TEST_F(RoomKeyTest, ASectionChosenInTheKeyMarksItsRoomsOnTheMap) {
             key()->cursorRect(QTextCursor(heading.next().next())).center() + QPoint(3, 0);
         QTest::mouseClick(key()->viewport(), Qt::LeftButton, {}, at);
         settle();
-        EXPECT_EQ(mark()->marked(), framesOf(42, row.rooms));
+        EXPECT_EQ(mark()->marked(), framesOf(4, row.rooms));
         EXPECT_TRUE(mark()->isVisible());
     }
     // A new map clears the mark.

@@ -16,9 +16,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "generator/dungeon.h"
 #include "model/map_files.h"
@@ -473,46 +475,57 @@ TEST_P(MapFilesTest, APlayersCopyHasTheSameWallsAndDoors) {
     EXPECT_EQ(fileOf(exporting::LeaveOut{true, true}), fileOf(exporting::LeaveOut{}));
 }
 
-// The areas cover their rooms' cells and nothing else, each number stands in
-// its own room's area and in no other, and the corridor networks split the
-// corridor cells between them and reach the rooms whose exits name them.
+// Each area's outline holds its squares, cells of the rooms' floor that no
+// other area holds; each number stands in its own room's area and in no
+// other, and the corridor networks split the corridor cells between them,
+// outside every area, and reach the rooms whose exits name them.
 TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
     const QJsonObject map = parseStrictly(model::mapJson(model_));
+    std::set<std::pair<int, int>> boxes;  // the cells of every room's box
+    for (const auto& value : map["rooms"].toArray()) {
+        const QJsonObject r = value.toObject();
+        for (int y = r["y"].toInt(); y < r["y"].toInt() + r["height"].toInt(); ++y) {
+            for (int x = r["x"].toInt(); x < r["x"].toInt() + r["width"].toInt(); ++x) {
+                boxes.insert({x, y});
+            }
+        }
+    }
     std::map<int, QPolygonF> outlines;
-    std::map<int, int> squares;
+    std::map<int, std::set<std::pair<int, int>>> cellsOf;  // area -> the cells in its outline
+    std::map<std::pair<int, int>, int> areaAt;
     for (const auto& value : map["areas"].toArray()) {
         const QJsonObject a = value.toObject();
+        const int id = a["id"].toInt();
         QPolygonF outline;
         for (const auto& p : a["outline"].toArray()) {
             outline << QPointF(p.toObject()["x"].toDouble(), p.toObject()["y"].toDouble());
         }
         EXPECT_GE(outline.size(), 4);
-        outlines[a["id"].toInt()] = outline;
-        squares[a["id"].toInt()] = a["squares"].toInt();
-    }
-    std::map<int, std::set<std::pair<int, int>>> cellsOf;  // area -> cells of its rooms
-    std::map<std::string, std::set<int>> named;            // network -> rooms naming it
-    for (const auto& value : map["rooms"].toArray()) {
-        const QJsonObject r = value.toObject();
-        const int area = r["area"].toInt();
-        ASSERT_EQ(outlines.count(area), 1u) << "room " << r["number"].toInt();
-        for (int y = r["y"].toInt(); y < r["y"].toInt() + r["height"].toInt(); ++y) {
-            for (int x = r["x"].toInt(); x < r["x"].toInt() + r["width"].toInt(); ++x) {
-                cellsOf[area].insert({x, y});
-                EXPECT_TRUE(
-                    outlines[area].containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill))
-                    << "map " << number_ << ": cell " << x << ", " << y;
+        outlines[id] = outline;
+        for (int y = 0; y < model::gridRows; ++y) {
+            for (int x = 0; x < model::gridColumns; ++x) {
+                if (outline.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill)) {
+                    cellsOf[id].insert({x, y});
+                    EXPECT_TRUE(areaAt.emplace(std::pair(x, y), id).second)
+                        << "map " << number_ << ": cell " << x << ", " << y << " in two areas";
+                    EXPECT_EQ(boxes.count({x, y}), 1u)
+                        << "map " << number_ << ": cell " << x << ", " << y << " in no room";
+                }
             }
         }
+        EXPECT_EQ(static_cast<int>(cellsOf[id].size()), a["squares"].toInt())
+            << "map " << number_ << ", area " << id;
+    }
+    std::map<std::string, std::set<int>> named;  // network -> rooms naming it
+    for (const auto& value : map["rooms"].toArray()) {
+        const QJsonObject r = value.toObject();
+        ASSERT_EQ(outlines.count(r["area"].toInt()), 1u) << "room " << r["number"].toInt();
         for (const auto& exit : r["exits"].toArray()) {
             if (exit.toObject().contains("corridor")) {
                 named[exit.toObject()["corridor"].toString().toStdString()].insert(
                     r["number"].toInt());
             }
         }
-    }
-    for (const auto& [area, cells] : cellsOf) {
-        EXPECT_EQ(static_cast<int>(cells.size()), squares[area]) << "map " << number_;
     }
     // The numbers as printed: a text's position is its top-left corner, in
     // sheet units; the digits stand a little right of and below it.
@@ -546,12 +559,58 @@ TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
         for (const auto& cell : n["cells"].toArray()) {
             const std::pair<int, int> c{cell.toObject()["x"].toInt(), cell.toObject()["y"].toInt()};
             EXPECT_TRUE(corridorCells.insert(c).second) << "a cell in two networks";
-            for (const auto& [area, cells] : cellsOf) {
-                EXPECT_EQ(cells.count(c), 0u) << "a corridor cell in a room";
-            }
+            EXPECT_EQ(areaAt.count(c), 0u) << "a corridor cell in an area";
         }
     }
 }
+
+// Areas as the picture shows them: rooms whose floors meet with no wall,
+// door, doorway or opening between them form one, and rooms whose boxes
+// overlap but whose walls part them on the picture do not.
+struct AreaCase {
+    const char* name;
+    std::int32_t number;
+    std::vector<int> rooms;  // one area's rooms
+    int squares;
+    bool rectangular;
+};
+void PrintTo(const AreaCase& c, std::ostream* out) {
+    *out << c.name;
+}
+const AreaCase areaCases[] = {
+    // Room 27 lies inside room 26 and its north wall cuts off 26's top row,
+    // which no other room's floor covers: all of it is one area.
+    {"map12_rooms26and27", 12, {26, 27}, 16, true},
+    // Rooms 1 and 2 overlap by a column, with a door in each of their walls
+    // across it; the column between the doors is room 2's floor, drawn last.
+    {"map12_room1", 12, {1}, 4, true},
+    {"map12_room2", 12, {2}, 4, true},
+    // The wall between room 10 and rooms 13 and 14 is open beside its
+    // pillars: one hall.
+    {"map12_rooms10to14", 12, {10, 13, 14}, 28, true},
+    // Three overlapping rooms, each walled off from the others: room 6 keeps
+    // the two cells its number stands in, its top row lies apart from them.
+    {"map5_room5", 5, {5}, 3, false},
+    {"map5_room6", 5, {6}, 2, true},
+    {"map5_room7", 5, {7}, 9, true},
+};
+
+class MapAreasTest : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(MapAreasTest, RoomsThatShareFloorOnThePictureFormOneArea) {
+    const AreaCase& c = GetParam();
+    const model::MapModel model = model::buildMapModel(c.number, exporting::exportName(c.number));
+    const model::Room* room = model::roomByNumber(model, c.rooms.front());
+    ASSERT_NE(room, nullptr);
+    const model::Area* area = model::areaById(model, room->area);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->rooms, c.rooms);
+    EXPECT_EQ(area->squares, c.squares);
+    EXPECT_EQ(area->rectangular, c.rectangular);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MapAreasTest, ::testing::ValuesIn(areaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapFilesTest, ::testing::ValuesIn(mapNumbers),
                          [](const auto& info) { return "map" + std::to_string(info.param); });
