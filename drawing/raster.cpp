@@ -536,24 +536,16 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
     if (glyphs_ == nullptr) {
         return;
     }
-    const double ox = x * scale_;
-    const double oy = y * scale_;
-    const double ix = std::floor(ox);
-    const double iy = std::floor(oy);
-    const TextStamp* stamp = glyphs_->stamp(fontHeight, scale_, ox - ix, oy - iy, text);
+    const TextStamp* stamp = glyphs_->stamp(fontHeight, scale_, text);
     if (stamp == nullptr) {
-        bool painted = false;
-        if constexpr (sizeof(Pixel) == 4) {
-            finish();
-            painted = glyphs_->paint(s_.bits, s_.stride, s_.width, s_.height, scale_, fontHeight, x,
-                                     y, text, pixel);
-        }
-        complete_ = complete_ && painted;
+        complete_ = false;
         return;
     }
     finish();
-    const int x0 = static_cast<int>(ix);
-    const int y0 = static_cast<int>(iy);
+    // The stamp stands on the pixel of the text's top-left point, rounded
+    // as the corners of fills are.
+    const int x0 = device(x);
+    const int y0 = device(y);
     for (const TextStamp::Run& run : stamp->runs) {
         const int py = y0 + run.y;
         if (py < 0 || py >= s_.height) {

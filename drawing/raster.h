@@ -13,8 +13,8 @@
 //   At scale 1 an axis-aligned line of width 1 or 3 is the box of its end
 //   points grown by w / 2 on every side;
 // - a text is the pixels of its glyphs, which a Glyphs object supplies (the
-//   font belongs to the platform), in the text's colour, over what is there;
-//   a text it has no stamp for it paints onto 32-bit pixels itself.
+//   font belongs to the platform), in the text's colour, over what is there,
+//   from the pixel of its top-left point (rounded as the corners of fills).
 //
 // The renderer writes into a Surface of any pixel type, through a table that
 // gives each colour slot its pixel value: 32-bit colours for the screen and
@@ -93,8 +93,8 @@ class Painter {
     // font height `fontHeight`.
     void text(int x, int y, std::string_view text, int fontHeight, Pixel pixel);
     void finish();
-    // Whether every text so far was drawn (a text the glyphs neither
-    // stamped nor painted is missing).
+    // Whether every text so far was drawn (a text the glyphs could not
+    // stamp is missing).
     bool complete() const { return complete_; }
 
   private:

@@ -65,7 +65,7 @@ std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, const
     requireScale(scale);
     raster::Options options;
     options.scale = scale;
-    options.glyphs = &platform::painterGlyphs();
+    options.glyphs = &platform::textGlyphs();
     return raster::renderIndexed(draw, size.width(), size.height(), options);
 }
 
@@ -77,7 +77,7 @@ void drawSheet(const kvDraw& draw, QImage& image, double scale) {
     }
     raster::Options options;
     options.scale = scale;
-    options.glyphs = &platform::painterGlyphs();
+    options.glyphs = &platform::textGlyphs();
     raster::render(
         draw,
         raster::Surface<std::uint32_t>{reinterpret_cast<std::uint32_t*>(image.bits()),

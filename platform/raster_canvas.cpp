@@ -24,14 +24,14 @@ bool thirtyTwoBit(const QImage& image) {
 RasterCanvas::RasterCanvas(QImage& image, double scale, Path path)
     : PainterCanvas(image, scale), natural_(scale == 1.0) {
     if (path == Path::Direct && thirtyTwoBit(image)) {
-        direct_.emplace(surfaceOf(image), scale, &painterGlyphs());
+        direct_.emplace(surfaceOf(image), scale, &textGlyphs());
     }
 }
 
 RasterCanvas::RasterCanvas(QImage& image, ColorRef background, double scale, Path path)
     : PainterCanvas(image, scale), natural_(scale == 1.0) {
     if (path == Path::Direct && thirtyTwoBit(image)) {
-        direct_.emplace(surfaceOf(image), toArgb(background), scale, &painterGlyphs());
+        direct_.emplace(surfaceOf(image), toArgb(background), scale, &textGlyphs());
     } else {
         image.fill(QColor(redOf(background), greenOf(background), blueOf(background)));
     }

@@ -1,235 +1,254 @@
 #include "platform/text_glyphs.h"
 
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
-#include <QPoint>
-#include <QString>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/painter_canvas.h"
+#include "platform/glyph_outlines.h"
+
+// The rasteriser alone: the outlines come compiled in, so no font file is
+// parsed at run time. stb_truetype's rasteriser is deterministic IEEE float
+// arithmetic, which the desktop compilers and WebAssembly carry out alike.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
 
 namespace torvane::platform {
 
 namespace {
 
-// The pixels that one text covers, relative to its top-left point, as the
-// painter draws it. Drawing each text through QPainter instead of stamping
-// took BM_PlayOntoRasterDirect from 730 to 810 us a map up to 990 to 1130 us
-// (medians of 5, three runs each, on a busy machine).
-struct Pixels {
-    bool usable = false;
-    std::vector<QPoint> points;
+const outlines::Font& font = outlines::sheetFontOutlines;
+
+// Halves rounded up, as the renderer rounds the corners of fills.
+int rounded(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+TextFont measuresOfEm(int em) {
+    return {em, rounded(static_cast<double>(font.ascent) * em / font.unitsPerEm),
+            rounded(static_cast<double>(font.descent) * em / font.unitsPerEm)};
+}
+
+// Beyond this em (pixels), texts are not stamped: no sheet comes near it
+// (the largest export scale sets a 240-pixel em).
+constexpr double largestEmPixels = 2048;
+
+int kerningOf(unsigned char a, unsigned char b) {
+    const outlines::Kerning* begin = font.kerning;
+    const outlines::Kerning* end = font.kerning + font.kerningCount;
+    const auto found =
+        std::lower_bound(begin, end, outlines::Kerning{a, b, 0},
+                         [](const outlines::Kerning& p, const outlines::Kerning& q) {
+                             return p.first != q.first ? p.first < q.first : p.second < q.second;
+                         });
+    return found != end && found->first == a && found->second == b ? found->adjust : 0;
+}
+
+// One glyph's pixels: runs relative to the pen's point on the baseline.
+struct GlyphPixels {
+    bool made = false;
+    std::vector<TextStamp::Run> runs;
 };
 
-// The text drawn by the painter at natural size.
-Pixels drawnPixels(const QFont& font, std::string_view text) {
-    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetrics metrics(font);
-    const int pad = metrics.height() + 4;
-    QImage scratch(metrics.horizontalAdvance(s) + 2 * pad, metrics.height() + 2 * pad,
-                   QImage::Format_ARGB32);
-    scratch.fill(Qt::transparent);
-    {
-        QPainter painter(&scratch);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(pad, pad + metrics.ascent()), s);
-    }
-    Pixels pixels;
-    pixels.usable = true;
-    for (int y = 0; y < scratch.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < scratch.width(); ++x) {
-            const int alpha = qAlpha(row[x]);
-            if (alpha == 255) {
-                pixels.points.emplace_back(x - pad, y - pad);
-            } else if (alpha != 0) {
-                pixels.usable = false;  // antialiased after all: not stamped
-                return pixels;
-            }
-        }
-    }
-    return pixels;
-}
+// The moves tried, nearest to none first.
+constexpr std::array<float, 8> sidewaysMoves{0.0f,   0.125f, -0.125f, 0.25f,
+                                             -0.25f, 0.375f, -0.375f, -0.5f};
 
-// The pixels as runs along rows.
-TextStamp runsOf(std::vector<QPoint> points) {
-    std::sort(points.begin(), points.end(), [](const QPoint& p, const QPoint& q) {
-        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
-    });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    TextStamp stamp;
-    for (const QPoint& p : points) {
-        if (!stamp.runs.empty()) {
-            TextStamp::Run& last = stamp.runs.back();
-            if (last.y == p.y() && last.x + last.length == p.x()) {
-                ++last.length;
-                continue;
-            }
-        }
-        stamp.runs.push_back(TextStamp::Run{p.x(), p.y(), 1});
-    }
-    return stamp;
-}
-
-// A text of characters that the font sets side by side, each at a whole
-// number of pixels after the one before and without kerning between them,
-// covers the pixels of its characters' stamps, each moved by the advances
-// before it. A map's name is new on every map: drawing it through the painter
-// took some 100 us of each window Make (on a busy machine), while its
-// characters repeat. Advances and pairs are checked with the font's metrics;
-// a text that does not pass is drawn whole.
-class CharacterStamps {
+// The glyphs of one em size in pixels.
+class SizedFont {
   public:
-    explicit CharacterStamps(const QFont& font) : font_(font), metrics_(font) {}
+    SizedFont(int fontHeight, double scale)
+        : fontHeight_(fontHeight), scale_(scale), measures_(textFontOf(fontHeight)) {
+        const double em = measures_.em * scale;
+        usable_ = em > 0 && em <= largestEmPixels;
+        if (!usable_) {
+            return;
+        }
+        perUnit_ = em / font.unitsPerEm;
+        scaleX_ = static_cast<float>(perUnit_);
+        const double cap = font.capHeight * perUnit_;
+        scaleY_ = static_cast<float>(perUnit_ * std::max(1, rounded(cap)) / cap);
+        baseline_ = rounded(measures_.ascent * scale);
+    }
 
-    // The stamp of `text` put together from its characters' runs, or none.
-    std::optional<TextStamp> compose(std::string_view text) {
-        TextStamp stamp;
-        int x = 0;
+    bool is(int fontHeight, double scale) const {
+        return fontHeight_ == fontHeight && scale_ == scale;
+    }
+    bool usable() const { return usable_; }
+
+    // The runs of `text` from its top-left pixel, into `stamp`.
+    void set(std::string_view text, TextStamp& stamp) {
+        stamp.runs.clear();
+        int pen = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
-            const Character& character = characterOf(c);
-            if (!character.pixels.usable ||
-                (i > 0 && !setSideBySide(static_cast<unsigned char>(text[i - 1]), c))) {
-                return std::nullopt;
+            const outlines::Glyph& glyph = font.glyphs[c];
+            if (!glyph.present) {
+                continue;
             }
-            for (const TextStamp::Run& run : character.stamp.runs) {
-                stamp.runs.push_back(TextStamp::Run{run.x + x, run.y, run.length});
+            for (const TextStamp::Run& run : pixelsOf(c).runs) {
+                stamp.runs.push_back({pen + run.x, baseline_ + run.y, run.length});
             }
-            x += character.advance;
-        }
-        return stamp;
-    }
-
-  private:
-    struct Character {
-        bool made = false;
-        int advance = 0;
-        Pixels pixels;
-        TextStamp stamp;
-    };
-
-    const Character& characterOf(unsigned char c) {
-        Character& character = characters_[c];
-        if (!character.made) {
-            const char one[1] = {static_cast<char>(c)};
-            character.pixels = drawnPixels(font_, std::string_view(one, 1));
-            character.stamp = runsOf(character.pixels.points);
-            character.advance = metrics_.horizontalAdvance(QChar(c));
-            character.made = true;
-        }
-        return character;
-    }
-
-    // Whether the pair is set as its two characters' advances and stamps
-    // say: the painter's pixels of the pair are just those of the two
-    // characters side by side (no kerning, no ligature).
-    bool setSideBySide(unsigned char a, unsigned char b) {
-        signed char& known = pairs_[a * 256 + b];
-        if (known == 0) {
-            const Character& first = characterOf(a);
-            const Character& second = characterOf(b);
-            const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
-            const QString pair = QString::fromLatin1(two, 2);
-            bool plain = metrics_.horizontalAdvance(pair) == first.advance + second.advance;
-            if (plain) {
-                Pixels whole = drawnPixels(font_, std::string_view(two, 2));
-                std::vector<QPoint> joined = first.pixels.points;
-                for (const QPoint& p : second.pixels.points) {
-                    joined.emplace_back(p.x() + first.advance, p.y());
+            int advance = glyph.advance;
+            for (std::size_t j = i + 1; j < text.size(); ++j) {
+                const auto next = static_cast<unsigned char>(text[j]);
+                if (font.glyphs[next].present) {
+                    advance += kerningOf(c, next);
+                    break;
                 }
-                plain = whole.usable && sameSet(std::move(whole.points), std::move(joined));
             }
-            known = plain ? 1 : -1;
+            pen += rounded(advance * perUnit_);
         }
-        return known > 0;
-    }
-
-    static bool sameSet(std::vector<QPoint> a, std::vector<QPoint> b) {
-        const auto before = [](const QPoint& p, const QPoint& q) {
-            return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
-        };
-        for (std::vector<QPoint>* v : {&a, &b}) {
-            std::sort(v->begin(), v->end(), before);
-            v->erase(std::unique(v->begin(), v->end()), v->end());
-        }
-        return a == b;
     }
 
   private:
-    QFont font_;
-    QFontMetrics metrics_;
-    std::vector<Character> characters_ = std::vector<Character>(256);
-    std::vector<signed char> pairs_ = std::vector<signed char>(256 * 256, 0);
+    const GlyphPixels& pixelsOf(unsigned char c) {
+        GlyphPixels& pixels = glyphs_[c];
+        if (!pixels.made) {
+            pixels.made = true;
+            rasterise(font.glyphs[c], pixels);
+        }
+        return pixels;
+    }
+
+    void rasterise(const outlines::Glyph& glyph, GlyphPixels& pixels) {
+        if (glyph.count <= 0) {
+            return;
+        }
+        vertices_.resize(static_cast<std::size_t>(glyph.count));
+        for (int i = 0; i < glyph.count; ++i) {
+            const outlines::Point& p = font.points[glyph.first + i];
+            stbtt_vertex& v = vertices_[static_cast<std::size_t>(i)];
+            v = stbtt_vertex{};
+            v.x = p.x;
+            v.y = p.y;
+            v.cx = p.cx;
+            v.cy = p.cy;
+            v.type = static_cast<unsigned char>(p.step);
+        }
+        // The box as stb_truetype makes it for a glyph (y down from the
+        // baseline).
+        const int top = static_cast<int>(std::floor(-glyph.y1 * scaleY_));
+        const int bottom = static_cast<int>(std::ceil(-glyph.y0 * scaleY_));
+        long bestScore = -1;
+        int bestLeft = 0;
+        int bestWidth = 0;
+        for (const float move : sidewaysMoves) {
+            const int left = static_cast<int>(std::floor(glyph.x0 * scaleX_ + move));
+            const int right = static_cast<int>(std::ceil(glyph.x1 * scaleX_ + move));
+            const int width = right - left;
+            const int height = bottom - top;
+            if (width <= 0 || height <= 0) {
+                return;
+            }
+            coverage_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+            stbtt__bitmap bitmap{width, height, width, coverage_.data()};
+            stbtt_Rasterize(&bitmap, 0.35f, vertices_.data(), glyph.count, scaleX_, scaleY_, move,
+                            0.0f, left, top, 1, nullptr);
+            long score = 0;
+            for (const unsigned char value : coverage_) {
+                score += std::min(value, static_cast<unsigned char>(255 - value));
+            }
+            if (bestScore < 0 || score < bestScore) {
+                bestScore = score;
+                bestLeft = left;
+                bestWidth = width;
+                best_.swap(coverage_);
+            }
+        }
+        pixels.runs.clear();
+        for (int y = 0; y < bottom - top; ++y) {
+            const unsigned char* row = best_.data() + static_cast<std::ptrdiff_t>(y) * bestWidth;
+            for (int x = 0; x < bestWidth;) {
+                if (row[x] < 128) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < bestWidth && row[x] >= 128) {
+                    ++x;
+                }
+                pixels.runs.push_back({bestLeft + from, top + y, x - from});
+            }
+        }
+    }
+
+    int fontHeight_;
+    double scale_;
+    TextFont measures_;
+    bool usable_ = false;
+    double perUnit_ = 0;
+    float scaleX_ = 0;
+    float scaleY_ = 0;
+    int baseline_ = 0;
+    std::array<GlyphPixels, 256> glyphs_;
+    std::vector<stbtt_vertex> vertices_;
+    std::vector<unsigned char> coverage_;
+    std::vector<unsigned char> best_;
 };
 
-class PainterGlyphs final : public Glyphs {
+class EmbeddedGlyphs final : public Glyphs {
   public:
-    const TextStamp* stamp(int fontHeight, double scale, double phaseX, double phaseY,
-                           std::string_view text) override {
-        if (scale != 1.0 || phaseX != 0.0 || phaseY != 0.0) {
-            // Scaled, the painter places glyphs by the text's own place and
-            // draws large ones antialiased: such texts are painted.
+    const TextStamp* stamp(int fontHeight, double scale, std::string_view text) override {
+        if (!(scale > 0) || !std::isfinite(scale)) {
             return nullptr;
         }
-        // Keyed by font height and text; emptied when it grows past a few
-        // hundred entries, so a long batch of map names cannot make it grow
-        // without end.
-        std::string key = std::to_string(fontHeight);
-        key += '\n';
-        key += text;
-        auto found = stamps_.find(key);
-        if (found == stamps_.end()) {
-            if (stamps_.size() > 512) {
-                stamps_.clear();
+        SizedFont* sized = nullptr;
+        for (const std::unique_ptr<SizedFont>& known : sizes_) {
+            if (known->is(fontHeight, scale)) {
+                sized = known.get();
+                break;
             }
-            const QFont font = PainterCanvas::fontForHeight(fontHeight);
-            std::unique_ptr<CharacterStamps>& byHeight = characters_[fontHeight];
-            if (!byHeight) {
-                byHeight = std::make_unique<CharacterStamps>(font);
-            }
-            std::unique_ptr<TextStamp> stamp;
-            if (std::optional<TextStamp> composed = byHeight->compose(text)) {
-                stamp = std::make_unique<TextStamp>(std::move(*composed));
-            } else if (Pixels pixels = drawnPixels(font, text); pixels.usable) {
-                stamp = std::make_unique<TextStamp>(runsOf(std::move(pixels.points)));
-            }
-            found = stamps_.emplace(std::move(key), std::move(stamp)).first;
         }
-        return found->second.get();
-    }
-
-    bool paint(std::uint32_t* bits, std::ptrdiff_t stride, int width, int height, double scale,
-               int fontHeight, int x, int y, std::string_view text, std::uint32_t argb) override {
-        QImage image(reinterpret_cast<uchar*>(bits), width, height,
-                     static_cast<qsizetype>(stride * 4), QImage::Format_RGB32);
-        PainterCanvas canvas(image, scale);
-        canvas.setBrushStyle(BrushStyle::Clear);
-        canvas.setFontHeight(fontHeight);
-        canvas.setFontColor(rgb(static_cast<int>(argb >> 16 & 0xFF),
-                                static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)));
-        canvas.textOut(x, y, text);
-        return true;
+        if (sized == nullptr) {
+            // A window zoomed by pinching meets many scales: only the last
+            // few are kept.
+            if (sizes_.size() >= keptSizes) {
+                sizes_.erase(sizes_.begin());
+            }
+            sizes_.push_back(std::make_unique<SizedFont>(fontHeight, scale));
+            sized = sizes_.back().get();
+        }
+        if (!sized->usable()) {
+            return nullptr;
+        }
+        sized->set(text, stamp_);
+        return &stamp_;
     }
 
   private:
-    std::unordered_map<std::string, std::unique_ptr<TextStamp>> stamps_;
-    // The characters' stamps at natural size, by font height (a map uses one).
-    std::unordered_map<int, std::unique_ptr<CharacterStamps>> characters_;
+    static constexpr std::size_t keptSizes = 8;
+    std::vector<std::unique_ptr<SizedFont>> sizes_;
+    TextStamp stamp_;
 };
 
 }  // namespace
 
-Glyphs& painterGlyphs() {
-    thread_local PainterGlyphs glyphs;
+TextFont textFontOf(int fontHeight) {
+    if (fontHeight < 0) {
+        // Far beyond any em that is stamped; kept from overflowing.
+        return measuresOfEm(fontHeight < -65536 ? 65536 : -fontHeight);
+    }
+    if (fontHeight == 0) {
+        return measuresOfEm(13);
+    }
+    int best = 1;
+    for (int em = 1; em <= std::min(fontHeight, 65536); ++em) {
+        const TextFont measures = measuresOfEm(em);
+        if (measures.ascent + measures.descent <= fontHeight) {
+            best = em;
+        } else {
+            break;
+        }
+    }
+    return measuresOfEm(best);
+}
+
+Glyphs& textGlyphs() {
+    thread_local EmbeddedGlyphs glyphs;
     return glyphs;
 }
 

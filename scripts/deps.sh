@@ -9,11 +9,13 @@
 # Uses sudo when not run as root; does nothing when everything is present.
 set -euo pipefail
 
+# The texts of pictures are set from the sheet's font (fonts-dejavu-core),
+# whose outlines the build compiles in, by stb_truetype (libstb-dev).
 build_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core libstb-dev
   zlib1g-dev libssl-dev
 )
 # Independent readers of the files Torvane writes: libwmf and ImageMagick for
@@ -42,9 +44,10 @@ test_packages=(
 # times whole command lines (a batch of files) against each other.
 bench_packages=(nodejs npm hyperfine)
 # The browser page: emscripten, whose optimiser needs acorn, and zlib's C
-# sources for its PNG writer, which binutils-source ships whole. Its tests
-# drive Debian's chromium from node (npm fetches the driver).
-web_packages=(emscripten node-acorn binutils-source)
+# sources for its PNG writer, which binutils-source ships whole; the sheet's
+# font, stb_truetype and g++ for the program that takes the font's outlines.
+# Its tests drive Debian's chromium from node (npm fetches the driver).
+web_packages=(emscripten node-acorn binutils-source fonts-dejavu-core libstb-dev g++)
 browser_packages=(chromium nodejs npm)
 
 wanted=("${build_packages[@]}")

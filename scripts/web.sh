@@ -39,9 +39,17 @@ zlib_tar=$(find /usr/src/binutils -maxdepth 1 -name "binutils-*.tar.xz" -print -
 [ -n "$zlib_tar" ] || { echo "web.sh: binutils-source brings no zlib sources" >&2; exit 1; }
 zlib_files=(adler32.c crc32.c deflate.c trees.c zutil.c zlib.h zconf.h zutil.h deflate.h trees.h crc32.h gzguts.h)
 
+# The sheet's font, whose outlines the page carries as the desktop build
+# does, and stb_truetype, which sets them.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+stb=/usr/include/stb
+[ -f "$font" ] || { echo "web.sh: the sheet's font $font is missing (fonts-dejavu-core)" >&2; exit 1; }
+[ -f "$stb/stb_truetype.h" ] || { echo "web.sh: stb_truetype.h is missing (libstb-dev)" >&2; exit 1; }
+
 # Nothing to do when the folder was built from these very sources.
 stamp=$( (find generator dump drawing contents model app pictures platform console web scripts/web.sh -type f \
-  -print0 | sort -z | xargs -0 sha256sum; echo "$zlib_tar") | sha256sum | cut -d' ' -f1)
+  -print0 | sort -z | xargs -0 sha256sum; sha256sum "$font" "$stb/stb_truetype.h"; echo "$zlib_tar") |
+  sha256sum | cut -d' ' -f1)
 if [ -f "$out/.built-from" ] && [ "$(cat "$out/.built-from")" = "$stamp" ] &&
   [ -f "$out/torvane.js" ] && [ -f "$out/index.html" ]; then
   echo "web page: $out/index.html is up to date"
@@ -63,16 +71,20 @@ zlib=$objects/$top/zlib
 # The tables of contents are compiled in as the desktop build does it.
 cmake -DIN=contents/tables.txt -DOUT="$objects/tables_text.cpp" -DNAME=tablesText \
   -DNAMESPACE=torvane::contents -P contents/embed_text.cmake
+# The font's outlines, by the desktop build's own program, built for this machine.
+g++ -std=c++20 -O1 -isystem "$stb" platform/make_glyph_outlines.cpp -o "$objects/make_glyph_outlines"
+"$objects/make_glyph_outlines" "$font" "$objects/glyph_outlines_data.cpp"
 sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
   drawing/raster.cpp drawing/sheet.cpp contents/*.cpp "$objects/tables_text.cpp" model/*.cpp
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
   pictures/sheet_pixels.cpp
   console/escaped_text.cpp
   platform/picture.cpp platform/png_pixels.cpp platform/svg_canvas.cpp platform/sheet_font.cpp
-  web/torvane_web.cpp web/browser_glyphs.cpp)
+  platform/text_glyphs.cpp "$objects/glyph_outlines_data.cpp"
+  web/torvane_web.cpp)
 # The smallest code (-Oz, link-time optimised): the page stays well under its
 # 120 KB brotli budget.
-flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root" -I"$zlib")
+flags=(-std=c++20 -Oz -flto -fexceptions -Wall -Wextra -Wpedantic -I"$root" -I"$zlib" -isystem "$stb")
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'em++ "$@" -c "{}" -o "'"$objects"'/$(echo "{}" | tr / _).o"' _ "${flags[@]}"
 # The CRC tables made at the first use, not stored: 17 KB of the page that
@@ -84,7 +96,7 @@ printf '%s\n' adler32 crc32 deflate trees zutil |
 # inside it (torvane.js), for a page opened from file://, which may not fetch
 # a separate .wasm file; and a script beside its .wasm (torvane-net.js), which
 # a page served over http loads, a quarter less when compressed.
-exported=(Input Number HighestStep Make File Dump OutputSize FileName Escaped Sheet Render SetLevel)
+exported=(Input Number HighestStep Make File Dump OutputSize FileName Escaped Sheet Range Render SetLevel)
 link=(-Oz -flto -fexceptions "$objects"/*.o
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvane -sENVIRONMENT=web -sFILESYSTEM=0
   -sEXPORTED_FUNCTIONS="$(printf '_torvane%s,' "${exported[@]}" | sed 's/,$//')"
@@ -96,7 +108,7 @@ wait $!
 
 # The page's files over http; the service worker keeps exactly these for use
 # offline, under the name of this build.
-files=(index.html style.css torvane-net.js torvane-net.wasm maker.js glyphs.js view.js page.js
+files=(index.html style.css torvane-net.js torvane-net.wasm maker.js view.js page.js
   manifest.webmanifest icon.svg icon-maskable.svg)
 cp "$objects/torvane.js" "$objects"/net/torvane-net.* "$out/"
 for f in "${files[@]}"; do

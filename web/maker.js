@@ -79,15 +79,25 @@ var TorvaneMaker = (function () {
     return new ImageData(new Uint8ClampedArray(module.HEAPU8.subarray(at, at + 4 * width * height)), width, height);
   }
 
-  // Stocks the room key and the map data for dungeon level `n`, 1 to 10.
+  // The range of a field, as torvane-cli export takes it: `field` is
+  // "pngCell" (pixels per cell of a PNG image), "vttCell" (of a Universal
+  // VTT file) or "level"; { lowest, highest }.
+  const fieldKinds = { pngCell: 0, vttCell: 1, level: 2 };
+  function range(module, field) {
+    return { lowest: module._torvaneRange(fieldKinds[field], 0), highest: module._torvaneRange(fieldKinds[field], 1) };
+  }
+
+  // Stocks the room key and the map data for dungeon level `n`, within
+  // range(module, "level").
   function level(module, n) {
     if (module._torvaneSetLevel(n) !== 1) {
-      throw new Error("the level must be a whole number from 1 to 10");
+      const { lowest, highest } = range(module, "level");
+      throw new Error(`the level must be a whole number from ${lowest} to ${highest}`);
     }
   }
 
   // The highest number that "->" writes, and Random makes.
   const highestStep = (module) => module._torvaneHighestStep();
 
-  return { number, highestStep, make, name, digest, file, sheet, pixels, level };
+  return { number, highestStep, make, name, digest, file, sheet, pixels, range, level };
 })();

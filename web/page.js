@@ -233,10 +233,25 @@
     return textAt(module._torvaneFileName(shown.number, (roomNumbers ? 1 : 0) | (gridDots ? 2 : 0))) + extension;
   }
 
+  // The fields' ranges come from the module, which takes them from the
+  // exports' own rules; each field is given its range at start.
+  const ranges = {};
+  function setRanges() {
+    for (const [id, field] of [["cell", "pngCell"], ["vtt-cell", "vttCell"], ["level", "level"]]) {
+      ranges[id] = M.range(module, field);
+      $(id).min = String(ranges[id].lowest);
+      $(id).max = String(ranges[id].highest);
+    }
+    $("random").title = `A map from 1 to ${M.highestStep(module)}`;
+    // A PNG image starts at the sheet's natural size: a pixel a sheet unit.
+    $("cell").value = String(M.sheet(module).unitsPerCell);
+  }
+  const inRange = (id, n) => n >= ranges[id].lowest && n <= ranges[id].highest;
+
   const savePng = guarded(() => {
     const cell = Number($("cell").value);
-    if (!Number.isFinite(cell) || cell < 1 || cell > 400) {
-      say("Pixels per cell: a number from 1 to 400.");
+    if (!Number.isFinite(cell) || !inRange("cell", cell)) {
+      say(`Pixels per cell: a number from ${ranges.cell.lowest} to ${ranges.cell.highest}.`);
       return;
     }
     const png = M.file(module, "png", cell);
@@ -253,12 +268,13 @@
     download(new Blob([text], { type: "application/json" }), fileName(".json"));
   });
 
-  // The map's 24 by 32 cells at `cell` pixels a cell, with the walls and
-  // doors in cells.
+  // The map's grid cells at `cell` pixels a cell, with the walls and doors
+  // in cells.
   const saveVtt = guarded(() => {
     const cell = Number($("vtt-cell").value);
-    if (!Number.isInteger(cell) || cell < 10 || cell > 400) {
-      say("Universal VTT: a whole number of pixels per cell from 10 to 400.");
+    if (!Number.isInteger(cell) || !inRange("vtt-cell", cell)) {
+      const { lowest, highest } = ranges["vtt-cell"];
+      say(`Universal VTT: a whole number of pixels per cell from ${lowest} to ${highest}.`);
       return;
     }
     const file = M.file(module, "universalVtt", cell);
@@ -403,8 +419,8 @@
   // The room key and the map data are stocked for the level chosen.
   $("level").addEventListener("change", guarded(() => {
     const n = Number($("level").value);
-    if (!Number.isInteger(n) || n < 1 || n > 10) {
-      say("Level: a whole number from 1 to 10.");
+    if (!Number.isInteger(n) || !inRange("level", n)) {
+      say(`Level: a whole number from ${ranges.level.lowest} to ${ranges.level.highest}.`);
       return;
     }
     M.level(module, n);
@@ -465,6 +481,7 @@
   loadModule().then(
     (loaded) => {
       module = loaded;
+      setRanges();
       createView();
       recall();
       view.layout();

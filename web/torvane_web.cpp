@@ -26,7 +26,7 @@
 #include "platform/png_pixels.h"
 #include "platform/sheet_font.h"
 #include "platform/svg_canvas.h"
-#include "web/browser_glyphs.h"
+#include "platform/text_glyphs.h"
 
 namespace {
 
@@ -73,13 +73,13 @@ std::string_view inputText(std::int32_t size) {
 }
 
 // The map on show rendered onto `pixels`, width by height, one sheet unit
-// `scale` pixels wide, in `paints`, the texts set in the browser's font.
+// `scale` pixels wide, in `paints`, the texts set as every build sets them.
 void renderShown(std::vector<std::uint32_t>& pixels, int width, int height, double scale,
                  const raster::Paints<std::uint32_t>& paints) {
-    static web::BrowserGlyphs glyphs;
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const raster::Surface<std::uint32_t> surface{pixels.data(), width, width, height};
-    raster::render(*shown, surface, paints, raster::Options{scale, true, true, &glyphs});
+    raster::render(*shown, surface, paints,
+                   raster::Options{scale, true, true, &platform::textGlyphs()});
 }
 
 // The map on show as torvane-cli's PNG export renders it at `scale`: the
@@ -152,7 +152,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t torvaneSheet(std::int32_t which) {
 // The map on show rendered at `scale` pixels a sheet unit onto `width` by
 // `height` pixels, as a canvas holds them (red, green, blue and alpha bytes),
 // 4 width height bytes that stay until the next call; 0 when it could not be
-// rendered. The texts are set in the browser's font (BrowserGlyphs).
+// rendered.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* torvaneRender(double scale, std::int32_t width,
                                                         std::int32_t height) {
     static std::vector<std::uint32_t> pixels;
@@ -176,6 +176,26 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* torvaneRender(double scale, std::int32
         return nullptr;
     }
     return pixels.data();
+}
+
+// The ranges of the page's fields, as torvane-cli export takes them: `which`
+// 0 the PNG image's pixels per cell (from 1, a whole pixel, to the largest
+// scale's), 1 the Universal VTT file's, 2 the level; `end` 0 the lowest, 1
+// the highest. -1 for anything else.
+EMSCRIPTEN_KEEPALIVE std::int32_t torvaneRange(std::int32_t which, std::int32_t end) {
+    const auto pick = [end](int lowest, int highest) {
+        return end == 0 ? lowest : end == 1 ? highest : -1;
+    };
+    switch (which) {
+        case 0:
+            return pick(1, static_cast<int>(exporting::maxScale * sheet::unitsPerCell));
+        case 1:
+            return pick(model::minPixelsPerCell, model::maxPixelsPerCell);
+        case 2:
+            return pick(contents::lowestLevel, contents::highestLevel);
+        default:
+            return -1;
+    }
 }
 
 // Sets the level the room key and the map data are stocked for. Returns 1,

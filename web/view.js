@@ -9,8 +9,9 @@ const TorvaneView = (function () {
   const zoomStep = 1.25;
   const minZoom = 0.25;
   const maxZoom = 4;
-  // At most this many device pixels a sheet unit (a canvas of 3000 by 4080
-  // for the sheet): beyond it the zoom stops, whatever the pixel ratio.
+  // At most this many device pixels a sheet unit (a canvas six times the
+  // sheet's size each way): beyond it the zoom stops, whatever the pixel
+  // ratio.
   const maxDeviceScale = 6;
 
   // Whether `device` pixels at ratio `r` are a whole number of CSS pixels.

@@ -34,11 +34,9 @@ using raster::TextStamp;
 // a text out of its place or order shows. The stamp moves with the scale.
 class PatternGlyphs final : public raster::Glyphs {
   public:
-    const TextStamp* stamp(int fontHeight, double scale, double phaseX, double phaseY,
-                           std::string_view text) override {
-        const std::string key = std::to_string(fontHeight) + ' ' + std::to_string(scale) + ' ' +
-                                std::to_string(phaseX) + ' ' + std::to_string(phaseY) + ' ' +
-                                std::string(text);
+    const TextStamp* stamp(int fontHeight, double scale, std::string_view text) override {
+        const std::string key =
+            std::to_string(fontHeight) + ' ' + std::to_string(scale) + ' ' + std::string(text);
         auto found = stamps_.find(key);
         if (found != stamps_.end()) {
             return &found->second;
@@ -51,10 +49,6 @@ class PatternGlyphs final : public raster::Glyphs {
                                                 static_cast<int>(c % 11) - 1, 1 + c % 5});
         }
         return &stamps_.emplace(key, std::move(stamp)).first->second;
-    }
-    bool paint(std::uint32_t*, std::ptrdiff_t, int, int, double, int, int, int, std::string_view,
-               std::uint32_t) override {
-        return false;
     }
 
   private:
@@ -215,15 +209,15 @@ class PlainPainter {
         }
     }
 
+    // The stamp from the pixel of the text's top-left point, rounded as the
+    // corners of fills are.
     void text(int x, int y, const char* chars, std::uint8_t paint) {
-        const double ox = x * scale_;
-        const double oy = y * scale_;
-        const double ix = std::floor(ox);
-        const double iy = std::floor(oy);
-        const TextStamp* stamp = glyphs_.stamp(14, scale_, ox - ix, oy - iy, chars);
+        const int ix = static_cast<int>(std::floor(x * scale_ + 0.5));
+        const int iy = static_cast<int>(std::floor(y * scale_ + 0.5));
+        const TextStamp* stamp = glyphs_.stamp(14, scale_, chars);
         for (const TextStamp::Run& run : stamp->runs) {
             for (int k = 0; k < run.length; ++k) {
-                set(static_cast<int>(ix) + run.x + k, static_cast<int>(iy) + run.y, paint);
+                set(ix + run.x + k, iy + run.y, paint);
             }
         }
     }

@@ -1,8 +1,9 @@
 // The direct raster path writes pixels and fills into the image's memory; the
 // painter path paints everything through QPainter. They must agree on every
-// pixel, for odd operations and for whole maps, and so must the direct path
-// that starts from a background it has not written yet, and the renderer
-// drawing a list straight onto it.
+// pixel outside the texts, for odd operations and for whole maps; the direct
+// path sets texts from the embedded font, as their stamps where they stand.
+// The direct path that starts from a background it has not written yet, and
+// the renderer drawing a list straight onto it, agree with it texts and all.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/draw_list.h"
@@ -18,6 +20,7 @@
 #include "generator/dungeon.h"
 #include "platform/picture.h"
 #include "platform/raster_canvas.h"
+#include "platform/text_glyphs.h"
 
 namespace torvane::platform {
 namespace {
@@ -55,6 +58,18 @@ std::string firstDifference(const QImage& a, const QImage& b) {
         }
     }
     return "";
+}
+
+// The picture without its texts: where QPainter's glyphs and the embedded
+// font's differ.
+Picture withoutTexts(const Picture& picture) {
+    Picture copy;
+    for (const Picture::Record& r : picture.records()) {
+        if (r.op != Picture::Op::TextOut) {
+            copy.append(r);
+        }
+    }
+    return copy;
 }
 
 // Fills with swapped corners, empty and clipped rectangles, pixels off the
@@ -138,25 +153,34 @@ TEST(RasterPaths, AgreeOnAxisAlignedPenLines) {
 
 TEST(RasterPaths, AgreeOnOddOperations) {
     const Picture picture = oddOperations();
+    const Picture plain = withoutTexts(picture);
     for (QImage::Format format :
          {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
         SCOPED_TRACE(static_cast<int>(format));
-        EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, format),
-                                  paint(picture, RasterCanvas::Path::Painter, format)),
+        EXPECT_EQ(firstDifference(paint(plain, RasterCanvas::Path::Direct, format),
+                                  paint(plain, RasterCanvas::Path::Painter, format)),
                   "");
+        EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, format),
+                                  paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32)),
+                  "")
+            << "with texts";
     }
-    EXPECT_EQ(firstDifference(paintOnBackground(picture),
-                              paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+    EXPECT_EQ(firstDifference(paintOnBackground(plain),
+                              paint(plain, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
               "")
         << "on a background";
+    EXPECT_EQ(firstDifference(paintOnBackground(picture),
+                              paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32)),
+              "")
+        << "on a background, with texts";
 }
 
-// Texts the direct path puts together from its characters' stamps, or
-// stamps whole where the font kerns a pair: map names of every length, the
-// credit line, and pairs that fonts commonly kern. Each text is drawn twice
-// at different places, in the two font heights the maps use, so that a
-// stamp made for one is also checked where it is reused.
-TEST(RasterPaths, AgreeOnTextsOfEveryKind) {
+// Texts on the direct path are their stamps in the font colour, from the
+// text's top-left point, in the font height the canvas sets: map names of
+// every length, the credit line, pairs that fonts commonly kern, bytes
+// without a glyph. Each text is drawn twice at different places, in the two
+// font heights the maps use, over a clear brush.
+TEST(RasterPaths, SetTextsAsTheirStampsOfEveryKind) {
     const std::string texts[] = {
         "kvDun1",
         "kvDun42",
@@ -168,26 +192,40 @@ TEST(RasterPaths, AgreeOnTextsOfEveryKind) {
         "AVAWAToTyYoLTFa",
         "ffi fl ij ,.;:!?",
         "0123456789 11 1.1",
+        "\x01tab\there\x7f",
         "",
     };
+    const ColorRef red = rgb(200, 0, 0);
     Picture picture;
+    QImage expected(500, 680, QImage::Format_RGB32);
+    expected.fill(Qt::white);
     {
         RecordingCanvas c(picture);
         c.setBrushStyle(BrushStyle::Clear);
-        c.setFontColor(rgb(200, 0, 0));
+        c.setFontColor(red);
         int y = 3;
         for (int height : {14, -8}) {
             c.setFontHeight(height);
             for (const std::string& text : texts) {
-                c.textOut(5, y, text);
-                c.textOut(260 + y % 7, y + 1, text);
+                for (const auto& [x, at] : {std::pair{5, y}, std::pair{260 + y % 7, y + 1}}) {
+                    c.textOut(x, at, text);
+                    const TextStamp* stamp = textGlyphs().stamp(height, 1.0, text);
+                    ASSERT_NE(stamp, nullptr);
+                    for (const TextStamp::Run& run : stamp->runs) {
+                        for (int px = x + run.x; px < x + run.x + run.length; ++px) {
+                            if (expected.rect().contains(px, at + run.y)) {
+                                expected.setPixel(px, at + run.y, qRgb(200, 0, 0));
+                            }
+                        }
+                    }
+                }
                 y += 24;
             }
         }
     }
-    EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
-                              paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
-              "");
+    EXPECT_EQ(
+        firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32), expected),
+        "");
 }
 
 TEST(RasterPaths, AgreeOnWholeMaps) {
@@ -199,18 +237,20 @@ TEST(RasterPaths, AgreeOnWholeMaps) {
         Picture picture;
         RecordingCanvas recorder(picture);
         draw->render(recorder);
-        const QImage painted = paint(picture, RasterCanvas::Path::Painter, QImage::Format_RGB32);
-        EXPECT_EQ(firstDifference(paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32),
-                                  painted),
-                  "");
-        EXPECT_EQ(firstDifference(paintOnBackground(picture), painted), "") << "on a background";
+        const Picture plain = withoutTexts(picture);
+        EXPECT_EQ(firstDifference(paint(plain, RasterCanvas::Path::Direct, QImage::Format_RGB32),
+                                  paint(plain, RasterCanvas::Path::Painter, QImage::Format_RGB32)),
+                  "")
+            << "without texts";
+        const QImage direct = paint(picture, RasterCanvas::Path::Direct, QImage::Format_RGB32);
+        EXPECT_EQ(firstDifference(paintOnBackground(picture), direct), "") << "on a background";
         QImage rendered(500, 680, QImage::Format_RGB32);
         rendered.fill(unset);
         {
             RasterCanvas canvas(rendered, rgb(255, 255, 255));
             renderOnto(*draw, canvas);
         }
-        EXPECT_EQ(firstDifference(rendered, painted), "") << "rendered without a recording";
+        EXPECT_EQ(firstDifference(rendered, direct), "") << "rendered without a recording";
     }
 }
 

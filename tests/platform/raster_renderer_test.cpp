@@ -1,8 +1,10 @@
-// The raster renderer against QPainter: every pixel of a map at natural size
-// and at scale 2 as the painter paints it, the fills, dots and texts of a map
-// at any scale, the round-ended pen lines against their definition, pixel by
-// pixel, palette indices against the 32-bit pixels, and the PNG file of
-// indices against that of their colours.
+// The raster renderer against QPainter: every pixel of a map outside its
+// texts at natural size and at scale 2 as the painter paints it, the fills
+// and dots of a map at any scale, the round-ended pen lines against their
+// definition, pixel by pixel; the texts as their glyphs' stamps, where they
+// stand; palette indices against the 32-bit pixels, and the PNG file of
+// indices against that of their colours. The texts' own pixels are the
+// embedded font's (text_glyphs_test.cpp), not the painter's.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/draw_list.h"
@@ -44,12 +47,13 @@ QImage painted(const kvDraw& draw, double scale) {
     return image;
 }
 
-QImage rendered(const kvDraw& draw, double scale) {
+QImage rendered(const kvDraw& draw, double scale, bool texts = true) {
     QImage image = sheetImage(scale);
     image.fill(unset);
     raster::Options options;
     options.scale = scale;
-    options.glyphs = &platform::painterGlyphs();
+    options.texts = texts;
+    options.glyphs = &platform::textGlyphs();
     raster::render(
         draw,
         raster::Surface<std::uint32_t>{reinterpret_cast<std::uint32_t*>(image.bits()),
@@ -84,18 +88,22 @@ std::unique_ptr<kvDraw> mapOf(std::int32_t number) {
 }
 
 // A copy of the list without its pen lines (lines of width 3 or less), each
-// line's move kept, so that the boxes after it keep their corners.
-std::unique_ptr<kvDraw> withoutPenLines(const kvDraw& draw) {
+// line's move kept, so that the boxes after it keep their corners, and
+// without its texts when `texts` is false.
+std::unique_ptr<kvDraw> without(const kvDraw& draw, bool penLines, bool texts) {
     auto copy = std::make_unique<kvDraw>();
     for (int slot = 0; slot < draw.colorCount; ++slot) {
         copy->addColor(draw.red[slot], draw.green[slot], draw.blue[slot]);
     }
     for (int i = 0; i < draw.commandCount; ++i) {
         const int code = draw.code[i];
-        if (code == codeLine && draw.width[i] <= 3) {
+        if (!penLines && code == codeLine && draw.width[i] <= 3) {
             continue;
         }
         if (code >= codeTextBase) {
+            if (!texts) {
+                continue;
+            }
             copy->addText(draw.x[i], draw.y[i], draw.texts[code - codeTextBase].get(),
                           draw.color[i]);
         } else if (code == codePixel) {
@@ -114,9 +122,9 @@ std::unique_ptr<kvDraw> withoutPenLines(const kvDraw& draw) {
 
 const std::int32_t sampleMaps[] = {1, 2, 42, 111, 65536, 1000001, 2147483647};
 
-TEST(RasterRenderer, PaintsWholeMapsAsThePainterAtScales1And2) {
+TEST(RasterRenderer, PaintsWholeMapsOutsideTheTextsAsThePainterAtScales1And2) {
     for (std::int32_t number : sampleMaps) {
-        const auto draw = mapOf(number);
+        const auto draw = without(*mapOf(number), true, false);
         for (double scale : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << "map " << number << " at " << scale);
             EXPECT_EQ(differences(rendered(*draw, scale), painted(*draw, scale)), "");
@@ -124,13 +132,57 @@ TEST(RasterRenderer, PaintsWholeMapsAsThePainterAtScales1And2) {
     }
 }
 
-TEST(RasterRenderer, PaintsFillsDotsAndTextsAsThePainterAtAnyScale) {
+TEST(RasterRenderer, PaintsFillsAndDotsAsThePainterAtAnyScale) {
     for (std::int32_t number : {1, 42, 2147483647}) {
-        const auto draw = withoutPenLines(*mapOf(number));
+        const auto draw = without(*mapOf(number), false, false);
         for (double scale : {0.35, 0.5, 0.7, 1.5, 2.5, 3.5, 4.0, 7.3}) {
             SCOPED_TRACE(testing::Message() << "map " << number << " at " << scale);
             EXPECT_EQ(differences(rendered(*draw, scale), painted(*draw, scale)), "");
         }
+    }
+}
+
+// Texts are their stamps in their colour, over what was drawn before them,
+// each from the pixel of its top-left point (rounded as fills' corners are):
+// a map drawn without texts, then every stamp laid on by hand, is the map
+// drawn with its texts after everything else, at natural size and at odd
+// scales alike. The sheet's edge clips a stamp: a text put half off the
+// sheet on each side.
+TEST(RasterRenderer, SetsTextsAsTheirStampsFromTheirTopLeftPixel) {
+    const auto map = mapOf(42);
+    auto edges = without(*map, true, false);
+    for (int i = 0; i < map->commandCount; ++i) {
+        if (map->code[i] >= codeTextBase) {
+            edges->addText(map->x[i], map->y[i], map->texts[map->code[i] - codeTextBase].get(),
+                           map->color[i]);
+        }
+    }
+    edges->addText(-4, 300, "31", 2);
+    edges->addText(495, 300, "31", 2);
+    edges->addText(200, -6, "31", 2);
+    edges->addText(200, 675, "31", 2);
+    for (double scale : {1.0, 0.7, 1.5, 2.0, 3.5}) {
+        SCOPED_TRACE(testing::Message() << "at " << scale);
+        QImage expected = rendered(*edges, scale, false);
+        for (int i = 0; i < edges->commandCount; ++i) {
+            if (edges->code[i] < codeTextBase) {
+                continue;
+            }
+            const char* text = edges->texts[edges->code[i] - codeTextBase].get();
+            const platform::TextStamp* stamp = platform::textGlyphs().stamp(14, scale, text);
+            ASSERT_NE(stamp, nullptr);
+            const int x0 = static_cast<int>(std::floor(edges->x[i] * scale + 0.5));
+            const int y0 = static_cast<int>(std::floor(edges->y[i] * scale + 0.5));
+            const QRgb colour = raster::argbOfSlot(*edges, edges->color[i]);
+            for (const platform::TextStamp::Run& run : stamp->runs) {
+                for (int x = x0 + run.x; x < x0 + run.x + run.length; ++x) {
+                    if (expected.rect().contains(x, y0 + run.y)) {
+                        expected.setPixel(x, y0 + run.y, colour);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(differences(rendered(*edges, scale), expected), "");
     }
 }
 
@@ -190,10 +242,16 @@ TEST(RasterRenderer, PaintsPenLinesAsTheirDefinitionSays) {
     }
 }
 
+// Glyphs that stamp no text.
+class NoGlyphs final : public platform::Glyphs {
+  public:
+    const platform::TextStamp* stamp(int, double, std::string_view) override { return nullptr; }
+};
+
 // Palette indices give the 32-bit image's pixels through their palette,
-// maps and a list with a slot outside the colour table alike; a list whose
-// colours leave no room for the two extra indices, or a text the glyphs
-// cannot stamp, gives none.
+// maps and a list with a slot outside the colour table alike, at natural size
+// and scaled; a list whose colours leave no room for the two extra indices,
+// or a text the glyphs cannot stamp, gives none.
 TEST(RasterRenderer, RendersIntoPaletteIndicesTheColoursOfTheImage) {
     auto odd = std::make_unique<kvDraw>();
     odd->addColor(10, 20, 30);
@@ -205,29 +263,36 @@ TEST(RasterRenderer, RendersIntoPaletteIndicesTheColoursOfTheImage) {
     lists.push_back(mapOf(42));
     lists.push_back(mapOf(2147483647));
     lists.push_back(std::move(odd));
-    raster::Options options;
-    options.glyphs = &platform::painterGlyphs();
-    for (const auto& draw : lists) {
-        const auto sheet = raster::renderIndexed(*draw, 500, 680, options);
-        ASSERT_TRUE(sheet.has_value());
-        const QImage image = rendered(*draw, 1.0);
-        int wrong = 0;
-        for (int y = 0; y < 680; ++y) {
-            for (int x = 0; x < 500; ++x) {
-                const std::uint8_t index = sheet->indices[static_cast<std::size_t>(y) * 500 + x];
-                wrong += (sheet->palette.at(index) | 0xFF000000u) != image.pixel(x, y) ? 1 : 0;
+    for (double scale : {1.0, 2.0, 1.5}) {
+        raster::Options options;
+        options.scale = scale;
+        options.glyphs = &platform::textGlyphs();
+        for (const auto& draw : lists) {
+            SCOPED_TRACE(testing::Message() << "at " << scale);
+            const QImage image = rendered(*draw, scale);
+            const auto sheet = raster::renderIndexed(*draw, image.width(), image.height(), options);
+            ASSERT_TRUE(sheet.has_value());
+            int wrong = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const std::uint8_t index =
+                        sheet->indices[static_cast<std::size_t>(y) * image.width() + x];
+                    wrong += (sheet->palette.at(index) | 0xFF000000u) != image.pixel(x, y) ? 1 : 0;
+                }
             }
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
     }
+    raster::Options options;
+    options.glyphs = &platform::textGlyphs();
     auto full = std::make_unique<kvDraw>();
     for (int i = 0; i < 255; ++i) {
         full->addColor(i, i, i);
     }
     EXPECT_FALSE(raster::renderIndexed(*full, 500, 680, options).has_value());
-    raster::Options scaled = options;
-    scaled.scale = 2.0;  // the painter's glyphs paint scaled texts, and stamp none
-    EXPECT_FALSE(raster::renderIndexed(*lists[0], 1000, 1360, scaled).has_value());
+    NoGlyphs none;
+    options.glyphs = &none;
+    EXPECT_FALSE(raster::renderIndexed(*lists[0], 500, 680, options).has_value());
 }
 
 }  // namespace

@@ -21,6 +21,19 @@ await check("the page opens on map 1 and puts #1 in the address", async () => {
   expect(s.digest === cliDigest(1), "digest of map 1");
 });
 
+// The fields' ranges are set at start from the module, which takes them
+// from torvane-cli export's rules (index.html and the scripts hold none).
+await check("the fields' ranges and Random's title are torvane-cli's", async () => {
+  const ranges = await page.evaluate(() =>
+    ["cell", "vtt-cell", "level"].map((id) => [document.getElementById(id).min, document.getElementById(id).max]));
+  const wanted = [["1", "400"], ["10", "400"], ["1", "10"]];
+  expect(JSON.stringify(ranges) === JSON.stringify(wanted), `ranges ${JSON.stringify(ranges)}`);
+  const title = await page.getAttribute("#random", "title");
+  expect(title === "A map from 1 to 1000001", `Random's title ${title}`);
+  const cell = await page.inputValue("#cell");
+  expect(cell === "20", `a PNG image starts at ${cell} px per cell, not the sheet's natural size`);
+});
+
 for (const n of [1, 42, 1000001, 2147483647]) {
   await check(`map ${n}: digest, address and the screenshot against torvane-cli export`, async () => {
     await make(page, String(n));
@@ -287,9 +300,9 @@ await check("the .dd2vtt file holds the map's cells as torvane-cli draws them, w
     c.getContext("2d").drawImage(image, -25, -50);
     return c.toDataURL("image/png").split(",")[1];
   }, sheet.toString("base64"));
-  const boxes = textBoxes(1000001).map(([x0, y0, x1, y1]) => [x0 - 10, y0 - 20, x1 - 10, y1 - 20]);
-  const result = await agreement(page, Buffer.from(file.image, "base64"), Buffer.from(cropped, "base64"), boxes, 2.5);
-  expect(result.share >= 0.99, `only ${(100 * result.share).toFixed(2)} % equal (${result.why})`);
+  // Texts and all: both are set from the same embedded font.
+  const result = await agreement(page, Buffer.from(file.image, "base64"), Buffer.from(cropped, "base64"), [], 2.5, 0);
+  expect(result.share === 1, `only ${(100 * result.share).toFixed(2)} % equal (${result.why})`);
   await page.fill("#vtt-cell", "5");
   await page.click("#vtt");
   const status = await page.textContent("#status");
@@ -298,7 +311,8 @@ await check("the .dd2vtt file holds the map's cells as torvane-cli draws them, w
 });
 
 // Every download of the page against torvane-cli export with the same
-// options, byte for byte: both are made by the same C++ writers.
+// options, byte for byte: both are made by the same C++ writers, and the
+// pictures' texts are set from the same embedded font.
 function cliFile(n, extension, options) {
   const file = path.join(args.work, `cli-${n}${options.join("")}${extension}`);
   cli("export", String(n), file, "--force", ...options);
@@ -315,7 +329,6 @@ const downloads = [
   ["#key", ".md", null, null],
   ["#json", ".json", null, null],
 ];
-const sameBytes = new Set([".md", ".json", ".svg"]);
 for (const n of [1, 42, 2147483647]) {
   await check(`map ${n}: every download, players' copy too, is torvane-cli export's file`, async () => {
     await make(page, String(n));
@@ -334,26 +347,11 @@ for (const n of [1, 42, 2147483647]) {
           const what = `${extension} ${options.join(" ")}`;
           expect(file.name === `kvDun${n}${copy.name}${extension}`, `${what}: named ${file.name}`);
           const theirs = cliFile(n, extension, options);
-          if (sameBytes.has(extension)) {
-            expect(file.data.equals(theirs), `${what}: ${file.data.length} bytes, not torvane-cli's ${theirs.length}`);
-          } else if (extension === ".png") {
-            // The texts' glyphs are the browser's font's; every other pixel is
-            // torvane-cli's, and the picture is its size.
-            const same = await agreement(page, file.data, theirs, textBoxes(n), cell / 20, 0);
-            expect(same.share === 1, `${what}: ${same.why}`);
-          } else {
-            // The walls and doors are torvane-cli's, and so is the picture but
-            // for the texts' glyphs (it starts at the grid's corner, sheet (10, 20)).
-            const ours = JSON.parse(file.data.toString("utf8"));
-            const cliVtt = JSON.parse(theirs.toString("utf8"));
-            const [a, b] = [ours, cliVtt].map((vtt) => Buffer.from(vtt.image, "base64"));
-            delete ours.image;
-            delete cliVtt.image;
-            expect(JSON.stringify(ours) === JSON.stringify(cliVtt), `${what}: the walls and doors differ`);
-            const boxes = textBoxes(n).map(([x0, y0, x1, y1]) => [x0 - 10, y0 - 20, x1 - 10, y1 - 20]);
-            const same = await agreement(page, a, b, boxes, cell / 20, 0);
-            expect(same.share === 1, `${what}: ${same.why}`);
+          let why = "";
+          if (!file.data.equals(theirs) && extension === ".png") {
+            why = ` (${(await agreement(page, file.data, theirs, [], cell / 20, 0)).why})`;
           }
+          expect(file.data.equals(theirs), `${what}: ${file.data.length} bytes, not torvane-cli's ${theirs.length}${why}`);
         }
         for (const box of copy.switches) {
           await page.uncheck(box);
