@@ -51,8 +51,11 @@ class SheetRaster {
     const Ink* data() const { return pixels_.get(); }
     // Fills the half-open box [x0, x1) x [y0, y1), clipped to the sheet.
     void fill(int x0, int y0, int x1, int y1, Ink ink) {
-        raster::Painter<std::uint8_t>(surface(), 1.0, nullptr)
-            .fill(x0, y0, x1, y1, static_cast<std::uint8_t>(ink));
+        // The painter only remembers a fill that covers the whole sheet
+        // until it is finished, so it is finished here.
+        raster::Painter<std::uint8_t> painter(surface(), 1.0, nullptr);
+        painter.fill(x0, y0, x1, y1, static_cast<std::uint8_t>(ink));
+        painter.finish();
     }
 
   private:
