@@ -85,20 +85,26 @@ void withRealSaveDialog(Tbrixen& window, const std::function<void(QFileDialog&)>
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
 }
 
-TEST(SaveDialog, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Tbrixen window;  // with the real dialog
-    QStringList errors;
-    window.showError = [&](const QString& message) { errors << message; };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
-    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
+// A window with the real dialog, map 12 in its field and errors caught.
+class RealDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        window_.showError = [this](const QString& message) { errors_ << message; };
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        ASSERT_TRUE(processUntil([this] { return window_.mapPicture() != nullptr; }));
+        window_.findChild<QLineEdit*>("dungeonNo")->setText("12");
+    }
+    QTemporaryDir dir_;
+    Tbrixen window_;
+    QStringList errors_;
+};
 
+TEST_F(RealDialogTest, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
     bool scaleForMetafile = true;
     bool scaleForPng = false;
-    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
         auto* scale = dialog.findChild<QDoubleSpinBox*>("SaveScale");
         auto* noGrid = dialog.findChild<QCheckBox*>("SaveNoGrid");
         auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
@@ -127,32 +133,22 @@ TEST(SaveDialog, ItsOptionsRowSetsTheScaleAndThePlayersCopy) {
         noGrid->setChecked(false);
         EXPECT_EQ(name->text().toStdString(), "kvDun12.png");
         noGrid->setChecked(true);
-        dialog.setDirectory(dir.path());
+        dialog.setDirectory(dir_.path());
         name->setText("tabletop");
         static_cast<QDialog&>(dialog).accept();
     });
     EXPECT_FALSE(scaleForMetafile) << "a metafile has no scale";
     EXPECT_TRUE(scaleForPng);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     ExportOptions seventyPixels;
     seventyPixels.scale = 3.5;
-    const QByteArray png = readAll(dir.filePath("tabletop.png"));
+    const QByteArray png = readAll(dir_.filePath("tabletop.png"));
     EXPECT_EQ(QImage::fromData(png).size(), QSize(1750, 2380));
     EXPECT_EQ(png, encodePicture(*makeMap(12, "kvDun12", LeaveOut{.gridDots = true}).picture,
                                  PictureFormat::Png, seventyPixels));
 }
 
-TEST(SaveDialog, EachEntryOpensTheOptionsItsFormatTakes) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Tbrixen window;  // with the real dialog
-    QStringList errors;
-    window.showError = [&](const QString& message) { errors << message; };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
-    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
-
+TEST_F(RealDialogTest, EachEntryOpensTheOptionsItsFormatTakes) {
     // Which of scale, level, no contents, paper and players' page are open.
     struct Row {
         int entry;
@@ -169,7 +165,7 @@ TEST(SaveDialog, EachEntryOpensTheOptionsItsFormatTakes) {
         {mapDataFilter, "level contents"},
         {dungeonPageFilter, "level paper players"},
     };
-    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
         auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
         auto* level = dialog.findChild<QSpinBox*>("SaveLevel");
         auto* noContents = dialog.findChild<QCheckBox*>("SaveNoContents");
@@ -210,17 +206,17 @@ TEST(SaveDialog, EachEntryOpensTheOptionsItsFormatTakes) {
         noContents->setChecked(false);
         EXPECT_TRUE(level->isEnabled());
         level->setValue(4);
-        dialog.setDirectory(dir.path());
+        dialog.setDirectory(dir_.path());
         name->setText("stocked");
         static_cast<QDialog&>(dialog).accept();
     });
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(readAll(dir.filePath("stocked.md")),
-              cliExport(12, dir.filePath("cli.md"), {"--level", "4"}));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(readAll(dir_.filePath("stocked.md")),
+              cliExport(12, dir_.filePath("cli.md"), {"--level", "4"}));
 
     // The one-page dungeon on letter paper with the players' page, at the
     // level of the last save.
-    withRealSaveDialog(window, [&](QFileDialog& dialog) {
+    withRealSaveDialog(window_, [&](QFileDialog& dialog) {
         auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
         auto* level = dialog.findChild<QSpinBox*>("SaveLevel");
         auto* paper = dialog.findChild<QComboBox*>("SavePaper");
@@ -237,29 +233,19 @@ TEST(SaveDialog, EachEntryOpensTheOptionsItsFormatTakes) {
         name->setText("dungeon");
         static_cast<QDialog&>(dialog).accept();
     });
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
     QProcess pdfinfo;
-    pdfinfo.start("pdfinfo", {dir.filePath("dungeon.pdf")});
+    pdfinfo.start("pdfinfo", {dir_.filePath("dungeon.pdf")});
     if (pdfinfo.waitForFinished(60000) && pdfinfo.exitCode() == 0) {
         const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
         EXPECT_TRUE(info.contains("Pages:           2\n")) << info.toStdString();
         EXPECT_TRUE(info.contains("792 x 612 pts (letter)")) << info.toStdString();
     } else {
-        EXPECT_TRUE(readAll(dir.filePath("dungeon.pdf")).startsWith("%PDF-"));
+        EXPECT_TRUE(readAll(dir_.filePath("dungeon.pdf")).startsWith("%PDF-"));
     }
 }
 
-TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Tbrixen window;  // with the real dialog
-    QStringList errors;
-    window.showError = [&](const QString& message) { errors << message; };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(processUntil([&] { return window.mapPicture() != nullptr; }));
-    window.findChild<QLineEdit*>("dungeonNo")->setText("12");
-
+TEST_F(RealDialogTest, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     QStringList filters;
     QStringList shownEntries;
     QString selectedFilter;
@@ -281,7 +267,7 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
             }
         }
         dialog->selectNameFilter(filters.value(1));
-        dialog->setDirectory(dir.path());
+        dialog->setDirectory(dir_.path());
         // Typed into the name field, which has the focus.
         if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
             name->setText("chosen");
@@ -296,7 +282,7 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
         }
     });
     guard.start(30000);
-    window.findChild<QToolButton*>("SaveBtn")->click();
+    window_.findChild<QToolButton*>("SaveBtn")->click();
     EXPECT_TRUE(guard.isActive()) << "the dialog was not accepted";
 
     EXPECT_EQ(filters, saveFilters());
@@ -308,27 +294,11 @@ TEST(SaveDialog, OffersTheOriginalTwoEntriesFirstAndProposesTheExportName) {
     EXPECT_EQ(selectedFilter.toStdString(), "Windows bitmap (*.bmp)") << "bitmap first";
     EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), "kvDun12.bmp");
     EXPECT_FALSE(confirmsItself) << "the window asks about the name it really writes";
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), "chosen.wmf");
-    EXPECT_EQ(readAll(dir.filePath("chosen.wmf")).left(4).toHex().toStdString(), "d7cdc69a")
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).join(' ').toStdString(), "chosen.wmf");
+    EXPECT_EQ(readAll(dir_.filePath("chosen.wmf")).left(4).toHex().toStdString(), "d7cdc69a")
         << "the metafile entry chosen in the dialog writes a metafile";
 }
-
-// A window with the real dialog, map 12 in its field and errors caught.
-class RealDialogTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        window_.showError = [this](const QString& message) { errors_ << message; };
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        ASSERT_TRUE(processUntil([this] { return window_.mapPicture() != nullptr; }));
-        window_.findChild<QLineEdit*>("dungeonNo")->setText("12");
-    }
-    QTemporaryDir dir_;
-    Tbrixen window_;
-    QStringList errors_;
-};
 
 TEST_F(RealDialogTest, ANameThatCannotBeSavedUnderKeepsItOpenWithTheNameAndSaysWhy) {
     QDir(dir_.path()).mkpath("box.bmp");
