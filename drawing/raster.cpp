@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "drawing/draw_list.h"
+#include "drawing/sheet.h"
 
 // Rows of 32-bit pixels are filled with wmemset, the C library's vectorised
 // fill of 32-bit units (wchar_t is 32 bits wide on the platforms Torvane
@@ -17,9 +18,6 @@ static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
 namespace torvane::raster {
 
 namespace {
-
-// The canvas font height of every text: the character cell is 14 sheet units.
-constexpr int textFontHeight = 14;
 
 int wholeScaleOf(double scale) {
     return scale >= 1 && scale <= 64 && scale == std::floor(scale) ? static_cast<int>(scale) : 0;
@@ -306,7 +304,8 @@ void Player<Pixel>::play(const kvDraw& draw) {
             const int k = c - codeTextBase;
             // A text code without its text (never written by addText) is skipped.
             if (options_.texts && k < kvDraw::maxTexts && draw.texts[k]) {
-                painter_.text(cx, cy, draw.texts[k].get(), textFontHeight, paintOf(draw.color[i]));
+                painter_.text(cx, cy, draw.texts[k].get(), sheet::textFontHeight,
+                              paintOf(draw.color[i]));
             }
         }
         // Any other code draws nothing.

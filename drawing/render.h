@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "drawing/draw_list.h"
+#include "drawing/sheet.h"
 #include "platform/canvas.h"
 
 namespace torvane {
@@ -21,7 +22,6 @@ void renderOnto(const kvDraw& list, AnyCanvas& canvas) {
     using platform::ColorRef;
     using platform::Rect;
     constexpr ColorRef white = 16777215;
-    constexpr int textFontHeight = 14;
 
     // red + 256 green + 65536 blue, wrapping like the 32-bit sum it stands for.
     // A slot outside the colour table (never stored by a producer) reads as 0.
@@ -93,7 +93,7 @@ void renderOnto(const kvDraw& list, AnyCanvas& canvas) {
             }
             canvas.setBrushColor(white);
             canvas.setBrushStyle(BrushStyle::Clear);
-            canvas.setFontHeight(textFontHeight);
+            canvas.setFontHeight(sheet::textFontHeight);
             canvas.setFontColor(colorValue(list.color[i]));
             canvas.textOut(cx, cy, list.texts[k].get());
         }

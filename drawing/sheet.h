@@ -34,6 +34,10 @@ inline constexpr int gridTop = offsetY * unitsPerMapUnit;
 inline constexpr int gridRight = gridLeft + columns * unitsPerCell;
 inline constexpr int gridBottom = gridTop + rows * unitsPerCell;
 
+// The canvas font height of every text on the sheet: a character cell of 14
+// sheet units.
+inline constexpr int textFontHeight = 14;
+
 }  // namespace torvane::sheet
 
 namespace torvane {
