@@ -371,6 +371,12 @@ const Area* areaById(const MapModel& model, int id) {
 }
 
 const Room* roomByNumber(const MapModel& model, int number) {
+    // A model's rooms are numbered 1, 2, ... in order, so room n is nearly
+    // always at n - 1; any other list is searched.
+    if (number >= 1 && static_cast<std::size_t>(number) <= model.rooms.size() &&
+        model.rooms[static_cast<std::size_t>(number - 1)].number == number) {
+        return &model.rooms[static_cast<std::size_t>(number - 1)];
+    }
     for (const Room& room : model.rooms) {
         if (room.number == number) {
             return &room;

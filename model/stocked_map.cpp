@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace torvane::model {
 
@@ -47,31 +48,63 @@ bool leavesArea(const MapModel& model, const Room& room, const Exit& exit) {
 
 contents::MapShape mapShape(const MapModel& model) {
     contents::MapShape shape;
-    const std::vector<std::vector<int>> areas = keyAreas(model);
-    shape.areas.reserve(areas.size());
+    // The key's areas, as keyAreas lists them: the model's areas, then each
+    // room of no area alone. Read in place rather than copied, since this
+    // runs for every stocked map.
+    std::size_t loneRooms = 0;
+    for (const Room& room : model.rooms) {
+        loneRooms += areaById(model, room.area) == nullptr ? 1 : 0;
+    }
+    shape.areas.reserve(model.areas.size() + loneRooms);
     // Rooms that overlap share their squares: each square once per area,
-    // marked with the area's stamp.
-    std::array<std::size_t, static_cast<std::size_t>(gridColumns) * gridRows> marks{};
-    for (std::size_t a = 0; a < areas.size(); ++a) {
+    // marked with the area's stamp (an area's place in the key plus one).
+    std::array<std::uint16_t, static_cast<std::size_t>(gridColumns) * gridRows> marks{};
+    const auto addArea = [&](const Room* const* rooms, std::size_t count) {
+        const auto stamp = static_cast<std::uint16_t>(shape.areas.size() + 1);
         std::vector<contents::Square>& squares = shape.areas.emplace_back();
-        for (const int number : areas[a]) {
-            const Room* room = roomByNumber(model, number);
-            if (room == nullptr) {
-                continue;
+        const auto boxOf = [](const Room& room) {
+            return std::array<int, 4>{std::max(0, room.x / cellUnits),
+                                      std::max(0, room.y / cellUnits),
+                                      std::min(gridColumns, (room.x + room.width) / cellUnits),
+                                      std::min(gridRows, (room.y + room.height) / cellUnits)};
+        };
+        std::size_t most = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [left, top, right, bottom] = boxOf(*rooms[i]);
+            if (left < right && top < bottom) {
+                most +=
+                    static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bottom - top);
             }
-            const int left = std::max(0, room->x / cellUnits);
-            const int top = std::max(0, room->y / cellUnits);
-            const int right = std::min(gridColumns, (room->x + room->width) / cellUnits);
-            const int bottom = std::min(gridRows, (room->y + room->height) / cellUnits);
+        }
+        squares.reserve(most);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [left, top, right, bottom] = boxOf(*rooms[i]);
             for (int y = top; y < bottom; ++y) {
                 for (int x = left; x < right; ++x) {
-                    std::size_t& mark = marks[static_cast<std::size_t>(y * gridColumns + x)];
-                    if (mark != a + 1) {
-                        mark = a + 1;
+                    std::uint16_t& mark = marks[static_cast<std::size_t>(y * gridColumns + x)];
+                    if (mark != stamp) {
+                        mark = stamp;
                         squares.push_back({x, y});
                     }
                 }
             }
+        }
+    };
+    std::vector<const Room*> rooms;
+    rooms.reserve(model.rooms.size());
+    for (const Area& area : model.areas) {
+        rooms.clear();
+        for (const int number : area.rooms) {
+            if (const Room* room = roomByNumber(model, number)) {
+                rooms.push_back(room);
+            }
+        }
+        addArea(rooms.data(), rooms.size());
+    }
+    for (const Room& room : model.rooms) {
+        if (areaById(model, room.area) == nullptr) {
+            const Room* alone = &room;
+            addArea(&alone, 1);
         }
     }
     shape.doors.assign(model.doors.size(), false);

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contents/contents_text.h"
@@ -120,6 +121,50 @@ TEST(Stocking, TheStreamOfContentsIsTheSameInEveryEdition) {
         kinds += contents::kindName(c.areas[i].kind)[0];
     }
     EXPECT_EQ(kinds, "setsmeesee");
+}
+
+// A hand-made model: area 1 is rooms 2 and 1, overlapping in one cell and
+// listed out of order; room 3 has no area; the rooms themselves are stored
+// out of number order, so finding a room by its number cannot rely on its
+// place in the list.
+TEST(Stocking, TheShapeListsEachKeyAreasSquaresOnceInKeyOrder) {
+    model::MapModel m;
+    const auto room = [](int number, int x, int y, int width, int height, int area) {
+        model::Room r;
+        r.number = number;
+        r.x = x;
+        r.y = y;
+        r.width = width;
+        r.height = height;
+        r.area = area;
+        return r;
+    };
+    m.rooms = {room(2, 10, 0, 20, 10, 1), room(1, 0, 0, 20, 10, 1), room(3, 50, 50, 10, 20, 0)};
+    model::Area area;
+    area.id = 1;
+    area.rooms = {2, 1};
+    m.areas = {area};
+
+    const contents::MapShape shape = model::mapShape(m);
+    ASSERT_EQ(shape.areas.size(), 2u);
+    std::vector<std::pair<int, int>> first;
+    for (const contents::Square& q : shape.areas[0]) {
+        first.emplace_back(q.x, q.y);
+    }
+    // Room 2's cells, then room 1's that room 2 did not already give.
+    EXPECT_EQ(first, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {0, 0}}));
+    std::vector<std::pair<int, int>> second;
+    for (const contents::Square& q : shape.areas[1]) {
+        second.emplace_back(q.x, q.y);
+    }
+    EXPECT_EQ(second, (std::vector<std::pair<int, int>>{{5, 5}, {5, 6}}));
+    EXPECT_EQ(model::keyAreas(m), (std::vector<std::vector<int>>{{2, 1}, {3}}));
+    for (const int number : {1, 2, 3}) {
+        ASSERT_NE(model::roomByNumber(m, number), nullptr) << number;
+        EXPECT_EQ(model::roomByNumber(m, number)->number, number);
+    }
+    EXPECT_EQ(model::roomByNumber(m, 4), nullptr);
+    EXPECT_EQ(model::roomByNumber(m, 0), nullptr);
 }
 
 TEST(Stocking, ALevelOutOfRangeIsRefused) {
