@@ -1,7 +1,9 @@
 // The areas that rooms sharing floor form, and the corridor networks: the
 // floor outside the rooms that hangs together.
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cstdint>
+#include <utility>
 
 #include "model/model_parts.h"
 
@@ -42,14 +44,15 @@ void forEachCellOf(const Room& r, Visit visit) {
     }
 }
 
-// The outline of a set of cells, clockwise (x right, y down) from the
-// top-left corner of its first cell in row order, in map units, one point
-// per corner.
+// The outline of a set of cells (`inside(cx, cy)` says which), clockwise (x
+// right, y down) from the top-left corner of its first cell in row order, in
+// map units, one point per corner, written into `corners`.
 // `first` is the first cell in row order that is in the set, or cellCount.
-std::vector<Point> outlineOf(const std::vector<std::uint8_t>& in, std::size_t first) {
-    auto inside = [&](int cx, int cy) { return inGrid(cx, cy) && in[cellIndex(cx, cy)] != 0; };
+template <typename Inside>
+void outlineOf(Inside inside, std::size_t first, std::vector<Point>& corners) {
+    corners.clear();
     if (first == cellCount) {
-        return {};
+        return;
     }
     const Point start{static_cast<int>(first % gridColumns), static_cast<int>(first / gridColumns)};
     // Walk the boundary with the cells on the right hand: east along a top
@@ -72,7 +75,6 @@ std::vector<Point> outlineOf(const std::vector<std::uint8_t>& in, std::size_t fi
                 return inside(p.x, p.y - 1) && !inside(p.x - 1, p.y - 1);
         }
     };
-    std::vector<Point> corners;
     Point p = start;
     int d = 0;
     const std::size_t limit = 4 * cellCount + 4;
@@ -99,37 +101,28 @@ std::vector<Point> outlineOf(const std::vector<std::uint8_t>& in, std::size_t fi
             break;
         }
     }
-    return corners;
 }
 
-// An area's squares, shape and outline from its cells, which are marked in
-// `in`.
-void measureArea(Area& area, const std::vector<std::uint8_t>& in,
-                 const std::vector<std::size_t>& cells) {
-    int minX = gridColumns;
-    int minY = gridRows;
-    int maxX = 0;
-    int maxY = 0;
-    std::size_t first = cellCount;
-    for (const std::size_t c : cells) {
-        const int cx = static_cast<int>(c % gridColumns);
-        const int cy = static_cast<int>(c / gridColumns);
-        minX = std::min(minX, cx);
-        minY = std::min(minY, cy);
-        maxX = std::max(maxX, cx + 1);
-        maxY = std::max(maxY, cy + 1);
-        first = std::min(first, c);
+// The 64 bits of a line from piece `from` on (those past its end clear).
+std::uint64_t bitsFrom(const LineBits& bits, int from) {
+    const auto word = static_cast<std::size_t>(from) / 64;
+    const auto shift = static_cast<unsigned>(from) % 64;
+    std::uint64_t out = bits[word] >> shift;
+    if (shift != 0 && word + 1 < bits.size()) {
+        out |= bits[word + 1] << (64 - shift);
     }
-    area.squares = static_cast<int>(cells.size());
-    area.rectangular = area.squares == (maxX - minX) * (maxY - minY);
-    area.outline = outlineOf(in, first);
+    return out;
 }
+
+// The cells of a grid of cells as a flat array, a value each.
+template <typename T>
+using PerCell = std::array<T, cellCount>;
 
 }  // namespace
 
 void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
                    const EdgeLattice& lattice) {
-    std::vector<std::uint8_t> taken(cellCount, 0);
+    PerCell<std::uint8_t> taken{};
     for (const Room& r : model.rooms) {
         forEachCellOf(r, [&](int cx, int cy) { taken[cellIndex(cx, cy)] = 1; });
     }
@@ -138,108 +131,141 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
             taken[cellIndex(p.cell.x, p.cell.y)] = 1;
         }
     }
-    std::vector<std::uint8_t> corridor(cellCount, 0);
+    // The corridor cells, and after them the network each belongs to: -2 is
+    // no corridor, -1 a corridor cell not yet reached.
+    PerCell<std::int16_t> network;
+    std::size_t count = 0;
     for (int cy = 0; cy < gridRows; ++cy) {
         for (int cx = 0; cx < gridColumns; ++cx) {
-            if (taken[cellIndex(cx, cy)] == 0 && floorCell(raster, cx, cy)) {
-                corridor[cellIndex(cx, cy)] = 1;
-                model.corridorCells.push_back(Cell{cx, cy});
-            }
+            const bool corridor = taken[cellIndex(cx, cy)] == 0 && floorCell(raster, cx, cy);
+            network[cellIndex(cx, cy)] = corridor ? -1 : -2;
+            count += corridor ? 1 : 0;
+        }
+    }
+    model.corridorCells.reserve(count);
+    for (std::size_t c = 0; c < cellCount; ++c) {
+        if (network[c] == -1) {
+            model.corridorCells.push_back(
+                Cell{static_cast<int>(c % gridColumns), static_cast<int>(c / gridColumns)});
         }
     }
     // Neighbouring corridor cells hang together unless a drawn wall stands
-    // across the middle of the edge between them.
-    auto joined = [&](int cx, int cy, int nx, int ny) {
-        if (!inGrid(nx, ny) || corridor[cellIndex(nx, ny)] == 0) {
-            return false;
-        }
-        const GridLine line =
-            nx != cx ? GridLine{true, std::max(cx, nx)} : GridLine{false, std::max(cy, ny)};
-        const int t = (nx != cx ? cy : cx) * cellUnits + cellUnits / 2;
-        return lattice.at(line, t).piece != Piece::Wall;
+    // across the middle of the edge between them. Each network is numbered
+    // in the order of its first cell, row by row.
+    auto walled = [&](GridLine line, int t) {
+        return bitAt(lattice.bits(EdgeLattice::Walls, line), t);
     };
-    std::vector<int> network(cellCount, -1);
+    PerCell<std::uint16_t> stack;
+    PerCell<std::uint16_t> sizes{};
+    int networks = 0;
     for (const Cell& start : model.corridorCells) {
-        if (network[cellIndex(start.x, start.y)] >= 0) {
+        const std::size_t s = cellIndex(start.x, start.y);
+        if (network[s] >= 0) {
             continue;
         }
-        const int id = static_cast<int>(model.corridors.size());
-        model.corridors.push_back(CorridorNetwork{networkName(model.corridors.size()), {}, {}, {}});
-        std::vector<Cell> stack{start};
-        network[cellIndex(start.x, start.y)] = id;
-        while (!stack.empty()) {
-            const Cell c = stack.back();
-            stack.pop_back();
-            model.corridors.back().cells.push_back(c);
-            const Cell around[4] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
-            for (const Cell& n : around) {
-                if (joined(c.x, c.y, n.x, n.y) && network[cellIndex(n.x, n.y)] < 0) {
-                    network[cellIndex(n.x, n.y)] = id;
-                    stack.push_back(n);
+        const auto id = static_cast<std::int16_t>(networks++);
+        std::size_t top = 0;
+        stack[top++] = static_cast<std::uint16_t>(s);
+        network[s] = id;
+        while (top > 0) {
+            const std::size_t c = stack[--top];
+            ++sizes[static_cast<std::size_t>(id)];
+            const int cx = static_cast<int>(c % gridColumns);
+            const int cy = static_cast<int>(c / gridColumns);
+            auto reach = [&](bool ok, std::size_t n, GridLine line, int t) {
+                if (ok && network[n] == -1 && !walled(line, t)) {
+                    network[n] = id;
+                    stack[top++] = static_cast<std::uint16_t>(n);
                 }
-            }
+            };
+            // The middles of the cell's edges along an upright and a flat line.
+            const int uprightMiddle = cy * cellUnits + cellUnits / 2;
+            const int flatMiddle = cx * cellUnits + cellUnits / 2;
+            reach(cx > 0, c - 1, GridLine{true, cx}, uprightMiddle);
+            reach(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, uprightMiddle);
+            reach(cy > 0, c - gridColumns, GridLine{false, cy}, flatMiddle);
+            reach(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1}, flatMiddle);
         }
-        std::sort(
-            model.corridors.back().cells.begin(), model.corridors.back().cells.end(),
-            [](const Cell& a, const Cell& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+    }
+    model.corridors.reserve(static_cast<std::size_t>(networks));
+    for (int n = 0; n < networks; ++n) {
+        model.corridors.push_back(
+            CorridorNetwork{networkName(static_cast<std::size_t>(n)), {}, {}, {}});
+        model.corridors.back().cells.reserve(sizes[static_cast<std::size_t>(n)]);
+    }
+    for (const Cell& c : model.corridorCells) {
+        model.corridors[static_cast<std::size_t>(network[cellIndex(c.x, c.y)])].cells.push_back(c);
     }
 }
 
 void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
               const EdgeLattice& lattice, const FeatureMarks& marks) {
     // The rooms' floor: the cells of their boxes whose centres show floor.
-    std::vector<std::uint8_t> roomFloor(cellCount, 0);
+    PerCell<std::uint8_t> roomFloor{};
     for (const Room& r : model.rooms) {
-        forEachCellOf(r, [&](int cx, int cy) {
-            roomFloor[cellIndex(cx, cy)] = floorCell(raster, cx, cy) ? 1 : 0;
-        });
+        forEachCellOf(r, [&](int cx, int cy) { roomFloor[cellIndex(cx, cy)] = 1; });
+    }
+    for (std::size_t c = 0; c < cellCount; ++c) {
+        if (roomFloor[c] != 0) {
+            roomFloor[c] = floorCell(raster, static_cast<int>(c % gridColumns),
+                                     static_cast<int>(c / gridColumns))
+                               ? 1
+                               : 0;
+        }
     }
     // Neighbouring cells of room floor share floor when the edge between them
     // is open somewhere along its inner pieces, and no door, doorway or
     // opening lies there: a wall or an exit between them parts them.
-    auto joined = [&](int cx, int cy, int nx, int ny) {
-        if (!inGrid(nx, ny) || roomFloor[cellIndex(nx, ny)] == 0) {
-            return false;
-        }
-        const GridLine line =
-            nx != cx ? GridLine{true, std::max(cx, nx)} : GridLine{false, std::max(cy, ny)};
-        const int base = (nx != cx ? cy : cx) * cellUnits;
-        const LineBits& opens = lattice.bits(EdgeLattice::Opens, line);
-        const LineBits& walls = lattice.bits(EdgeLattice::Walls, line);
-        const LineBits& leaves = lattice.bits(EdgeLattice::Leaves, line);
-        const LineBits& marked = marks.marked(line);
-        for (int t = base + 1; t < base + cellUnits - 1; ++t) {
-            if (bitAt(opens, t) && !bitAt(walls, t) && !bitAt(leaves, t) && !bitAt(marked, t)) {
-                return true;
+    std::array<LineBits, lineSlots> passable;
+    for (const bool vertical : {true, false}) {
+        for (int index = 0; index < lineCount(vertical); ++index) {
+            const GridLine line{vertical, index};
+            const LineBits& opens = lattice.bits(EdgeLattice::Opens, line);
+            const LineBits& walls = lattice.bits(EdgeLattice::Walls, line);
+            const LineBits& leaves = lattice.bits(EdgeLattice::Leaves, line);
+            const LineBits& marked = marks.marked(line);
+            LineBits& out = passable[static_cast<std::size_t>(lineSlot(line))];
+            for (std::size_t w = 0; w < out.size(); ++w) {
+                out[w] = opens[w] & ~walls[w] & ~leaves[w] & ~marked[w];
             }
         }
-        return false;
+    }
+    // Whether the edge on `line` over the cell that starts at `base` is open.
+    constexpr std::uint64_t inner = (std::uint64_t{1} << (cellUnits - 2)) - 1;
+    auto open = [&](GridLine line, int base) {
+        return (bitsFrom(passable[static_cast<std::size_t>(lineSlot(line))], base + 1) & inner) !=
+               0;
     };
-    // The pieces of floor that hang together, each a region.
-    std::vector<int> region(cellCount, -1);
-    std::vector<std::vector<Cell>> regions;
-    for (int cy = 0; cy < gridRows; ++cy) {
-        for (int cx = 0; cx < gridColumns; ++cx) {
-            if (roomFloor[cellIndex(cx, cy)] == 0 || region[cellIndex(cx, cy)] >= 0) {
-                continue;
-            }
-            const int id = static_cast<int>(regions.size());
-            regions.emplace_back();
-            std::vector<Cell> stack{Cell{cx, cy}};
-            region[cellIndex(cx, cy)] = id;
-            while (!stack.empty()) {
-                const Cell c = stack.back();
-                stack.pop_back();
-                regions.back().push_back(c);
-                const Cell around[4] = {
-                    {c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
-                for (const Cell& n : around) {
-                    if (joined(c.x, c.y, n.x, n.y) && region[cellIndex(n.x, n.y)] < 0) {
-                        region[cellIndex(n.x, n.y)] = id;
-                        stack.push_back(n);
-                    }
+    // The pieces of floor that hang together, each a region, numbered in the
+    // order of their first cell row by row.
+    PerCell<std::int16_t> region;
+    region.fill(-1);
+    PerCell<std::uint16_t> firstCell;
+    PerCell<std::uint16_t> stack;
+    int regions = 0;
+    for (std::size_t s = 0; s < cellCount; ++s) {
+        if (roomFloor[s] == 0 || region[s] >= 0) {
+            continue;
+        }
+        const auto id = static_cast<std::int16_t>(regions++);
+        firstCell[static_cast<std::size_t>(id)] = static_cast<std::uint16_t>(s);
+        std::size_t top = 0;
+        stack[top++] = static_cast<std::uint16_t>(s);
+        region[s] = id;
+        while (top > 0) {
+            const std::size_t c = stack[--top];
+            const int cx = static_cast<int>(c % gridColumns);
+            const int cy = static_cast<int>(c / gridColumns);
+            auto reach = [&](bool ok, std::size_t n, GridLine line, int base) {
+                if (ok && roomFloor[n] != 0 && region[n] < 0 && open(line, base)) {
+                    region[n] = id;
+                    stack[top++] = static_cast<std::uint16_t>(n);
                 }
-            }
+            };
+            reach(cx > 0, c - 1, GridLine{true, cx}, cy * cellUnits);
+            reach(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, cy * cellUnits);
+            reach(cy > 0, c - gridColumns, GridLine{false, cy}, cx * cellUnits);
+            reach(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1}, cx * cellUnits);
         }
     }
     // A room's floor is the region its number stands in (the number stands
@@ -247,37 +273,68 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
     // cell of floor. Rooms on one region form one area. A region that holds
     // no number (floor that a later room's walls cut off from the rest of a
     // room) belongs to the room whose floor was drawn over it last.
-    std::map<int, std::size_t> roomOfIndex;  // creation order -> index into model.rooms
+    // The rooms are in number order, so the rooms of a number lie together.
+    auto roomsNumbered = [&](int number) {
+        const auto from = std::lower_bound(model.rooms.begin(), model.rooms.end(), number,
+                                           [](const Room& room, int n) { return room.number < n; });
+        const auto to = std::upper_bound(from, model.rooms.end(), number,
+                                         [](int n, const Room& room) { return n < room.number; });
+        return std::pair(from, to);
+    };
+    // Index into model.rooms by the creation order of the room whose number
+    // was placed there, from the least creation order recorded on.
+    int leastMade = 0;
+    int mostMade = -1;
+    bool anyNumber = false;
+    for (const Feature& f : features) {
+        if (f.kind == FeatureKind::RoomNumber) {
+            leastMade = anyNumber ? std::min<int>(leastMade, f.room) : f.room;
+            mostMade = anyNumber ? std::max<int>(mostMade, f.room) : f.room;
+            anyNumber = true;
+        }
+    }
+    std::vector<int> roomOfIndex(static_cast<std::size_t>(std::max(mostMade - leastMade + 1, 0)),
+                                 -1);
+    auto roomMade = [&](int made) {
+        return made >= leastMade && made <= mostMade
+                   ? roomOfIndex[static_cast<std::size_t>(made - leastMade)]
+                   : -1;
+    };
     std::vector<int> numberCell(model.rooms.size(), -1);
     for (const Feature& f : features) {
         if (f.kind != FeatureKind::RoomNumber) {
             continue;
         }
-        for (std::size_t i = 0; i < model.rooms.size(); ++i) {
-            const Room& r = model.rooms[i];
-            const int cx = f.x1 / cellUnits;
-            const int cy = f.y1 / cellUnits;
-            if (r.number == f.number && f.x1 >= 0 && f.y1 >= 0 && inGrid(cx, cy) && f.x1 >= r.x &&
-                f.x1 < r.x + r.width && f.y1 >= r.y && f.y1 < r.y + r.height) {
+        const int cx = f.x1 / cellUnits;
+        const int cy = f.y1 / cellUnits;
+        if (f.x1 < 0 || f.y1 < 0 || !inGrid(cx, cy)) {
+            continue;
+        }
+        const auto [from, to] = roomsNumbered(f.number);
+        for (auto r = from; r != to; ++r) {
+            if (f.x1 >= r->x && f.x1 < r->x + r->width && f.y1 >= r->y && f.y1 < r->y + r->height) {
+                const auto i = static_cast<std::size_t>(r - model.rooms.begin());
                 numberCell[i] = static_cast<int>(cellIndex(cx, cy));
-                roomOfIndex[f.room] = i;
+                roomOfIndex[static_cast<std::size_t>(f.room - leastMade)] = static_cast<int>(i);
             }
         }
     }
-    std::vector<int> floorDrawnBy(cellCount, -1);  // index into model.rooms
+    PerCell<int> floorDrawnBy;  // index into model.rooms
+    floorDrawnBy.fill(-1);
     for (const Feature& f : features) {
-        const auto room = roomOfIndex.find(f.room);
-        if (f.kind != FeatureKind::RoomFloor || room == roomOfIndex.end() || f.x1 < 0 || f.y1 < 0) {
+        const int room = f.kind == FeatureKind::RoomFloor ? roomMade(f.room) : -1;
+        if (room < 0 || f.x1 < 0 || f.y1 < 0) {
             continue;
         }
         for (int cy = f.y1 / cellUnits; cy < f.y2 / cellUnits && cy < gridRows; ++cy) {
             for (int cx = f.x1 / cellUnits; cx < f.x2 / cellUnits && cx < gridColumns; ++cx) {
-                floorDrawnBy[cellIndex(cx, cy)] = static_cast<int>(room->second);
+                floorDrawnBy[cellIndex(cx, cy)] = room;
             }
         }
     }
 
-    std::vector<int> areaOfRegion(regions.size(), 0);
+    PerCell<int> areaOfRegion{};
+    model.areas.reserve(model.rooms.size());
     for (std::size_t i = 0; i < model.rooms.size(); ++i) {
         Room& room = model.rooms[i];
         int at = numberCell[i] >= 0 ? region[static_cast<std::size_t>(numberCell[i])] : -1;
@@ -306,60 +363,102 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
     // floor last when it lies beside that area's floor, so that an area's
     // floor hangs together as cells (a wall between is no matter); a region
     // cut off from it, or drawn by no room, belongs to no area.
-    const std::vector<int> numbered = areaOfRegion;
-    for (std::size_t r = 0; r < regions.size(); ++r) {
-        const Cell first = regions[r].front();
-        const int by = floorDrawnBy[cellIndex(first.x, first.y)];
-        if (numbered[r] != 0 || by < 0) {
+    PerCell<int> joins{};  // the area a region without a number may join, or 0
+    bool anyJoins = false;
+    for (int r = 0; r < regions; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        const int by = floorDrawnBy[firstCell[k]];
+        if (areaOfRegion[k] == 0 && by >= 0) {
+            joins[k] = model.rooms[static_cast<std::size_t>(by)].area;
+            anyJoins = true;
+        }
+    }
+    if (anyJoins) {
+        const PerCell<int> numbered = areaOfRegion;
+        for (std::size_t c = 0; c < cellCount; ++c) {
+            const int r = region[c];
+            if (r < 0 || joins[static_cast<std::size_t>(r)] == 0) {
+                continue;
+            }
+            const int area = joins[static_cast<std::size_t>(r)];
+            const int cx = static_cast<int>(c % gridColumns);
+            const int cy = static_cast<int>(c / gridColumns);
+            auto beside = [&](bool ok, std::size_t n) {
+                return ok && region[n] >= 0 &&
+                       numbered[static_cast<std::size_t>(region[n])] == area;
+            };
+            if (beside(cx > 0, c - 1) || beside(cx + 1 < gridColumns, c + 1) ||
+                beside(cy > 0, c - gridColumns) || beside(cy + 1 < gridRows, c + gridColumns)) {
+                areaOfRegion[static_cast<std::size_t>(r)] = area;
+            }
+        }
+    }
+    // Each area's cells: the floor of its regions.
+    PerCell<std::int16_t> areaOf;
+    struct Extent {
+        int minX = gridColumns;
+        int minY = gridRows;
+        int maxX = 0;
+        int maxY = 0;
+        int squares = 0;
+        std::size_t first = cellCount;
+    };
+    std::vector<Extent> extents(model.areas.size());
+    for (std::size_t c = 0; c < cellCount; ++c) {
+        const int area = region[c] >= 0 ? areaOfRegion[static_cast<std::size_t>(region[c])] : 0;
+        areaOf[c] = static_cast<std::int16_t>(area);
+        if (area == 0) {
             continue;
         }
-        const int area = model.rooms[static_cast<std::size_t>(by)].area;
-        for (const Cell& c : regions[r]) {
-            const Cell around[4] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
-            for (const Cell& n : around) {
-                const int next = inGrid(n.x, n.y) ? region[cellIndex(n.x, n.y)] : -1;
-                if (next >= 0 && numbered[static_cast<std::size_t>(next)] == area) {
-                    areaOfRegion[r] = area;
-                }
-            }
-        }
+        Extent& e = extents[static_cast<std::size_t>(area - 1)];
+        const int cx = static_cast<int>(c % gridColumns);
+        const int cy = static_cast<int>(c / gridColumns);
+        e.minX = std::min(e.minX, cx);
+        e.minY = std::min(e.minY, cy);
+        e.maxX = std::max(e.maxX, cx + 1);
+        e.maxY = std::max(e.maxY, cy + 1);
+        e.first = std::min(e.first, c);
+        ++e.squares;
     }
-    // Each area's cells, marked in one set that is cleared again after each.
-    std::vector<std::uint8_t> in(cellCount, 0);
-    std::vector<std::vector<std::size_t>> regionsOf(model.areas.size());
-    for (std::size_t r = 0; r < regions.size(); ++r) {
-        if (areaOfRegion[r] > 0) {
-            regionsOf[static_cast<std::size_t>(areaOfRegion[r] - 1)].push_back(r);
-        }
-    }
-    std::vector<std::size_t> cells;
+    std::vector<Point> corners;
+    corners.reserve(64);
+    // A room with no floor of its own showing: its box stands for it, marked
+    // in a set that is cleared again after each.
+    PerCell<std::uint8_t> in{};
     for (Area& area : model.areas) {
-        cells.clear();
-        auto take = [&](int cx, int cy) {
-            const std::size_t c = cellIndex(cx, cy);
-            if (in[c] == 0) {
-                in[c] = 1;
-                cells.push_back(c);
-            }
-        };
-        for (const std::size_t r : regionsOf[static_cast<std::size_t>(area.id - 1)]) {
-            for (const Cell& c : regions[r]) {
-                take(c.x, c.y);
-            }
-        }
-        if (area.rooms.empty()) {
-            // A room with no floor of its own showing: its box stands for it.
+        const bool box = area.rooms.empty();
+        Extent e = box ? Extent{} : extents[static_cast<std::size_t>(area.id - 1)];
+        if (box) {
             for (const Room& room : model.rooms) {
-                if (room.area == area.id) {
-                    area.rooms.push_back(room.number);
-                    forEachCellOf(room, take);
+                if (room.area != area.id) {
+                    continue;
                 }
+                area.rooms.push_back(room.number);
+                forEachCellOf(room, [&](int cx, int cy) {
+                    const std::size_t c = cellIndex(cx, cy);
+                    if (in[c] == 0) {
+                        in[c] = 1;
+                        e.minX = std::min(e.minX, cx);
+                        e.minY = std::min(e.minY, cy);
+                        e.maxX = std::max(e.maxX, cx + 1);
+                        e.maxY = std::max(e.maxY, cy + 1);
+                        e.first = std::min(e.first, c);
+                        ++e.squares;
+                    }
+                });
             }
+            outlineOf([&](int cx, int cy) { return inGrid(cx, cy) && in[cellIndex(cx, cy)] != 0; },
+                      e.first, corners);
+            in.fill(0);
+        } else {
+            const auto id = static_cast<std::int16_t>(area.id);
+            outlineOf(
+                [&](int cx, int cy) { return inGrid(cx, cy) && areaOf[cellIndex(cx, cy)] == id; },
+                e.first, corners);
         }
-        measureArea(area, in, cells);
-        for (const std::size_t c : cells) {
-            in[c] = 0;
-        }
+        area.squares = e.squares;
+        area.rectangular = area.squares == (e.maxX - e.minX) * (e.maxY - e.minY);
+        area.outline.assign(corners.begin(), corners.end());
     }
 }
 
