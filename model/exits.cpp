@@ -31,16 +31,15 @@ class ExitFinder {
   public:
     ExitFinder(const std::vector<Room>& rooms, const MapModel& model,
                const std::vector<Passage>& passages, const FeatureMarks& marks)
-        : rooms_(rooms), model_(model), passages_(passages), marks_(marks) {
-        constexpr std::size_t cells = static_cast<std::size_t>(gridColumns) * gridRows;
-        cellNetwork_.assign(cells, -1);
+        : rooms_(rooms), model_(model), marks_(marks) {
+        cellNetwork_.fill(-1);
         for (std::size_t n = 0; n < model.corridors.size(); ++n) {
             for (const Cell& c : model.corridors[n].cells) {
                 cellNetwork_[cellIndex(c.x, c.y)] = static_cast<int>(n);
             }
         }
         // The rooms of each cell, in room order: counted, then placed.
-        cellStart_.assign(cells + 1, 0);
+        cellStart_.fill(0);
         auto forEachCell = [&](const Room& r, auto visit) {
             for (int cy = r.y / cellUnits; cy < (r.y + r.height) / cellUnits; ++cy) {
                 for (int cx = r.x / cellUnits; cx < (r.x + r.width) / cellUnits; ++cx) {
@@ -54,8 +53,9 @@ class ExitFinder {
         for (std::size_t c = 0; c < cells; ++c) {
             cellStart_[c + 1] += cellStart_[c];
         }
-        cellRooms_.resize(cellStart_[cells]);
-        std::vector<int> placed(cellStart_.begin(), cellStart_.end() - 1);
+        cellRooms_.resize(static_cast<std::size_t>(cellStart_[cells]));
+        std::array<int, cells> placed;
+        std::copy(cellStart_.begin(), cellStart_.end() - 1, placed.begin());
         walls_.reserve(rooms.size());
         for (std::size_t i = 0; i < rooms.size(); ++i) {
             forEachCell(rooms[i], [&](std::size_t c) {
@@ -65,6 +65,34 @@ class ExitFinder {
             const Room& r = rooms[i];
             aligned_ = aligned_ && r.x % cellUnits == 0 && r.y % cellUnits == 0 &&
                        r.width % cellUnits == 0 && r.height % cellUnits == 0;
+        }
+        // The first two rooms (by index) whose walls each passage's ends lie
+        // on, and the passages of each cell.
+        passageAt_.fill(-1);
+        passageEnds_.resize(passages.size());
+        for (std::size_t k = passages.size(); k-- > 0;) {
+            const Passage& p = passages[k];
+            PassageEnds& ends = passageEnds_[k];
+            const bool vertical = p.line.x1 == p.line.x2;
+            const int along = vertical ? p.line.x1 : p.line.y1;
+            std::size_t found = 0;
+            for (std::size_t i = 0; i < rooms.size() && found < ends.rooms.size(); ++i) {
+                for (const RoomWall& w : walls_[i]) {
+                    const int at = w.line.index * cellUnits;
+                    const bool atEnd =
+                        vertical ? !w.line.vertical && (at == p.line.y1 || at == p.line.y2)
+                                 : w.line.vertical && (at == p.line.x1 || at == p.line.x2);
+                    if (atEnd && along > w.from && along < w.to) {
+                        ends.rooms[found++] = static_cast<int>(i);
+                        break;
+                    }
+                }
+            }
+            if (inMap(p.cell.x, p.cell.y)) {
+                int& first = passageAt_[cellIndex(p.cell.x, p.cell.y)];
+                ends.next = first;
+                first = static_cast<int>(k);
+            }
         }
         // Each number's first room.
         int largest = 0;
@@ -112,6 +140,9 @@ class ExitFinder {
     // The exits that each room's own walls show.
     std::vector<Found> scan() const {
         std::vector<Found> found;
+        // About two exits a room are found, and as many are added the other
+        // way.
+        found.reserve(4 * rooms_.size());
         for (std::size_t r = 0; r < rooms_.size(); ++r) {
             for (const RoomWall& wall : wallsOf(rooms_[r])) {
                 scanWall(static_cast<int>(r), wall, found);
@@ -142,24 +173,11 @@ class ExitFinder {
     // The room at the far end of the passage whose cell is (cx, cy), seen
     // from `room`; nowhere when the cell is no passage's.
     int acrossPassage(int room, int cx, int cy) const {
-        for (const Passage& p : passages_) {
-            if (p.cell.x != cx || p.cell.y != cy) {
-                continue;
-            }
-            const bool vertical = p.line.x1 == p.line.x2;
-            for (std::size_t i = 0; i < rooms_.size(); ++i) {
-                if (static_cast<int>(i) == room) {
-                    continue;
-                }
-                for (const RoomWall& w : walls_[i]) {
-                    const int at = w.line.index * cellUnits;
-                    const int along = vertical ? p.line.x1 : p.line.y1;
-                    const bool atEnd =
-                        vertical ? !w.line.vertical && (at == p.line.y1 || at == p.line.y2)
-                                 : w.line.vertical && (at == p.line.x1 || at == p.line.x2);
-                    if (atEnd && along > w.from && along < w.to) {
-                        return rooms_[i].number;
-                    }
+        for (int p = passageAt_[cellIndex(cx, cy)]; p >= 0;
+             p = passageEnds_[static_cast<std::size_t>(p)].next) {
+            for (const int end : passageEnds_[static_cast<std::size_t>(p)].rooms) {
+                if (end >= 0 && end != room) {
+                    return rooms_[static_cast<std::size_t>(end)].number;
                 }
             }
         }
@@ -295,13 +313,19 @@ class ExitFinder {
 
     const std::vector<Room>& rooms_;
     const MapModel& model_;
-    const std::vector<Passage>& passages_;
     const FeatureMarks& marks_;
+    static constexpr std::size_t cells = static_cast<std::size_t>(gridColumns) * gridRows;
     // The rooms of cell c: cellRooms_[cellStart_[c]] to before cellStart_[c + 1].
-    std::vector<int> cellStart_;
+    std::array<int, cells + 1> cellStart_;
     std::vector<int> cellRooms_;
-    std::vector<int> cellNetwork_;
+    std::array<int, cells> cellNetwork_;
     std::vector<std::array<RoomWall, 4>> walls_;  // each room's walls
+    struct PassageEnds {
+        std::array<int, 2> rooms{-1, -1};
+        int next = -1;  // the next passage on the same cell
+    };
+    std::vector<PassageEnds> passageEnds_;
+    std::array<int, cells> passageAt_;  // the first passage of each cell, or -1
     std::vector<int> indexOfNumber_;
     bool aligned_ = true;  // every room's bounds lie on the grid lines
 };
@@ -321,10 +345,16 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeL
     // An exit into a room is an exit of that room too: it leaves the other way
     // through the same door or opening.
     auto indexOf = [&](int number) { return finder.indexOf(number); };
-    // The exits found of each room, by their place in `found`.
-    std::vector<std::vector<std::size_t>> foundOf(rooms.size());
+    // The exits found of each room, as a list through their places in
+    // `found`: the last found of each room, and before each the one found
+    // before it of its room.
+    std::vector<int> lastOf(rooms.size(), -1);
+    std::vector<int> before;
+    before.reserve(found.capacity());
     for (std::size_t i = 0; i < found.size(); ++i) {
-        foundOf[static_cast<std::size_t>(found[i].room)].push_back(i);
+        int& last = lastOf[static_cast<std::size_t>(found[i].room)];
+        before.push_back(last);
+        last = static_cast<int>(i);
     }
     const std::size_t scanned = found.size();
     for (std::size_t i = 0; i < scanned; ++i) {
@@ -339,22 +369,32 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeL
         if (other < 0) {
             continue;
         }
-        const auto& ofOther = foundOf[static_cast<std::size_t>(other)];
-        const bool returns = std::any_of(ofOther.begin(), ofOther.end(), [&](std::size_t k) {
-            const ExitFinder::Found& g = found[k];
-            return g.exit.to == number && (g.feature == f.feature ||
-                                           (g.exit.kind == f.exit.kind && g.exit.at == f.exit.at));
-        });
+        int& lastOfOther = lastOf[static_cast<std::size_t>(other)];
+        bool returns = false;
+        for (int k = lastOfOther; k >= 0 && !returns; k = before[static_cast<std::size_t>(k)]) {
+            const ExitFinder::Found& g = found[static_cast<std::size_t>(k)];
+            returns =
+                g.exit.to == number &&
+                (g.feature == f.feature || (g.exit.kind == f.exit.kind && g.exit.at == f.exit.at));
+        }
         if (!returns) {
-            foundOf[static_cast<std::size_t>(other)].push_back(found.size());
+            before.push_back(lastOfOther);
+            lastOfOther = static_cast<int>(found.size());
             found.push_back(ExitFinder::Found{
                 other, Exit{opposite(f.exit.side), f.exit.kind, f.exit.at, number, -1, f.feature},
                 f.feature});
         }
     }
 
-    for (Room& room : rooms) {
-        room.exits.clear();
+    // Each room's exits are kept in one allocation: as many as were found of
+    // it at most.
+    std::vector<int> foundCount(rooms.size(), 0);
+    for (const auto& f : found) {
+        ++foundCount[static_cast<std::size_t>(f.room)];
+    }
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+        rooms[r].exits.clear();
+        rooms[r].exits.reserve(static_cast<std::size_t>(foundCount[r]));
     }
     for (const auto& f : found) {
         auto& exits = rooms[static_cast<std::size_t>(f.room)].exits;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "drawing/draw_list.h"
@@ -18,24 +19,42 @@ namespace torvane::model {
 
 // Which door or opening each piece belongs to: 0 none, 1 + index into the
 // model's doors, 1 + doors + index into its openings; and the pieces that
-// belong to one, as bits.
+// belong to one, as bits. Only the ids of marked pieces are ever read, so
+// their storage is left as it comes and a model makes no pass over it.
 class FeatureMarks {
   public:
-    std::int32_t operator()(GridLine line, int t) const { return ids_(line, t); }
-    // The line's marks from piece 0 on, line.length() of them.
-    const std::int32_t* row(GridLine line) const { return &ids_(line, 0); }
+    FeatureMarks() : ids_(new std::int32_t[pieceCount]) {}
+    std::int32_t operator()(GridLine line, int t) const {
+        return bitAt(marked(line), t) ? ids_[slot(line, t)] : 0;
+    }
+    // The line's marks from piece 0 on, line.length() of them; only those
+    // of the marked pieces hold an id.
+    const std::int32_t* row(GridLine line) const { return &ids_[slot(line, 0)]; }
     const LineBits& marked(GridLine line) const {
         return marked_[static_cast<std::size_t>(lineSlot(line))];
     }
     // Marks the piece as the door or opening `id` (above 0).
     void set(GridLine line, int t, std::int32_t id) {
-        ids_(line, t) = id;
+        ids_[slot(line, t)] = id;
         marked_[static_cast<std::size_t>(lineSlot(line))][static_cast<std::size_t>(t) / 64] |=
             std::uint64_t{1} << (static_cast<unsigned>(t) % 64);
     }
 
   private:
-    PerPiece<std::int32_t> ids_;
+    // The vertical lines' pieces first, line by line, then the horizontal
+    // ones.
+    static constexpr std::size_t verticalPieces =
+        static_cast<std::size_t>(lineCount(true)) * mapHeight;
+    static constexpr std::size_t pieceCount =
+        verticalPieces + static_cast<std::size_t>(lineCount(false)) * mapWidth;
+    static std::size_t slot(GridLine line, int t) {
+        return line.vertical
+                   ? static_cast<std::size_t>(line.index) * mapHeight + static_cast<std::size_t>(t)
+                   : verticalPieces + static_cast<std::size_t>(line.index) * mapWidth +
+                         static_cast<std::size_t>(t);
+    }
+
+    std::unique_ptr<std::int32_t[]> ids_;
     std::array<LineBits, lineSlots> marked_{};
 };
 
