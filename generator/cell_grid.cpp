@@ -55,6 +55,22 @@ void IntArray::line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int3
     if (y2 < y1) {
         std::swap(y1, y2);
     }
+    if (inside(x1, y1) && inside(x2, y2)) {
+        // Both ends on the grid as it stands, so every cell between them is:
+        // the run by pointer, a column with the rows' stride.
+        std::int32_t* cell = cells +
+                             static_cast<std::size_t>(y1) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(x1);
+        if (x1 == x2) {
+            const auto stride = static_cast<std::size_t>(width);
+            for (std::int32_t y = y1; y <= y2; ++y, cell += stride) {
+                *cell = value;
+            }
+        } else if (y1 == y2) {
+            std::fill_n(cell, x2 - x1 + 1, value);
+        }
+        return;
+    }
     // 64-bit counters: an inclusive run may end at INT32_MAX.
     if (x1 == x2) {
         for (std::int64_t y = y1; y <= y2; ++y) {

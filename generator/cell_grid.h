@@ -54,6 +54,16 @@ class IntArray {
         }
     }
 
+    // Whether (x, y) is a cell of the grid as it stands, whose element needs
+    // no remainders.
+    bool contains(std::int32_t x, std::int32_t y) const { return inside(x, y); }
+    // The element of a cell the grid contains (the caller has checked with
+    // contains); rows follow each other, so the cell below is `width` further.
+    const std::int32_t* cellPointer(std::int32_t x, std::int32_t y) const {
+        return cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    }
+
     void fill(std::int32_t value);
     // Every cell with min(x1, x2) <= x < max(x1, x2) and min(y1, y2) <= y <
     // max(y1, y2): low edges included, high edges excluded.

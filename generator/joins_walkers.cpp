@@ -1,6 +1,7 @@
 #include "generator/joins_walkers.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "generator/map_helpers.h"
 
@@ -134,11 +135,26 @@ void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction
     const std::int32_t last = (across ? grid.width : grid.height) - 1;
     const auto cellAt = [&](std::int32_t n) { return across ? grid.get(n, cy) : grid.get(cx, n); };
     std::int32_t n = start + step;
-    while (cellAt(n) == markEmpty) {
-        if (step < 0 ? n < 1 : n >= last) {
-            return;  // empty up to the grid's edge
+    if (grid.contains(cx, cy) && grid.contains(across ? n : cx, across ? cy : n)) {
+        // From a cell on the grid to a first neighbour on it (every walk of a
+        // map): the cells by pointer, since the walk stops at the grid's edge
+        // and so never leaves it.
+        const std::int32_t* cell = grid.cellPointer(across ? n : cx, across ? cy : n);
+        const std::ptrdiff_t stride = across ? step : std::ptrdiff_t{step} * grid.width;
+        while (*cell == markEmpty) {
+            if (step < 0 ? n < 1 : n >= last) {
+                return;  // empty up to the grid's edge
+            }
+            n += step;
+            cell += stride;
         }
-        n += step;
+    } else {
+        while (cellAt(n) == markEmpty) {
+            if (step < 0 ? n < 1 : n >= last) {
+                return;  // empty up to the grid's edge
+            }
+            n += step;
+        }
     }
     // The corridor runs between the two cell centres, the upper or left first;
     // the door sits on the stop cell's edge that faces the walk.
@@ -150,7 +166,7 @@ void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction
     } else {
         cutCorridor(gen, 10 * cx + 5, from, 10 * cx + 5, to, markVertical);
     }
-    const bool closed = gen.random.fraction() < 0.8;
+    const bool closed = gen.random.fractionBelow(0.8);
     const std::int32_t stopX = across ? n : cx;
     const std::int32_t stopY = across ? cy : n;
     if (across) {

@@ -95,19 +95,20 @@ void Room::place(std::uint32_t sizeKind, std::int32_t corner, std::int32_t dx, s
     const std::int32_t top = wrapAdd(pushY, dy);
     const std::int32_t right = wrapAdd(wrapAdd(size.width, pushX), dx);
     const std::int32_t bottom = wrapAdd(wrapAdd(size.height, pushY), dy);
-    reset();
-    points.push_back({left, top});
-    points.push_back({left, bottom});
-    points.push_back({right, bottom});
-    points.push_back({right, top});
+    // The bounds gathered as translate gathers them, from the empty bounds (a
+    // move that wraps may swap the sides), in locals that the points' stores
+    // cannot touch; what reset and four adds would leave, stored once.
+    const std::int32_t lowX = std::min({emptyMin, left, right});
+    const std::int32_t highX = std::max({emptyMax, left, right});
+    const std::int32_t lowY = std::min({emptyMin, top, bottom});
+    const std::int32_t highY = std::max({emptyMax, top, bottom});
+    points.assignFour({left, top}, {left, bottom}, {right, bottom}, {right, top});
     count = 4;
     closed = true;
-    // Gathered as translate gathers them, from the empty bounds: a move that
-    // wraps may swap the sides.
-    minX = std::min({emptyMin, left, right});
-    maxX = std::max({emptyMax, left, right});
-    minY = std::min({emptyMin, top, bottom});
-    maxY = std::max({emptyMax, top, bottom});
+    minX = lowX;
+    maxX = highX;
+    minY = lowY;
+    maxY = highY;
 }
 
 void Room::setOrientation(std::int32_t corner) {

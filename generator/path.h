@@ -55,6 +55,16 @@ class PointList {
         ++size_;
     }
 
+    // Makes the list these four points (a room's corners), in the storage it
+    // has; keeps a longer list's storage.
+    void assignFour(kvPoint a, kvPoint b, kvPoint c, kvPoint d) {
+        ::new (static_cast<void*>(data_)) kvPoint(a);
+        ::new (static_cast<void*>(data_ + 1)) kvPoint(b);
+        ::new (static_cast<void*>(data_ + 2)) kvPoint(c);
+        ::new (static_cast<void*>(data_ + 3)) kvPoint(d);
+        size_ = 4;
+    }
+
   private:
     static constexpr std::size_t localCapacity = 4;
     void grow();

@@ -17,6 +17,44 @@ struct RandomState {
     std::uint64_t draws = 0;
 };
 
+// A limit for a fraction() test, known when the program is compiled: the
+// raw draws whose fraction lies below it and those whose fraction lies at or
+// below it are the first `below` and the first `atMost` raw values, because
+// fractionOf never decreases as the raw value grows. Worked out from the
+// nearest doubles, so a limit must lie below the first raw value where
+// fractionOf rounds up instead (31935); a larger one does not compile.
+class FractionLimit {
+  public:
+    // Implicit, so that a literal limit converts where a test takes one.
+    consteval FractionLimit(double limit)
+        : below(firstRawFrom(limit, false)), atMost(firstRawFrom(limit, true)) {
+        if (!(limit < 31935 / 32767.0)) {
+            throw "a fraction limit must lie below the raw values that round up";
+        }
+    }
+
+    std::int32_t below;   // raw values k with fractionOf(k) < limit: 0 to below - 1
+    std::int32_t atMost;  // raw values k with fractionOf(k) <= limit: 0 to atMost - 1
+
+  private:
+    // The first raw value whose nearest fraction is above the limit (or at
+    // least the limit, unless `orEqual`), by bisection.
+    static consteval std::int32_t firstRawFrom(double limit, bool orEqual) {
+        std::int32_t lo = 0;
+        std::int32_t hi = 32768;
+        while (lo < hi) {
+            const std::int32_t mid = (lo + hi) / 2;
+            const double value = mid / 32767.0;
+            if (orEqual ? value > limit : value >= limit) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+};
+
 class Random {
   public:
     // Seeds the shared state with the seed. A seed of 0 stands for the calendar
@@ -28,11 +66,16 @@ class Random {
 
     // One raw draw k, 0 to 32767, returned as k / 32767 (see fractionOf).
     double fraction() { return fractionOf(rawDraw()); }
+    // One raw draw, tested as fraction() < limit and fraction() > limit test
+    // it, without forming the fraction.
+    bool fractionBelow(FractionLimit limit) { return rawDraw() < limit.below; }
+    bool fractionAbove(FractionLimit limit) { return rawDraw() >= limit.atMost; }
     // One raw draw, as fraction() times n truncated toward zero (see scaledOf).
     std::int32_t scaled(std::int32_t n) { return scaledOf(rawDraw(), n); }
 
     // The raw draw itself: advances the shared state and returns bits 16 to 30
-    // of the new word. Every fraction() and scaled() makes exactly one.
+    // of the new word. Every fraction(), fractionBelow(), fractionAbove() and
+    // scaled() makes exactly one.
     std::int32_t rawDraw() {
         shared->word = shared->word * multiplier + increment;
         ++shared->draws;

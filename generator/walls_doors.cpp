@@ -89,7 +89,7 @@ bool openSharedWall(Generation& gen, const Room& a, const Room& b) {
         // The door goes to one end of the stretch; the wall stroke restores the
         // stretch's corner (or, on a vertical wall, the whole stretch).
         const std::int32_t first = gen.draw.commandCount;
-        if (gen.random.fraction() > 0.5) {
+        if (gen.random.fractionAbove(0.5)) {
             wall.stroke(gen, lo, lo, gen.colBlack, gen.wallWidth);
             wall.record(gen, FeatureKind::WallStroke, first, owner, lo, lo);
             wall.door(gen, lo + 5, owner);

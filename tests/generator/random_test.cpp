@@ -234,6 +234,46 @@ TEST(RandomTest, SeedZeroUsesTheClock) {
     }
 }
 
+// The raw comparisons stand for fraction() < limit and fraction() > limit at
+// every raw value: the limits the generator uses, limits that equal one
+// raw value's fraction exactly (where below and at-most differ), the smallest
+// and the largest limits allowed, and one below every fraction.
+TEST(RandomTest, FractionTestsAgreeWithTheFractionAtEveryRawValue) {
+    struct Row {
+        double limit;
+        FractionLimit bound;
+    };
+    constexpr double exact = 16384 / 32767.0;
+    constexpr double lastAllowed = 31934 / 32767.0;
+    const Row rows[] = {
+        {0.5, 0.5},   {0.8, 0.8},   {exact, exact},   {1 / 32767.0, 1 / 32767.0},
+        {0.0, 0.0},   {-1.0, -1.0}, {1e-300, 1e-300}, {lastAllowed, lastAllowed},
+        {0.97, 0.97},
+    };
+    for (const Row& row : rows) {
+        RandomState state;
+        Random random(state, 1);
+        for (int k = 0; k <= 32767; ++k) {
+            const bool below = Random::fractionOf(k) < row.limit;
+            const bool above = Random::fractionOf(k) > row.limit;
+            nextRawDraw(state, k);
+            ASSERT_EQ(random.fractionBelow(row.bound), below) << row.limit << " at k = " << k;
+            nextRawDraw(state, k);
+            ASSERT_EQ(random.fractionAbove(row.bound), above) << row.limit << " at k = " << k;
+        }
+    }
+    // Each is one raw draw, as fraction() is.
+    RandomState state;
+    Random random(state, 9);
+    random.fractionBelow(0.8);
+    random.fractionAbove(0.5);
+    EXPECT_EQ(state.draws, 2u);
+    // Exactly at a raw value's fraction, the two bounds stand one apart.
+    constexpr FractionLimit atExact = exact;
+    EXPECT_EQ(atExact.below, 16384);
+    EXPECT_EQ(atExact.atMost, 16385);
+}
+
 TEST(RandomTest, ForcedNextRawDraw) {
     RandomState state;
     Random random(state, 1);
