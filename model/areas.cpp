@@ -198,8 +198,8 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
     }
 }
 
-void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
-              const EdgeLattice& lattice, const FeatureMarks& marks) {
+CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
+                   const EdgeLattice& lattice, const FeatureMarks& marks) {
     // The rooms' floor: the cells of their boxes whose centres show floor.
     PerCell<std::uint8_t> roomFloor{};
     for (const Room& r : model.rooms) {
@@ -360,9 +360,10 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
         model.areas[static_cast<std::size_t>(area - 1)].rooms.push_back(room.number);
     }
     // A region that holds no number joins the area of the room that drew its
-    // floor last when it lies beside that area's floor, so that an area's
-    // floor hangs together as cells (a wall between is no matter); a region
-    // cut off from it, or drawn by no room, belongs to no area.
+    // floor last when a door, doorway or opening leads from it into that
+    // area's floor: a closet or vestibule of that room. A region that only a
+    // wall parts from that area, or that no room drew, belongs to no area:
+    // the party cannot walk from the room into it.
     PerCell<int> joins{};  // the area a region without a number may join, or 0
     bool anyJoins = false;
     for (int r = 0; r < regions; ++r) {
@@ -383,12 +384,18 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
             const int area = joins[static_cast<std::size_t>(r)];
             const int cx = static_cast<int>(c % gridColumns);
             const int cy = static_cast<int>(c / gridColumns);
-            auto beside = [&](bool ok, std::size_t n) {
+            // Whether the neighbour n is that area's floor and a door, doorway
+            // or opening lies in the edge on `line` over the cell from `base`.
+            auto wayInto = [&](bool ok, std::size_t n, GridLine line, int base) {
                 return ok && region[n] >= 0 &&
-                       numbered[static_cast<std::size_t>(region[n])] == area;
+                       numbered[static_cast<std::size_t>(region[n])] == area &&
+                       nextSet(marks.marked(line), base, base + cellUnits) < base + cellUnits;
             };
-            if (beside(cx > 0, c - 1) || beside(cx + 1 < gridColumns, c + 1) ||
-                beside(cy > 0, c - gridColumns) || beside(cy + 1 < gridRows, c + gridColumns)) {
+            if (wayInto(cx > 0, c - 1, GridLine{true, cx}, cy * cellUnits) ||
+                wayInto(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, cy * cellUnits) ||
+                wayInto(cy > 0, c - gridColumns, GridLine{false, cy}, cx * cellUnits) ||
+                wayInto(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1},
+                        cx * cellUnits)) {
                 areaOfRegion[static_cast<std::size_t>(r)] = area;
             }
         }
@@ -420,6 +427,7 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
         e.first = std::min(e.first, c);
         ++e.squares;
     }
+    CellAreas cellAreas(areaOf.begin(), areaOf.end());
     std::vector<Point> corners;
     corners.reserve(64);
     // A room with no floor of its own showing: its box stands for it, marked
@@ -438,6 +446,7 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
                     const std::size_t c = cellIndex(cx, cy);
                     if (in[c] == 0) {
                         in[c] = 1;
+                        cellAreas[c] = area.id;
                         e.minX = std::min(e.minX, cx);
                         e.minY = std::min(e.minY, cy);
                         e.maxX = std::max(e.maxX, cx + 1);
@@ -460,6 +469,7 @@ void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& r
         area.rectangular = area.squares == (e.maxX - e.minX) * (e.maxY - e.minY);
         area.outline.assign(corners.begin(), corners.end());
     }
+    return cellAreas;
 }
 
 const Area* areaById(const MapModel& model, int id) {

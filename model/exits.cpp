@@ -1,6 +1,7 @@
-// The ways out of each room: every door and opening in a room's walls, and
-// where it leads: the room beyond, the room at the far end of a one-cell
-// passage, or a corridor. Exits between rooms are recorded on both rooms.
+// The ways out of each area: every door and opening with the area's floor on
+// one side, and where it leads: the area beyond, the room at the far end of
+// a one-cell passage, or a corridor. Exits between rooms are recorded on
+// both rooms.
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -30,15 +31,17 @@ Side opposite(Side side) {
 class ExitFinder {
   public:
     ExitFinder(const std::vector<Room>& rooms, const MapModel& model,
-               const std::vector<Passage>& passages, const FeatureMarks& marks)
-        : rooms_(rooms), model_(model), marks_(marks) {
+               const std::vector<Passage>& passages, const CellAreas& cellAreas,
+               const FeatureMarks& marks)
+        : rooms_(rooms), model_(model), cellAreas_(cellAreas), marks_(marks) {
         cellNetwork_.fill(-1);
         for (std::size_t n = 0; n < model.corridors.size(); ++n) {
             for (const Cell& c : model.corridors[n].cells) {
                 cellNetwork_[cellIndex(c.x, c.y)] = static_cast<int>(n);
             }
         }
-        // The rooms of each cell, in room order: counted, then placed.
+        // The rooms whose boxes hold each cell, in room order: counted, then
+        // placed.
         cellStart_.fill(0);
         auto forEachCell = [&](const Room& r, auto visit) {
             for (int cy = r.y / cellUnits; cy < (r.y + r.height) / cellUnits; ++cy) {
@@ -62,9 +65,6 @@ class ExitFinder {
                 cellRooms_[static_cast<std::size_t>(placed[c]++)] = static_cast<int>(i);
             });
             walls_.push_back(wallsOf(rooms[i]));
-            const Room& r = rooms[i];
-            aligned_ = aligned_ && r.x % cellUnits == 0 && r.y % cellUnits == 0 &&
-                       r.width % cellUnits == 0 && r.height % cellUnits == 0;
         }
         // The first two rooms (by index) whose walls each passage's ends lie
         // on, and the passages of each cell.
@@ -94,15 +94,20 @@ class ExitFinder {
                 first = static_cast<int>(k);
             }
         }
-        // Each number's first room.
+        // Each number's first room, and each area's first room.
         int largest = 0;
         for (const Room& r : rooms) {
             largest = std::max(largest, r.number);
         }
         indexOfNumber_.assign(static_cast<std::size_t>(largest) + 1, -1);
+        firstOfArea_.assign(model.areas.size() + 1, -1);
         for (std::size_t i = rooms.size(); i-- > 0;) {
             if (rooms[i].number >= 0) {
                 indexOfNumber_[static_cast<std::size_t>(rooms[i].number)] = static_cast<int>(i);
+            }
+            if (rooms[i].area > 0 &&
+                static_cast<std::size_t>(rooms[i].area) < firstOfArea_.size()) {
+                firstOfArea_[static_cast<std::size_t>(rooms[i].area)] = static_cast<int>(i);
             }
         }
     }
@@ -137,15 +142,18 @@ class ExitFinder {
         return inMap(cx, cy) ? cellNetwork_[cellIndex(cx, cy)] : -1;
     }
 
-    // The exits that each room's own walls show.
+    // The exits that the floor beside every door and opening shows: each
+    // grid line's marked pieces, read from the floor on either side.
     std::vector<Found> scan() const {
         std::vector<Found> found;
-        // About two exits a room are found, and as many are added the other
+        // About two exits a room are found, and a few are added the other
         // way.
         found.reserve(4 * rooms_.size());
-        for (std::size_t r = 0; r < rooms_.size(); ++r) {
-            for (const RoomWall& wall : wallsOf(rooms_[r])) {
-                scanWall(static_cast<int>(r), wall, found);
+        for (const bool vertical : {true, false}) {
+            for (int index = 0; index < lineCount(vertical); ++index) {
+                for (const bool before : {true, false}) {
+                    scanSide(GridLine{vertical, index}, before, found);
+                }
             }
         }
         return found;
@@ -184,135 +192,133 @@ class ExitFinder {
         return nowhere;
     }
 
-    // Where the piece t of the room's wall leads: a room number,
-    // corridorExit, or nowhere (rock, or off the map).
-    int leadsTo(int room, const RoomWall& wall, int t) const {
-        const Room& r = rooms_[static_cast<std::size_t>(room)];
-        int cx = t / cellUnits;
-        int cy = t / cellUnits;
-        switch (wall.side) {
-            case Side::North:
-                cy = r.y / cellUnits - 1;
-                break;
-            case Side::South:
-                cy = (r.y + r.height) / cellUnits;
-                break;
-            case Side::West:
-                cx = r.x / cellUnits - 1;
-                break;
-            case Side::East:
-                cx = (r.x + r.width) / cellUnits;
-                break;
+    // The area of a cell, or 0.
+    int areaAt(int cx, int cy) const { return inMap(cx, cy) ? cellAreas_[cellIndex(cx, cy)] : 0; }
+
+    // The room of `area` that an exit through piece t of `line`, leaving
+    // towards `side` from the cell (cx, cy), is listed on: the area's room
+    // whose own wall lies there, else one whose box holds the cell, else the
+    // area's first room; -1 when the area has no room.
+    int roomOf(int area, int cx, int cy, GridLine line, Side side, int t) const {
+        int holding = -1;
+        if (inMap(cx, cy)) {
+            const std::size_t cell = cellIndex(cx, cy);
+            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                const int r = cellRooms_[static_cast<std::size_t>(k)];
+                if (rooms_[static_cast<std::size_t>(r)].area != area) {
+                    continue;
+                }
+                const std::array<RoomWall, 4>& walls = walls_[static_cast<std::size_t>(r)];
+                const bool own = std::any_of(walls.begin(), walls.end(), [&](const RoomWall& w) {
+                    return w.line == line && w.side == side && t >= w.from && t < w.to;
+                });
+                if (own) {
+                    return r;
+                }
+                if (holding < 0) {
+                    holding = r;
+                }
+            }
         }
-        if (!inMap(cx, cy)) {
+        if (holding >= 0) {
+            return holding;
+        }
+        return area > 0 && static_cast<std::size_t>(area) < firstOfArea_.size()
+                   ? firstOfArea_[static_cast<std::size_t>(area)]
+                   : -1;
+    }
+
+    // What an exit of `room` through piece t of `line` leads to, the cell
+    // (ox, oy) lying beyond: a room number, corridorExit, or nowhere (the
+    // same area, rock, or off the map); the network beyond in `network`.
+    int leadsTo(int room, int area, int ox, int oy, GridLine line, Side side, int t,
+                int& network) const {
+        network = -1;
+        if (!inMap(ox, oy)) {
             return nowhere;
         }
-        int best = nowhere;
-        const std::size_t cell = cellIndex(cx, cy);
-        for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-            const int other = cellRooms_[static_cast<std::size_t>(k)];
-            if (other == room) {
-                continue;
+        if (const int beyond = areaAt(ox, oy); beyond != 0) {
+            if (beyond == area) {
+                return nowhere;
             }
-            const Room& o = rooms_[static_cast<std::size_t>(other)];
-            // The room whose own wall lies here wins over one that only
-            // overlaps the cell.
-            const std::array<RoomWall, 4>& walls = walls_[static_cast<std::size_t>(other)];
-            const bool facing = std::any_of(walls.begin(), walls.end(), [&](const RoomWall& w) {
-                return w.line == wall.line && w.side == opposite(wall.side) && t >= w.from &&
-                       t < w.to;
-            });
-            if (facing) {
-                return o.number;
-            }
-            if (best == nowhere || o.number < best) {
-                best = o.number;
-            }
+            const int other = roomOf(beyond, ox, oy, line, opposite(side), t);
+            return other >= 0 ? rooms_[static_cast<std::size_t>(other)].number : nowhere;
         }
-        if (best != nowhere) {
-            return best;
-        }
-        if (const int across = acrossPassage(room, cx, cy); across != nowhere) {
+        if (const int across = acrossPassage(room, ox, oy); across != nowhere) {
             return across;
         }
-        return networkAt(cx, cy) >= 0 ? corridorExit : nowhere;
+        network = networkAt(ox, oy);
+        return network >= 0 ? corridorExit : nowhere;
     }
 
-    // The corridor network beyond piece t of the room's wall, or -1.
-    int networkBeyond(const RoomWall& wall, int room, int t) const {
-        const Room& r = rooms_[static_cast<std::size_t>(room)];
-        switch (wall.side) {
-            case Side::North:
-                return networkAt(t / cellUnits, r.y / cellUnits - 1);
-            case Side::South:
-                return networkAt(t / cellUnits, (r.y + r.height) / cellUnits);
-            case Side::West:
-                return networkAt(r.x / cellUnits - 1, t / cellUnits);
-            case Side::East:
-                break;
-        }
-        return networkAt((r.x + r.width) / cellUnits, t / cellUnits);
-    }
-
-    void scanWall(int room, const RoomWall& wall, std::vector<Found>& found) const {
-        std::int32_t runFeature = 0;
-        int runTo = nowhere;
-        int runStart = 0;
+    // The exits through `line` from the floor on its one side: before it
+    // (west of an upright line, north of a flat one) or after it.
+    void scanSide(GridLine line, bool before, std::vector<Found>& found) const {
+        const Side side = line.vertical ? (before ? Side::East : Side::West)
+                                        : (before ? Side::South : Side::North);
+        struct Run {
+            std::int32_t feature = 0;
+            int room = -1;
+            int to = nowhere;
+            int network = -1;
+            int start = 0;
+        } run;
         auto close = [&](int end) {
-            if (runFeature != 0 && runTo != nowhere) {
-                const double at = (runStart + end) / 2.0;
-                const int network =
-                    runTo == corridorExit ? networkBeyond(wall, room, (runStart + end) / 2) : -1;
-                found.push_back(
-                    Found{room, Exit{wall.side, kindOf(runFeature), at, runTo, network, runFeature},
-                          runFeature});
+            if (run.feature != 0 && run.room >= 0 && run.to != nowhere) {
+                found.push_back(Found{run.room,
+                                      Exit{side, kindOf(run.feature), (run.start + end) / 2.0,
+                                           run.to, run.network, run.feature},
+                                      run.feature});
             }
+            run = Run{};
         };
-        // Where a piece leads depends only on its cell when every room lies
-        // on the grid lines: the last cell's answer is kept.
+        const std::int32_t* marks = marks_.row(line);
+        const LineBits& marked = marks_.marked(line);
+        const int end = line.length();
+        // Where a piece leads depends only on its cell: the last cell's
+        // answer is kept.
         int knownCell = -1;
+        int knownRoom = -1;
         int knownTo = nowhere;
-        if (!onGrid(wall.line, 0)) {
-            return;
-        }
-        // Only the pieces of doors and openings lead anywhere: each run of
-        // them is read piece by piece, and the piece after it closes the exit
-        // that runs up to it.
-        const std::int32_t* marks = marks_.row(wall.line);
-        const LineBits& marked = marks_.marked(wall.line);
-        const int end = std::min(wall.to, wall.line.length());
-        for (int s = nextSet(marked, std::max(wall.from, 0), end); s < end;) {
+        int knownNetwork = -1;
+        for (int s = nextSet(marked, 0, end); s < end;) {
             const int e = nextClear(marked, s, end);
             for (int t = s; t < e; ++t) {
-                const std::int32_t feature = marks[t];
-                int to = nowhere;
-                if (!aligned_) {
-                    to = leadsTo(room, wall, t);
-                } else if (t / cellUnits == knownCell) {
-                    to = knownTo;
-                } else {
-                    to = leadsTo(room, wall, t);
+                if (t / cellUnits != knownCell) {
                     knownCell = t / cellUnits;
-                    knownTo = to;
+                    const int across = line.index - (before ? 1 : 0);
+                    const int beyond = line.index - (before ? 0 : 1);
+                    const int ix = line.vertical ? across : knownCell;
+                    const int iy = line.vertical ? knownCell : across;
+                    const int ox = line.vertical ? beyond : knownCell;
+                    const int oy = line.vertical ? knownCell : beyond;
+                    const int area = areaAt(ix, iy);
+                    knownRoom = area != 0 ? roomOf(area, ix, iy, line, side, t) : -1;
+                    knownTo = knownRoom >= 0
+                                  ? leadsTo(knownRoom, area, ox, oy, line, side, t, knownNetwork)
+                                  : nowhere;
+                    if (knownTo == nowhere) {
+                        knownNetwork = -1;
+                    }
                 }
+                const std::int32_t feature = marks[t];
                 // One door or opening into one area is one exit, whichever of
                 // the area's rooms lies beyond each piece of it.
-                if (feature != runFeature || (to != runTo && !sameArea(to, runTo))) {
+                if (feature != run.feature || knownRoom != run.room ||
+                    (knownTo != run.to && !sameArea(knownTo, run.to)) ||
+                    knownNetwork != run.network) {
                     close(t);
-                    runFeature = feature;
-                    runTo = to;
-                    runStart = t;
+                    run = Run{feature, knownRoom, knownTo, knownNetwork, t};
                 }
             }
             close(e);
-            runFeature = 0;
-            runTo = nowhere;
             s = nextSet(marked, e, end);
         }
     }
 
     const std::vector<Room>& rooms_;
     const MapModel& model_;
+    const CellAreas& cellAreas_;
     const FeatureMarks& marks_;
     static constexpr std::size_t cells = static_cast<std::size_t>(gridColumns) * gridRows;
     // The rooms of cell c: cellRooms_[cellStart_[c]] to before cellStart_[c + 1].
@@ -327,7 +333,7 @@ class ExitFinder {
     std::vector<PassageEnds> passageEnds_;
     std::array<int, cells> passageAt_;  // the first passage of each cell, or -1
     std::vector<int> indexOfNumber_;
-    bool aligned_ = true;  // every room's bounds lie on the grid lines
+    std::vector<int> firstOfArea_;  // by area id: the index of its first room, or -1
 };
 
 int sideOrder(Side side) {
@@ -336,10 +342,10 @@ int sideOrder(Side side) {
 
 }  // namespace
 
-void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeLattice&,
-              const SheetRaster&, const FeatureMarks& marks) {
+void setExits(MapModel& model, const std::vector<Passage>& passages, const CellAreas& cellAreas,
+              const FeatureMarks& marks) {
     std::vector<Room>& rooms = model.rooms;
-    const ExitFinder finder(rooms, model, passages, marks);
+    const ExitFinder finder(rooms, model, passages, cellAreas, marks);
     std::vector<ExitFinder::Found> found = finder.scan();
 
     // An exit into a room is an exit of that room too: it leaves the other way

@@ -33,8 +33,8 @@ MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int
     walls.insert(walls.end(), recorded.passageWalls.begin(), recorded.passageWalls.end());
     model.walls = tidyWalls(walls);
     findCorridors(model, recorded.passages, raster, *lattice);
-    setAreas(model, features, raster, *lattice, *marks);
-    setExits(model, recorded.passages, *lattice, raster, *marks);
+    const CellAreas cellAreas = setAreas(model, features, raster, *lattice, *marks);
+    setExits(model, recorded.passages, cellAreas, *marks);
     return model;
 }
 

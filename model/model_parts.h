@@ -105,6 +105,10 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
 // Whether the cell's centre shows floor.
 bool floorCell(const SheetRaster& raster, int cx, int cy);
 
+// The area id of each cell of the grid, row by row: 0 where the cell is in
+// no area.
+using CellAreas = std::vector<int>;
+
 // The corridor cells (floor outside every room and passage) and their
 // networks; the rooms and areas they reach are filled in by setExits and
 // setAreas.
@@ -112,15 +116,18 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
                    const EdgeLattice& lattice);
 
 // Sets every room's exits, both ways, and the rooms and areas each corridor
-// network reaches.
-void setExits(MapModel& model, const std::vector<Passage>& passages, const EdgeLattice& lattice,
-              const SheetRaster& raster, const FeatureMarks& marks);
+// network reaches. An exit is a run of a door's or opening's pieces with an
+// area's floor on one side (`cellAreas`): it is that area's exit, listed on
+// the room of the area whose box holds the floor there, and it leads to what
+// the other side shows: another area's floor, a passage, a corridor.
+void setExits(MapModel& model, const std::vector<Passage>& passages, const CellAreas& cellAreas,
+              const FeatureMarks& marks);
 
 // The areas of rooms that share floor on the picture, and each room's area:
 // the room floor that hangs together without a wall, door, doorway or
 // opening between, read from the picture, with each room on the floor where
-// its recorded number stands.
-void setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
-              const EdgeLattice& lattice, const FeatureMarks& marks);
+// its recorded number stands. Returns the area of each cell.
+CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
+                   const EdgeLattice& lattice, const FeatureMarks& marks);
 
 }  // namespace torvane::model

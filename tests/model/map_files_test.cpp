@@ -13,6 +13,7 @@
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -578,9 +579,14 @@ void PrintTo(const AreaCase& c, std::ostream* out) {
     *out << c.name;
 }
 const AreaCase areaCases[] = {
-    // Room 27 lies inside room 26 and its north wall cuts off 26's top row,
-    // which no other room's floor covers: all of it is one area.
-    {"map12_rooms26and27", 12, {26, 27}, 16, true},
+    // Room 27 lies inside room 26 and its north wall cuts off 26's top row;
+    // no way leads from that row into the rooms' floor, so the area is 27's
+    // box, where both numbers stand.
+    {"map12_rooms26and27", 12, {26, 27}, 12, true},
+    // Room 32's top two rows lie inside room 33's walls and were drawn as
+    // 33's floor; a door leads from them into 33: they are 33's.
+    {"map12_room33", 12, {33}, 12, true},
+    {"map12_room32", 12, {32}, 2, true},
     // Rooms 1 and 2 overlap by a column, with a door in each of their walls
     // across it; the column between the doors is room 2's floor, drawn last.
     {"map12_room1", 12, {1}, 4, true},
@@ -610,6 +616,60 @@ TEST_P(MapAreasTest, RoomsThatShareFloorOnThePictureFormOneArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapAreasTest, ::testing::ValuesIn(areaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Exits as the floor beside them shows them: an exit is listed on the area
+// whose floor it opens from, and leads to what lies on its other side, not
+// to whatever room's box holds the cells there.
+struct ExitCase {
+    const char* name;
+    std::int32_t number;
+    int room;
+    model::Side side;
+    double at;
+    int to;  // a room, or model::corridorExit
+    bool listed;
+};
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+const ExitCase exitCases[] = {
+    // Room 26's north door opens from the row that room 27's north wall cuts
+    // off: the party in rooms 26 and 27 cannot reach it.
+    {"map12_room26_north_door", 12, 26, model::Side::North, 21.5, model::corridorExit, false},
+    {"map12_room25_into_the_cut_off_row", 12, 25, model::Side::East, 16.75, 26, false},
+    {"map12_room25_door_to_rooms26and27", 12, 25, model::Side::East, 17.5, 26, true},
+    {"map12_room25_door_not_twice", 12, 25, model::Side::East, 17.5, 27, false},
+    // Room 32's east doorway opens from room 33's floor, inside 32's box.
+    {"map12_room33_east_doorway", 12, 33, model::Side::East, 25.5, model::corridorExit, true},
+    {"map12_room32_east_doorway", 12, 32, model::Side::East, 25.5, model::corridorExit, false},
+    // Room 16's south door leads into the column of room 24's floor between
+    // rooms 24 and 23, not into room 23.
+    {"map12_room16_south_to_24", 12, 16, model::Side::South, 14.5, 24, true},
+    {"map12_room16_south_to_23", 12, 16, model::Side::South, 14.5, 23, false},
+    // Room 16's north wall is room 17's floor on both sides: the door in it
+    // is inside room 17; 16's own north door is the one a row lower.
+    {"map12_room16_door_inside_17", 12, 16, model::Side::North, 15.5, 17, false},
+    {"map12_room16_north_door", 12, 16, model::Side::North, 14.5, 17, true},
+    // The opening between rooms 19 and 17 is one exit into one floor.
+    {"map12_room19_west_opening", 12, 19, model::Side::West, 13.5, 17, true},
+    {"map12_room19_west_opening_to_16", 12, 19, model::Side::West, 14.4, 16, false},
+};
+
+class MapExitsTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
+    const ExitCase& c = GetParam();
+    const model::MapModel model = model::buildMapModel(c.number, exporting::exportName(c.number));
+    const model::Room* room = model::roomByNumber(model, c.room);
+    ASSERT_NE(room, nullptr);
+    const bool listed = std::any_of(room->exits.begin(), room->exits.end(), [&](const auto& e) {
+        return e.side == c.side && std::abs(e.at - c.at * model::cellUnits) < 0.01 && e.to == c.to;
+    });
+    EXPECT_EQ(listed, c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MapExitsTest, ::testing::ValuesIn(exitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapFilesTest, ::testing::ValuesIn(mapNumbers),
