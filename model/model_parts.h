@@ -59,7 +59,10 @@ class FeatureMarks {
 };
 
 // The segment of `line` from t0 to t1.
-Segment segmentOn(GridLine line, int t0, int t1);
+inline Segment segmentOn(GridLine line, int t0, int t1) {
+    const int at = line.index * cellUnits;
+    return line.vertical ? Segment{at, t0, at, t1} : Segment{t0, at, t1, at};
+}
 
 // A short passage between the rooms of two blocks: its middle line from the
 // one room's wall to the other's, and its one cell of floor.

@@ -1,6 +1,8 @@
 // The rooms, doors, openings, pillars and passages of a map as the generator
 // recorded them, each kept where the finished picture still shows it.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "model/model_parts.h"
@@ -103,11 +105,6 @@ void strokesBetweenLines(const kvDraw& draw, const Feature& f, const SheetRaster
 
 }  // namespace
 
-Segment segmentOn(GridLine line, int t0, int t1) {
-    const int at = line.index * cellUnits;
-    return line.vertical ? Segment{at, t0, at, t1} : Segment{t0, at, t1, at};
-}
-
 std::array<RoomWall, 4> wallsOf(const Room& room) {
     const int x0 = room.x;
     const int y0 = room.y;
@@ -151,7 +148,11 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
 
     // Rooms: made with their floors; numbered unless erased.
     struct Made {
-        Room room;
+        int x = 0;  // the room's bounds
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int number = 0;
         bool made = false;
         bool erased = false;
     };
@@ -168,43 +169,61 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         Made& m = made[static_cast<std::size_t>(f.room)];
         if (f.kind == FeatureKind::RoomFloor && inMap(f.x1, f.y1) && inMap(f.x2, f.y2) &&
             f.x1 < f.x2 && f.y1 < f.y2) {
-            Room room;
-            room.x = f.x1;
-            room.y = f.y1;
-            room.width = f.x2 - f.x1;
-            room.height = f.y2 - f.y1;
-            room.blockColumn = f.x1 / blockUnits;
-            room.blockRow = f.y1 / blockUnits;
-            m = Made{room, true, false};
+            m = Made{f.x1, f.y1, f.x2 - f.x1, f.y2 - f.y1, 0, true, false};
         } else if (f.kind == FeatureKind::RoomErased && m.made) {
             m.erased = true;
         } else if (f.kind == FeatureKind::RoomNumber && m.made) {
-            m.room.number = f.number;
+            m.number = f.number;
         }
     }
-    for (const Made& m : made) {
-        if (m.made && !m.erased && m.room.number > 0) {
-            out.rooms.push_back(m.room);
+    // In number order, rooms of one number in the generator's order: each
+    // room's number and place in one word, sorted. Numbers and places both
+    // fit in 16 bits.
+    std::vector<std::uint32_t> order;
+    order.reserve(made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Made& m = made[i];
+        if (m.made && !m.erased && m.number > 0) {
+            order.push_back(static_cast<std::uint32_t>(m.number) << 16 |
+                            static_cast<std::uint32_t>(i));
         }
     }
-    std::stable_sort(out.rooms.begin(), out.rooms.end(),
-                     [](const Room& a, const Room& b) { return a.number < b.number; });
+    std::sort(order.begin(), order.end());
+    out.rooms.reserve(order.size());
+    for (const std::uint32_t key : order) {
+        const Made& m = made[key & 0xffffu];
+        Room& room = out.rooms.emplace_back();
+        room.number = m.number;
+        room.x = m.x;
+        room.y = m.y;
+        room.width = m.width;
+        room.height = m.height;
+        room.blockColumn = m.x / blockUnits;
+        room.blockRow = m.y / blockUnits;
+    }
 
     // Doors: one per gap (a later door on the same gap is drawn over the
     // earlier one), kept as a closed door while its leaf shows, as a doorway
-    // while its gap shows open between walls, and left out otherwise.
+    // while its gap shows open between walls, and left out otherwise. A gap
+    // is looked for among the known ones only where one starts already.
     std::vector<Stretch> gaps;
+    gaps.reserve(features.size());
+    std::array<LineBits, lineSlots> starts{};
     for (const Feature& f : features) {
         Stretch s{};
         if ((f.kind != FeatureKind::Door && f.kind != FeatureKind::DoorLeaf) ||
             !commandsInList(draw, f) || !stretchOf(f, s)) {
             continue;
         }
-        const bool known = std::any_of(gaps.begin(), gaps.end(), [&](const Stretch& g) {
-            return g.line == s.line && g.t0 == s.t0 && g.t1 == s.t1;
-        });
+        LineBits& startsOnLine = starts[static_cast<std::size_t>(lineSlot(s.line))];
+        const bool known = bitAt(startsOnLine, s.t0) &&
+                           std::any_of(gaps.begin(), gaps.end(), [&](const Stretch& g) {
+                               return g.line == s.line && g.t0 == s.t0 && g.t1 == s.t1;
+                           });
         if (!known) {
             gaps.push_back(s);
+            startsOnLine[static_cast<std::size_t>(s.t0) / 64] |=
+                std::uint64_t{1} << (static_cast<unsigned>(s.t0) % 64);
         }
     }
     auto isWall = [&](GridLine line, int t) {

@@ -6,7 +6,12 @@ namespace torvane::model {
 
 std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks) {
     std::vector<Wall> walls;
-    for (const GridLine line : allGridLines()) {
+    // Maps have about 430 wall pieces; the passages' side walls are added
+    // after them.
+    walls.reserve(640);
+    for (int slot = 0; slot < lineSlots; ++slot) {
+        const bool vertical = slot < lineCount(true);
+        const GridLine line{vertical, vertical ? slot : slot - lineCount(true)};
         // Ink on a piece is a drawn wall. Floor on one side only is the edge
         // of the floor; floor on both sides (two corridors side by side, with
         // a seam of rock between them) lets the party through. Doors and
