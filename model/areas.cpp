@@ -459,6 +459,13 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             outlineOf([&](int cx, int cy) { return inGrid(cx, cy) && in[cellIndex(cx, cy)] != 0; },
                       e.first, corners);
             in.fill(0);
+        } else if (e.squares == (e.maxX - e.minX) * (e.maxY - e.minY)) {
+            // Its cells fill their bounds: the outline is the bounds' four
+            // corners, as the walk would find them.
+            corners.assign({Point{e.minX * cellUnits, e.minY * cellUnits},
+                            Point{e.maxX * cellUnits, e.minY * cellUnits},
+                            Point{e.maxX * cellUnits, e.maxY * cellUnits},
+                            Point{e.minX * cellUnits, e.maxY * cellUnits}});
         } else {
             const auto id = static_cast<std::int16_t>(area.id);
             outlineOf(
