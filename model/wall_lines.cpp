@@ -51,10 +51,16 @@ class UnitPieces {
         }
     }
     bool has(int x, int y, int d) const {
-        const std::ptrdiff_t p = piece(x, y, d);
-        return p != none &&
-               (bits_[static_cast<std::size_t>(p) / 64] >> (static_cast<std::size_t>(p) % 64) &
-                1u) != 0;
+        switch (d) {
+            case 0:
+                return east(x, y);
+            case 1:
+                return south(x, y);
+            case 2:
+                return east(x - 1, y);
+            default:
+                return south(x, y - 1);
+        }
     }
     // Takes the piece away.
     void take(int x, int y, int d) {
@@ -65,11 +71,7 @@ class UnitPieces {
         }
     }
     int degree(int x, int y) const {
-        int n = 0;
-        for (int d = 0; d < 4; ++d) {
-            n += has(x, y, d) ? 1 : 0;
-        }
-        return n;
+        return int{east(x, y)} + int{south(x, y)} + int{east(x - 1, y)} + int{south(x, y - 1)};
     }
 
     static constexpr std::array<int, 4> dx{1, 0, -1, 0};
@@ -78,6 +80,23 @@ class UnitPieces {
   private:
     static constexpr std::ptrdiff_t none = -1;
     static constexpr std::size_t count = 2 * static_cast<std::size_t>(columns) * rows;
+
+    bool bit(std::ptrdiff_t p) const {
+        return (bits_[static_cast<std::size_t>(p) / 64] >> (static_cast<std::size_t>(p) % 64) &
+                1u) != 0;
+    }
+    // The pieces from (x, y) east and south, as bits; none off the lattice.
+    bool east(int x, int y) const {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(mapWidth) &&
+               static_cast<unsigned>(y) <= static_cast<unsigned>(mapHeight) &&
+               bit(static_cast<std::ptrdiff_t>(y) * columns + x);
+    }
+    bool south(int x, int y) const {
+        return static_cast<unsigned>(y) < static_cast<unsigned>(mapHeight) &&
+               static_cast<unsigned>(x) <= static_cast<unsigned>(mapWidth) &&
+               bit(static_cast<std::ptrdiff_t>(columns) * rows +
+                   static_cast<std::ptrdiff_t>(x) * rows + y);
+    }
 
     // Sets the bits of n pieces from p on, a word at a time.
     void putRun(std::ptrdiff_t p, int n) {
