@@ -20,7 +20,11 @@
 #include "model/sheet_raster.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
+#include "pictures/model_file_bytes.h"
+#include "pictures/model_files.h"
 #include "pictures/picture_encoding.h"
+#include "pictures/sheet_image.h"
+#include "platform/png_pixels.h"
 
 namespace {
 
@@ -111,6 +115,53 @@ void BM_UniversalVttFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UniversalVttFile)->Unit(benchmark::kMillisecond);
+
+// The two largest parts of BM_UniversalVttFile: the picture drawn at 100
+// pixels a cell into palette indices as far as the map's cells reach, and
+// the PNG image of its cells compressed from such a drawing.
+constexpr int vttPixelsPerCell = 100;
+
+std::optional<torvane::raster::IndexedSheet> vttSheet(const torvane::kvDraw& draw) {
+    return torvane::exporting::renderIndexedSheet(
+        draw, torvane::exporting::cellsSheetSize(vttPixelsPerCell),
+        vttPixelsPerCell / static_cast<double>(torvane::exporting::sheetUnitsPerCell));
+}
+
+void BM_UniversalVttPicture(benchmark::State& state) {
+    const auto& lists = madeLists();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto sheet = vttSheet(*lists[i].draw);
+        benchmark::DoNotOptimize(sheet->indices.get());
+        i = (i + 1) % lists.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UniversalVttPicture)->Unit(benchmark::kMillisecond);
+
+void BM_UniversalVttPng(benchmark::State& state) {
+    const auto& lists = madeLists();
+    // Ten drawings: a hundred would hold 800 MB.
+    std::vector<torvane::raster::IndexedSheet> sheets;
+    for (std::size_t k = 0; k < 10; ++k) {
+        sheets.push_back(std::move(*vttSheet(*lists[k].draw)));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const torvane::raster::IndexedSheet& sheet = sheets[i];
+        const std::string png = torvane::platform::encodePng(
+            torvane::exporting::mapCellsOf(
+                torvane::platform::IndexRows{sheet.indices.get(), sheet.width, sheet.height,
+                                             sheet.width, sheet.palette.data(),
+                                             static_cast<int>(sheet.palette.size())},
+                vttPixelsPerCell),
+            torvane::platform::PngCompression::RowCopies);
+        benchmark::DoNotOptimize(png.data());
+        i = (i + 1) % sheets.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UniversalVttPng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -533,44 +534,88 @@ class RowRuns {
     int count_ = 0;
 };
 
-// Indices x0 to x1 (excluded) of a row packed `bits` to a pixel set to
-// `index`, the leftmost pixel in the high bits.
-void fillIndices(std::uint8_t* row, int x0, int x1, unsigned index, int bits) {
-    if (bits == 8) {
-        std::memset(row + x0, static_cast<int>(index), static_cast<std::size_t>(x1 - x0));
-        return;
-    }
-    const int perByte = 8 / bits;
-    const unsigned mask = (1u << bits) - 1u;
-    auto setOne = [&](int x) {
-        const int shift = 8 - bits * (x % perByte + 1);
-        std::uint8_t& byte = row[x / perByte];
-        byte = static_cast<std::uint8_t>((byte & ~(mask << shift)) | (index << shift));
-    };
-    for (; x0 < x1 && x0 % perByte != 0; ++x0) {
-        setOne(x0);
-    }
-    const int whole = x1 - x1 % perByte;
-    if (x0 < whole) {
-        unsigned pattern = 0;
-        for (int k = 0; k < perByte; ++k) {
-            pattern = pattern << bits | index;
+// A stretch of one byte value in a row as the stream holds it: its filter
+// byte first, then its packed indices. A row is the list of its stretches,
+// each as long as it goes (two neighbours never hold one value), so that
+// the row is compressed a stretch at a time instead of a byte at a time.
+struct ByteRun {
+    std::uint32_t end;  // one past the stretch's last byte in the row
+    std::uint32_t value;
+};
+
+// A row's stretches as they are found, left to right, in storage kept from
+// row to row.
+class Stretches {
+  public:
+    // Starts a row of `length` bytes (at most a stretch a byte).
+    void start(std::size_t length) {
+        if (store_.size() < length) {
+            store_.resize(length);
         }
-        std::uint8_t* to = row + x0 / perByte;
-        const auto count = static_cast<std::size_t>((whole - x0) / perByte);
-        if (count <= 16) {
-            // Most runs are a few bytes: no call of memset.
-            for (std::size_t i = 0; i < count; ++i) {
-                to[i] = static_cast<std::uint8_t>(pattern);
-            }
+        to_ = store_.data();
+        end_ = 0;
+    }
+    // The next `count` bytes, of `value`.
+    void push(std::uint32_t count, std::uint32_t value) {
+        end_ += count;
+        if (to_ != store_.data() && to_[-1].value == value) {
+            to_[-1].end = end_;
         } else {
-            std::memset(to, static_cast<int>(pattern), count);
+            *to_++ = ByteRun{end_, value};
         }
-        x0 = whole;
     }
-    for (; x0 < x1; ++x0) {
-        setOne(x0);
+    std::span<const ByteRun> runs() const {
+        return {store_.data(), static_cast<std::size_t>(to_ - store_.data())};
     }
+
+  private:
+    std::vector<ByteRun> store_;
+    ByteRun* to_ = nullptr;
+    std::uint32_t end_ = 0;
+};
+
+// The stretches of the row whose runs start at `first`, `width` pixels packed
+// `bits` to a pixel (the leftmost in the high bits, the bits past the last
+// pixel 0), after its filter byte, 0: a row of `length` bytes.
+std::span<const ByteRun> byteRuns(const RowRuns::Run* first, int width, int bits,
+                                  std::size_t length, Stretches& out) {
+    out.start(length);
+    out.push(1, filterNone);
+    const int perByte = 8 / bits;
+    // Pixels to bytes by a shift, not a division, and the index repeated
+    // over a byte (0x11 times the index at 4 bits).
+    const int perByteShift = std::countr_zero(static_cast<unsigned>(perByte));
+    const unsigned spread = bits == 8 ? 1u : bits == 4 ? 0x11u : bits == 2 ? 0x55u : 0xFFu;
+    const RowRuns::Run* run = first;
+    // x is the first pixel of a byte throughout.
+    for (int x = 0; x < width;) {
+        while (run->end <= x) {
+            ++run;
+        }
+        const int whole = (std::min(run->end, width) - x) >> perByteShift;
+        if (whole > 0) {
+            out.push(static_cast<std::uint32_t>(whole), run->index * spread);
+            x += whole * perByte;
+            continue;
+        }
+        // A byte that holds the pixels of more than one run, or the last
+        // pixels and the bits past them.
+        unsigned byte = 0;
+        const RowRuns::Run* in = run;
+        for (int k = 0; k < perByte; ++k) {
+            unsigned index = 0;
+            if (x + k < width) {
+                while (in->end <= x + k) {
+                    ++in;
+                }
+                index = in->index;
+            }
+            byte = byte << bits | index;
+        }
+        out.push(1, byte);
+        x += perByte;
+    }
+    return out.runs();
 }
 
 // Deflate's length codes 257 to 285 and distance codes 0 to 29: the least
@@ -900,50 +945,71 @@ void writeBlock(BitSink& sink, const std::vector<Token>& tokens, bool last) {
     sink.put(literals.codes[endOfBlock], literals.lengths[endOfBlock]);
 }
 
-// The common length of a and b, at most `limit` bytes, eight at a time.
-int commonLength(const std::uint8_t* a, const std::uint8_t* b, int limit) {
-    int n = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        while (n + 8 <= limit) {
-            std::uint64_t x;
-            std::uint64_t y;
-            std::memcpy(&x, a + n, sizeof x);
-            std::memcpy(&y, b + n, sizeof y);
-            if (x != y) {
-                return n + std::countr_zero(x ^ y) / 8;
+// Adler-32 of the stream, as zlib's check of it: a the sum of its bytes
+// plus 1, b the sum of a after each byte, both modulo 65521. A row adds to
+// them what its stretches add, worked out a stretch at a time, and a row
+// equal to the one before adds what that row added.
+class Adler {
+  public:
+    // The row's sum s and its sum of sums from zero w (what it adds to b
+    // beyond its length times a): a byte v at j of a row of n adds v to s
+    // and (n - j) v to w, so v over the bytes from p to q (excluded) adds
+    // v (q - p) (2 n + 1 - p - q) / 2 to w, each stretch on its own. Rows
+    // of up to 2^24 bytes are summed in 64 bits without a remainder (2 w
+    // stays below 255 * 2^48), longer ones modulo 65521 at each stretch.
+    void row(std::span<const ByteRun> runs) {
+        const std::uint64_t n = runs.back().end;
+        std::uint64_t s = 0;
+        std::uint64_t w = 0;
+        std::uint64_t start = 0;
+        if (n <= (std::uint64_t{1} << 24)) {
+            for (const ByteRun& run : runs) {
+                const std::uint64_t count = run.end - start;
+                s += count * run.value;
+                w += count * run.value * (2 * n + 1 - start - run.end);
+                start = run.end;
             }
-            n += 8;
+            w /= 2;
+        } else {
+            for (const ByteRun& run : runs) {
+                const std::uint64_t count = run.end - start;
+                // The product halved before its remainder: count and the
+                // other factor are never both odd.
+                const std::uint64_t other = 2 * n + 1 - start - run.end;
+                const std::uint64_t half = count % 2 == 0 ? count / 2 % modulus * (other % modulus)
+                                                          : count % modulus * (other / 2 % modulus);
+                s = (s + count % modulus * run.value) % modulus;
+                w = (w + half % modulus * run.value) % modulus;
+                start = run.end;
+            }
         }
+        rowSum_ = s % modulus;
+        rowSums_ = w % modulus;
+        rowLength_ = n % modulus;
+        repeat();
     }
-    while (n < limit && a[n] == b[n]) {
-        ++n;
+    // The row before once more.
+    void repeat() {
+        b_ = (b_ + rowLength_ * a_ + rowSums_) % modulus;
+        a_ = (a_ + rowSum_) % modulus;
     }
-    return n;
-}
+    std::uint32_t value() const { return static_cast<std::uint32_t>(b_ << 16 | a_); }
 
-// How many of the bytes from `bytes` on, at most `limit`, equal `value`.
-int runLength(const std::uint8_t* bytes, std::uint8_t value, int limit) {
-    int n = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        const std::uint64_t pattern = 0x0101010101010101ull * value;
-        while (n + 8 <= limit) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + n, sizeof word);
-            if (word != pattern) {
-                return n + std::countr_zero(word ^ pattern) / 8;
-            }
-            n += 8;
-        }
-    }
-    while (n < limit && bytes[n] == value) {
-        ++n;
-    }
-    return n;
-}
+  private:
+    static constexpr std::uint64_t modulus = 65521;
+    std::uint64_t a_ = 1;
+    std::uint64_t b_ = 0;
+    std::uint64_t rowSum_ = 0;
+    std::uint64_t rowSums_ = 0;
+    std::uint64_t rowLength_ = 0;
+};
 
 // The zlib stream of the rows (each its filter byte, 0, then its packed
 // indices), appended to `out`: every row's bytes as copies of the row above
-// (`rowLength` back), runs of the byte before (one back) and literals.
+// (`rowLength` back), runs of the byte before (one back) and literals. At
+// each byte the longer of the run and the copy is taken, the run when they
+// are as long, a literal when neither reaches minMatch; both are found a
+// stretch at a time.
 class RowCopier {
   public:
     RowCopier(std::string& out, std::size_t rowLength)
@@ -955,57 +1021,122 @@ class RowCopier {
         tokens_.reserve(blockTokens + 2 * maxMatch);
     }
 
-    // A row equal to the one before, `bytes`.
-    void repeatRow(const std::uint8_t* bytes) {
+    // A row equal to the one before, whose stretches are `runs`.
+    void repeatRow(std::span<const ByteRun> runs) {
         if (!copiesRows_) {
-            row(bytes, nullptr);
+            row(runs, nullptr);
             return;
         }
         copy(rowLength_, rowLength_);
-        adler_ = static_cast<std::uint32_t>(
-            adler32_combine(adler_, rowAdler_, static_cast<z_off_t>(rowLength_)));
+        adler_.repeat();
     }
 
-    // A row of rowLength bytes; `above` the row before it, or null for the
-    // first row.
-    void row(const std::uint8_t* bytes, const std::uint8_t* above) {
+    // A row of rowLength bytes as its stretches; `above` the row before it,
+    // or null for the first row.
+    void row(std::span<const ByteRun> runs, const std::span<const ByteRun>* above) {
         const int n = rowLength_;
-        if (!copiesRows_) {
-            above = nullptr;
-        }
+        // The stretches that hold byte i, here and in the row above, and
+        // where this row's begins.
+        const ByteRun* here = runs.data();
+        const ByteRun* over = copiesRows_ && above != nullptr ? above->data() : nullptr;
+        int hereStart = 0;
         for (int i = 0; i < n;) {
-            const int before = i > 0 ? bytes[i - 1] : last_;
-            const int run =
-                before >= 0 ? runLength(bytes + i, static_cast<std::uint8_t>(before), n - i) : 0;
-            const int copied = above != nullptr ? commonLength(bytes + i, above + i, n - i) : 0;
-            if (run >= minMatch && run >= copied) {
+            // A run of the byte before: the rest of this stretch inside it;
+            // none at its start (the stretch before holds another value)
+            // but at the row's start when the last row ended in its value.
+            const int run = i > hereStart || (i == 0 && last_ == static_cast<int>(here->value))
+                                ? static_cast<int>(here->end) - i
+                                : 0;
+            Common common{0, here, over};
+            if (over != nullptr) {
+                common = commonLength(here, over, i, n);
+            }
+            if (run >= minMatch && run >= common.length) {
                 copy(run, 1);
                 i += run;
-            } else if (copied >= minMatch) {
-                copy(copied, rowLength_);
-                i += copied;
+                hereStart = i;
+                ++here;
+                if (over != nullptr) {
+                    over = common.b;
+                    while (over != above->data() + above->size() &&
+                           static_cast<int>(over->end) <= i) {
+                        ++over;
+                    }
+                }
+            } else if (common.length >= minMatch) {
+                copy(common.length, rowLength_);
+                i += common.length;
+                if (common.a != here) {
+                    here = common.a;
+                    hereStart = static_cast<int>(here[-1].end);
+                }
+                over = common.b;
             } else {
-                tokens_.push_back(Token{bytes[i], 0});
+                tokens_.push_back(Token{static_cast<std::uint16_t>(here->value), 0});
                 ++i;
+                if (static_cast<int>(here->end) == i) {
+                    hereStart = i;
+                    ++here;
+                }
+                if (over != nullptr && static_cast<int>(over->end) == i) {
+                    ++over;
+                }
             }
         }
-        last_ = bytes[n - 1];
-        rowAdler_ = static_cast<std::uint32_t>(adler32(1, bytes, static_cast<uInt>(n)));
-        adler_ =
-            static_cast<std::uint32_t>(adler32_combine(adler_, rowAdler_, static_cast<z_off_t>(n)));
+        last_ = static_cast<int>(runs.back().value);
+        adler_.row(runs);
         flushFullBlock();
     }
 
     void finish() {
         writeBlock(sink_, tokens_, true);
         sink_.align();
+        const std::uint32_t adler = adler_.value();
         for (int shift = 24; shift >= 0; shift -= 8) {
-            out_.push_back(static_cast<char>(adler_ >> shift & 0xFFu));
+            out_.push_back(static_cast<char>(adler >> shift & 0xFFu));
         }
     }
 
   private:
     static constexpr std::size_t blockTokens = std::size_t{1} << 16;
+
+    // How many bytes from i on two rows have in common, up to the row's end
+    // n, and the stretches that hold the first byte after them (past the
+    // rows' ends when they reach it): a and b are their stretches that hold
+    // byte i.
+    struct Common {
+        int length;
+        const ByteRun* a;
+        const ByteRun* b;
+    };
+    static Common commonLength(const ByteRun* a, const ByteRun* b, int i, int n) {
+        int at = i;
+        while (a->value == b->value) {
+            if (a->end == b->end) {
+                // Stretches alike one for one, as where a row repeats the
+                // row above: passed without following `at`.
+                do {
+                    ++a;
+                    ++b;
+                } while (static_cast<int>(a[-1].end) < n && a->end == b->end &&
+                         a->value == b->value);
+                at = static_cast<int>(a[-1].end);
+                if (at >= n) {
+                    break;
+                }
+                continue;
+            }
+            // The stretch that ends first ends before the row does.
+            if (a->end < b->end) {
+                at = static_cast<int>(a->end);
+                ++a;
+            } else {
+                at = static_cast<int>(b->end);
+                ++b;
+            }
+        }
+        return {at - i, a, b};
+    }
 
     // `length` bytes copied from `distance` back, in copies of at most
     // maxMatch bytes and at least minMatch.
@@ -1034,29 +1165,26 @@ class RowCopier {
     bool copiesRows_ = true;
     std::vector<Token> tokens_;
     int last_ = -1;  // the last byte so far
-    std::uint32_t adler_ = 1;
-    std::uint32_t rowAdler_ = 1;
+    Adler adler_;
 };
 
 // The IDAT stream of the runs' rows, packed `bits` to a pixel.
 void appendRowCopies(const RowRuns& runs, int bits, std::size_t stride, std::string& out) {
-    std::vector<std::uint8_t> row(stride + 1, 0);
-    std::vector<std::uint8_t> above(stride + 1, 0);
+    // This row's stretches and the row above's, in turn.
+    std::array<Stretches, 2> stores;
+    std::size_t next = 0;
+    std::span<const ByteRun> above;
     RowCopier copier(out, stride + 1);
     for (int y = 0; y < runs.height(); ++y) {
         if (runs.repeats(y)) {
-            copier.repeatRow(above.data());
+            copier.repeatRow(above);
             continue;
         }
-        row[0] = filterNone;
-        row[stride] = 0;  // the bits past the last pixel
-        int x = 0;
-        for (const RowRuns::Run* run = runs.runsBegin(y); run != runs.runsEnd(y); ++run) {
-            fillIndices(row.data() + 1, x, run->end, run->index, bits);
-            x = run->end;
-        }
-        copier.row(row.data(), y > 0 ? above.data() : nullptr);
-        std::swap(row, above);
+        const std::span<const ByteRun> row =
+            byteRuns(runs.runsBegin(y), runs.width(), bits, stride + 1, stores[next]);
+        copier.row(row, y > 0 ? &above : nullptr);
+        above = row;
+        next ^= 1;
     }
     copier.finish();
 }

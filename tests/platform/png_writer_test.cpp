@@ -3,6 +3,7 @@
 #include "platform/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +184,29 @@ QByteArray chunkOf(const QByteArray& png, const char* type) {
     return {};
 }
 
+// The image data of a PNG file (its rows, each after its filter byte) as
+// zlib inflates it, checking the stream's Adler-32 as it goes; empty when it
+// does not inflate whole to `size` bytes.
+std::string inflated(const QByteArray& png, std::size_t size) {
+    const QByteArray data = chunkOf(png, "IDAT");
+    std::string rows(size, '\0');
+    uLongf length = size;
+    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &length,
+                   reinterpret_cast<const Bytef*>(data.constData()),
+                   static_cast<uLong>(data.size())) != Z_OK ||
+        length != size) {
+        return {};
+    }
+    return rows;
+}
+
+// The bytes of the image data of a paletted file of the image's size at
+// `bits` to a pixel.
+std::size_t imageDataSize(const QImage& image, int bits) {
+    const auto stride = (static_cast<std::size_t>(image.width()) * bits + 7) / 8;
+    return (stride + 1) * static_cast<std::size_t>(image.height());
+}
+
 // Every row of a run of each length in `lengths`, in colours that change
 // from run to run, each row `repeat` times over.
 QImage runsImage(const std::vector<int>& lengths, int colours, int height, int repeat) {
@@ -245,6 +270,46 @@ TEST(PngRowCopies, DecodeToTheSamePixelsAsZlibsStream) {
         const QImage decoded = QImage::fromData(copies, "PNG");
         ASSERT_FALSE(decoded.isNull());
         EXPECT_EQ(firstDifference(row.image, decoded), "");
+        if (depthAndType(copies).second == 3) {
+            EXPECT_NE(inflated(copies, imageDataSize(row.image, depthAndType(copies).first)), "");
+        }
+    }
+}
+
+// A row of more than 2^24 bytes has its check summed another way (modulo
+// 65521 at each stretch, not in 64 bits at the row's end); it is never
+// copied from the row above, which lies beyond deflate's reach.
+TEST(PngRowCopies, RowsOfMoreThanSixteenMegabytesKeepTheirCheck) {
+    constexpr int width = (1 << 24) + 3;
+    constexpr int height = 2;
+    // Seventeen colours (eight bits a pixel), each first met in the order
+    // of its index so the file keeps the indices: single pixels, then long
+    // runs; the second row repeats the first.
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t k = 0; k < 17; ++k) {
+        palette.push_back(k * 0x0F0E0Du);
+    }
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 16);
+    for (std::uint8_t k = 0; k < 16; ++k) {
+        indices[k] = k;
+    }
+    std::fill(indices.begin() + 40, indices.begin() + 5'000'000, 3);
+    std::fill(indices.begin() + width - 2, indices.begin() + width, 5);
+    std::copy(indices.begin(), indices.begin() + width, indices.begin() + width);
+    const std::string png =
+        encodePng(IndexRows{indices.data(), width, height, width, palette.data(), 17},
+                  PngCompression::RowCopies);
+    const QByteArray file(png.data(), static_cast<qsizetype>(png.size()));
+    ASSERT_EQ(depthAndType(file), std::make_pair(8, 3));
+    const std::string rows = inflated(file, (static_cast<std::size_t>(width) + 1) * height);
+    ASSERT_FALSE(rows.empty());
+    for (int y = 0; y < height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * (width + 1);
+        EXPECT_EQ(rows[at], '\0');
+        EXPECT_EQ(std::memcmp(rows.data() + at + 1,
+                              indices.data() + static_cast<std::size_t>(y) * width, width),
+                  0)
+            << "row " << y;
     }
 }
 
