@@ -157,23 +157,69 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         bool erased = false;
     };
     // By the room's place in the generator's order.
-    int largest = -1;
+    std::vector<Made> made;
+    made.reserve(64);
+    // Doors: one per gap (a later door on the same gap is drawn over the
+    // earlier one). A gap is looked for among the known ones only where one
+    // starts already.
+    std::vector<Stretch> gaps;
+    gaps.reserve(features.size());
+    std::array<LineBits, lineSlots> starts{};
+    // The openings and passages, read after the doors.
+    std::vector<const Feature*> openings;
+    openings.reserve(features.size());
+    // One pass over the records sorts them out.
     for (const Feature& f : features) {
-        largest = std::max<int>(largest, f.room);
-    }
-    std::vector<Made> made(static_cast<std::size_t>(largest + 1));
-    for (const Feature& f : features) {
-        if (!commandsInList(draw, f) || f.room < 0) {
+        if (!commandsInList(draw, f)) {
             continue;
         }
-        Made& m = made[static_cast<std::size_t>(f.room)];
-        if (f.kind == FeatureKind::RoomFloor && inMap(f.x1, f.y1) && inMap(f.x2, f.y2) &&
-            f.x1 < f.x2 && f.y1 < f.y2) {
-            m = Made{f.x1, f.y1, f.x2 - f.x1, f.y2 - f.y1, 0, true, false};
-        } else if (f.kind == FeatureKind::RoomErased && m.made) {
-            m.erased = true;
-        } else if (f.kind == FeatureKind::RoomNumber && m.made) {
-            m.number = f.number;
+        switch (f.kind) {
+            case FeatureKind::RoomFloor:
+            case FeatureKind::RoomErased:
+            case FeatureKind::RoomNumber: {
+                if (f.room < 0) {
+                    break;
+                }
+                if (static_cast<std::size_t>(f.room) >= made.size()) {
+                    made.resize(static_cast<std::size_t>(f.room) + 1);
+                }
+                Made& m = made[static_cast<std::size_t>(f.room)];
+                if (f.kind == FeatureKind::RoomFloor) {
+                    if (inMap(f.x1, f.y1) && inMap(f.x2, f.y2) && f.x1 < f.x2 && f.y1 < f.y2) {
+                        m = Made{f.x1, f.y1, f.x2 - f.x1, f.y2 - f.y1, 0, true, false};
+                    }
+                } else if (f.kind == FeatureKind::RoomErased) {
+                    m.erased = m.erased || m.made;
+                } else if (m.made) {
+                    m.number = f.number;
+                }
+                break;
+            }
+            case FeatureKind::Door:
+            case FeatureKind::DoorLeaf: {
+                Stretch s{};
+                if (!stretchOf(f, s)) {
+                    break;
+                }
+                LineBits& startsOnLine = starts[static_cast<std::size_t>(lineSlot(s.line))];
+                const bool known = bitAt(startsOnLine, s.t0) &&
+                                   std::any_of(gaps.begin(), gaps.end(), [&](const Stretch& g) {
+                                       return g.line == s.line && g.t0 == s.t0 && g.t1 == s.t1;
+                                   });
+                if (!known) {
+                    gaps.push_back(s);
+                    startsOnLine[static_cast<std::size_t>(s.t0) / 64] |=
+                        std::uint64_t{1} << (static_cast<unsigned>(s.t0) % 64);
+                }
+                break;
+            }
+            case FeatureKind::Opening:
+            case FeatureKind::PillaredOpening:
+            case FeatureKind::Passage:
+                openings.push_back(&f);
+                break;
+            default:
+                break;
         }
     }
     // In number order, rooms of one number in the generator's order: each
@@ -202,30 +248,8 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         room.blockRow = m.y / blockUnits;
     }
 
-    // Doors: one per gap (a later door on the same gap is drawn over the
-    // earlier one), kept as a closed door while its leaf shows, as a doorway
-    // while its gap shows open between walls, and left out otherwise. A gap
-    // is looked for among the known ones only where one starts already.
-    std::vector<Stretch> gaps;
-    gaps.reserve(features.size());
-    std::array<LineBits, lineSlots> starts{};
-    for (const Feature& f : features) {
-        Stretch s{};
-        if ((f.kind != FeatureKind::Door && f.kind != FeatureKind::DoorLeaf) ||
-            !commandsInList(draw, f) || !stretchOf(f, s)) {
-            continue;
-        }
-        LineBits& startsOnLine = starts[static_cast<std::size_t>(lineSlot(s.line))];
-        const bool known = bitAt(startsOnLine, s.t0) &&
-                           std::any_of(gaps.begin(), gaps.end(), [&](const Stretch& g) {
-                               return g.line == s.line && g.t0 == s.t0 && g.t1 == s.t1;
-                           });
-        if (!known) {
-            gaps.push_back(s);
-            startsOnLine[static_cast<std::size_t>(s.t0) / 64] |=
-                std::uint64_t{1} << (static_cast<unsigned>(s.t0) % 64);
-        }
-    }
+    // Each door is kept as a closed door while its leaf shows, as a doorway
+    // while its gap shows open between walls, and left out otherwise.
     auto isWall = [&](GridLine line, int t) {
         return onGrid(line, t) && lattice.at(line, t).piece == Piece::Wall;
     };
@@ -283,11 +307,9 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
             }
         }
     };
-    for (const Feature& f : features) {
+    for (const Feature* opening : openings) {
+        const Feature& f = *opening;
         Stretch s{};
-        if (!commandsInList(draw, f)) {
-            continue;
-        }
         if ((f.kind == FeatureKind::Opening || f.kind == FeatureKind::PillaredOpening) &&
             stretchOf(f, s)) {
             const int at = s.line.index * cellUnits;
