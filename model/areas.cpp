@@ -121,10 +121,12 @@ using PerCell = std::array<T, cellCount>;
 }  // namespace
 
 void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
-                   const EdgeLattice& lattice) {
+                   const EdgeLattice& lattice, const CellAreas& cellAreas) {
+    // The areas' floor and the passages are no corridor; floor of a room's
+    // box that is in no area (cut off from every numbered room by walls) is.
     PerCell<std::uint8_t> taken{};
-    for (const Room& r : model.rooms) {
-        forEachCellOf(r, [&](int cx, int cy) { taken[cellIndex(cx, cy)] = 1; });
+    for (std::size_t c = 0; c < cellCount && c < cellAreas.size(); ++c) {
+        taken[c] = cellAreas[c] != 0 ? 1 : 0;
     }
     for (const Passage& p : passages) {
         if (inGrid(p.cell.x, p.cell.y)) {

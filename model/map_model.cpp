@@ -32,8 +32,8 @@ MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int
     std::vector<Wall> walls = wallsOnLines(*lattice, *marks);
     walls.insert(walls.end(), recorded.passageWalls.begin(), recorded.passageWalls.end());
     model.walls = tidyWalls(walls);
-    findCorridors(model, recorded.passages, raster, *lattice);
     const CellAreas cellAreas = setAreas(model, features, raster, *lattice, *marks);
+    findCorridors(model, recorded.passages, raster, *lattice, cellAreas);
     setExits(model, recorded.passages, cellAreas, *marks);
     return model;
 }

@@ -112,11 +112,12 @@ bool floorCell(const SheetRaster& raster, int cx, int cy);
 // no area.
 using CellAreas = std::vector<int>;
 
-// The corridor cells (floor outside every room and passage) and their
-// networks; the rooms and areas they reach are filled in by setExits and
-// setAreas.
+// The corridor cells (floor outside every area and passage: the corridors,
+// and pieces of rooms' boxes that walls cut off from every numbered room)
+// and their networks; the rooms and areas they reach are filled in by
+// setExits.
 void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
-                   const EdgeLattice& lattice);
+                   const EdgeLattice& lattice, const CellAreas& cellAreas);
 
 // Sets every room's exits, both ways, and the rooms and areas each corridor
 // network reaches. An exit is a run of a door's or opening's pieces with an

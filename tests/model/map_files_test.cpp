@@ -549,6 +549,19 @@ TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
         }
     }
     std::set<std::pair<int, int>> corridorCells;
+    // Floor in a room's box is an area's or a corridor's: a piece that walls
+    // cut off from every numbered room is still floor the party can stand on.
+    auto expectEveryBoxFloorCellPlaced = [&] {
+        for (const auto& [x, y] : boxes) {
+            const bool floor =
+                picture_->at(static_cast<int>(test_support::sheetOfCellX(x + 0.5)),
+                             static_cast<int>(test_support::sheetOfCellY(y + 0.5))) ==
+                test_support::Shown::Floor;
+            EXPECT_TRUE(!floor || areaAt.count({x, y}) == 1 || corridorCells.count({x, y}) == 1)
+                << "map " << number_ << ": floor at " << x << ", " << y
+                << " in a room's box is in no area and no corridor";
+        }
+    };
     for (const auto& value : map["corridors"].toArray()) {
         const QJsonObject n = value.toObject();
         std::set<int> rooms;
@@ -563,6 +576,7 @@ TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
             EXPECT_EQ(areaAt.count(c), 0u) << "a corridor cell in an area";
         }
     }
+    expectEveryBoxFloorCellPlaced();
 }
 
 // Areas as the picture shows them: rooms whose floors meet with no wall,
@@ -638,6 +652,8 @@ const ExitCase exitCases[] = {
     // off: the party in rooms 26 and 27 cannot reach it.
     {"map12_room26_north_door", 12, 26, model::Side::North, 21.5, model::corridorExit, false},
     {"map12_room25_into_the_cut_off_row", 12, 25, model::Side::East, 16.75, 26, false},
+    {"map12_room25_onto_the_cut_off_row", 12, 25, model::Side::East, 16.6, model::corridorExit,
+     true},
     {"map12_room25_door_to_rooms26and27", 12, 25, model::Side::East, 17.5, 26, true},
     {"map12_room25_door_not_twice", 12, 25, model::Side::East, 17.5, 27, false},
     // Room 32's east doorway opens from room 33's floor, inside 32's box.
@@ -670,6 +686,45 @@ TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapExitsTest, ::testing::ValuesIn(exitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Floor of a room's box that walls cut off from every numbered room is
+// corridor floor: the network it hangs together with, and the rooms that
+// network reaches.
+struct CutOffCase {
+    const char* name;
+    std::int32_t number;
+    model::Cell cell;
+    std::size_t cells;       // of its network
+    std::vector<int> rooms;  // the network reaches
+};
+void PrintTo(const CutOffCase& c, std::ostream* out) {
+    *out << c.name;
+}
+const CutOffCase cutOffCases[] = {
+    // Room 26's top row, behind room 27's north wall: the corridor through
+    // 26's north door, which room 25 opens onto.
+    {"map12_room26_top_row", 12, {21, 16}, 14, {8, 12, 18, 25}},
+    // Pockets walled in on every side, with no door: floor nobody reaches.
+    {"map5_pocket_of_room6", 5, {18, 0}, 2, {}},
+    {"map5_pocket_of_room25", 5, {11, 23}, 1, {}},
+};
+
+class CutOffFloorTest : public ::testing::TestWithParam<CutOffCase> {};
+
+TEST_P(CutOffFloorTest, IsCorridorFloor) {
+    const CutOffCase& c = GetParam();
+    const model::MapModel model = model::buildMapModel(c.number, exporting::exportName(c.number));
+    const auto network =
+        std::find_if(model.corridors.begin(), model.corridors.end(), [&](const auto& n) {
+            return std::find(n.cells.begin(), n.cells.end(), c.cell) != n.cells.end();
+        });
+    ASSERT_NE(network, model.corridors.end());
+    EXPECT_EQ(network->cells.size(), c.cells);
+    EXPECT_EQ(network->rooms, c.rooms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, CutOffFloorTest, ::testing::ValuesIn(cutOffCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapFilesTest, ::testing::ValuesIn(mapNumbers),
