@@ -78,7 +78,8 @@ void kvDraw::addText(int px, int py, const char* text, int colorSlot) {
     addText(px, py, text, std::strlen(text), colorSlot);
 }
 
-void kvDraw::addText(int px, int py, const char* text, std::size_t length, int colorSlot) {
+void kvDraw::addTextOutOfStore(int px, int py, const char* text, std::size_t length,
+                               int colorSlot) {
     requireCommands(1, "addText");
     if (textCount >= maxTexts) {
         throw CapacityError("kvDraw::addText: the list holds at most 200 texts");

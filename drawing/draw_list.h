@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,9 @@ class kvDraw {
     // Throws the CapacityError for `operation`; kept out of line so that the
     // appends inline to a compare and five stores.
     [[noreturn]] static void refuseCommands(const char* operation);
+    // addText for a text that does not fit what is left of the store, or a
+    // full table of texts: the checks and the text's own block.
+    void addTextOutOfStore(int px, int py, const char* text, std::size_t length, int colorSlot);
 
     void requireCommands(int n, const char* operation) const {
         if (commandCount > maxCommands - n) {
@@ -141,6 +145,22 @@ inline void kvDraw::addBox(int x1, int y1, int x2, int y2, int colorSlot) {
 inline void kvDraw::addPixel(int px, int py, int colorSlot) {
     requireCommands(1, "addPixel");
     append(codePixel, px, py, colorSlot, 0);
+}
+
+// A text that fits the store (every text of a map) is copied inline; the
+// rest, with the refusals, goes the long way.
+inline void kvDraw::addText(int px, int py, const char* text, std::size_t length, int colorSlot) {
+    if (commandCount >= maxCommands || textCount >= maxTexts ||
+        length >= textStoreSize - textStoreUsed) {
+        addTextOutOfStore(px, py, text, length, colorSlot);
+        return;
+    }
+    char* copy = textStore + textStoreUsed;
+    textStoreUsed += length + 1;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    append(codeTextBase + textCount, px, py, colorSlot, 0);
+    texts[textCount++].text_ = copy;
 }
 
 }  // namespace torvane

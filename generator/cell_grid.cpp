@@ -1,6 +1,7 @@
 #include "generator/cell_grid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace torvane {
@@ -34,9 +35,23 @@ void IntArray::fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     if (x1 >= 0 && x2 <= width && y1 >= 0 && y2 <= height) {
         // All on the grid as it stands: row by row. (Every cell gets the same
         // value, so the order of the writes makes no difference.)
-        for (std::int32_t y = y1; y < y2; ++y) {
-            std::fill_n(cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x1,
-                        x2 - x1, value);
+        const auto n = static_cast<std::size_t>(x2 - x1);
+        const auto stride = static_cast<std::size_t>(width);
+        std::int32_t* row = cells + static_cast<std::size_t>(y1) * stride + static_cast<std::size_t>(x1);
+        if (n >= 2 && n <= 4) {
+            // A room's rows, 2 to 4 cells: two pairs of cells each, the second
+            // ending at the row's end (they overlap in a row of 3), where a
+            // vectorised fill would spend its time on the short row's tail.
+            const auto half = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value));
+            const std::uint64_t pair = half | half << 32;
+            for (std::int32_t y = y1; y < y2; ++y, row += stride) {
+                std::memcpy(row, &pair, sizeof pair);
+                std::memcpy(row + n - 2, &pair, sizeof pair);
+            }
+            return;
+        }
+        for (std::int32_t y = y1; y < y2; ++y, row += stride) {
+            std::fill_n(row, n, value);
         }
         return;
     }

@@ -10,17 +10,22 @@ namespace torvane {
 void openSharedWalls(Generation& gen, DungeonTables& tables) {
     tables.adjoinCount.fill(0);
     // Every pair of rooms in side-by-side or stacked blocks, the left or upper
-    // room first; each pair's wall is opened whether or not it counts.
+    // room first; each pair's wall is opened whether or not it counts. The
+    // counts draw nothing and the openings read no count, so each pair is
+    // counted and opened in one step; pairs whose bounds do not meet do
+    // neither.
     const auto pairWith = [&](Block block, Block other, const Room& a) {
         const std::int32_t n = tables.blockRoomCount[other];
         for (std::int32_t j = 0; j < n; ++j) {
-            if (roomsAdjoin(a, tables.room(other, j))) {
+            const Room& b = tables.room(other, j);
+            if (!roomBoundsMeet(a, b)) {
+                continue;
+            }
+            if (roomsAdjoin(a, b)) {
                 ++tables.adjoinCount[block];
                 ++tables.adjoinCount[other];
             }
-        }
-        for (std::int32_t j = 0; j < n; ++j) {
-            openSharedWall(gen, a, tables.room(other, j));
+            openSharedWall(gen, a, b);
         }
     };
     for (std::int32_t c = 0; c < blockColumns; ++c) {

@@ -8,11 +8,6 @@ namespace torvane {
 
 namespace {
 
-// Whether the closed bounds of the two rooms meet at all.
-bool boundsMeet(const Room& a, const Room& b) {
-    return !(a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY || a.maxX < b.minX);
-}
-
 // A shared wall: vertical at `at` (x) or horizontal at `at` (y), from lo to hi
 // along it.
 struct Wall {
@@ -52,7 +47,7 @@ struct Wall {
 }  // namespace
 
 bool roomsAdjoin(const Room& a, const Room& b) {
-    if (!boundsMeet(a, b)) {
+    if (!roomBoundsMeet(a, b)) {
         return false;
     }
     if (a.maxX == b.minX) {
@@ -65,7 +60,7 @@ bool roomsAdjoin(const Room& a, const Room& b) {
 }
 
 bool openSharedWall(Generation& gen, const Room& a, const Room& b) {
-    if (!boundsMeet(a, b)) {
+    if (!roomBoundsMeet(a, b)) {
         return false;
     }
     Wall wall{};

@@ -10,6 +10,13 @@
 
 namespace torvane {
 
+// Whether the closed bounds of the two rooms meet at all: the first test of
+// roomsAdjoin and openSharedWall, neither of which does anything for rooms
+// whose bounds do not meet.
+inline bool roomBoundsMeet(const Room& a, const Room& b) {
+    return !(a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY || a.maxX < b.minX);
+}
+
 // True when a's right wall lies on b's left wall, or a's bottom wall on b's top
 // wall, with at least 4 units in common. One-sided: a is the room of the left
 // or upper block.
