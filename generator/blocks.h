@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,38 @@ struct BlockBox {
         }
     }
 };
+
+// Sets of blocks as the bits of one word, for phases that test every block
+// or every neighbouring pair: the tests are made without a branch and only
+// the blocks in the set are visited, which spares the mispredicted branches
+// of a loop over 48 blocks whose outcomes follow the random layout. A block's
+// bit is its place in the tables' order, column by column (columnBit), or row
+// by row (rowBit); visiting the bits from the lowest visits the blocks in
+// that order.
+using BlockBits = std::uint64_t;
+static_assert(blockColumns * blockRows <= 64);
+
+constexpr int columnBit(Block b) {
+    return b.c * blockRows + b.r;
+}
+constexpr int rowBit(Block b) {
+    return b.r * blockColumns + b.c;
+}
+constexpr Block blockOfColumnBit(int bit) {
+    return {bit / blockRows, bit % blockRows};
+}
+constexpr Block blockOfRowBit(int bit) {
+    return {bit % blockColumns, bit / blockColumns};
+}
+
+// Calls visit(bit) for every set bit, lowest first.
+template <typename Visit>
+void forEachBit(BlockBits bits, Visit visit) {
+    while (bits != 0) {
+        visit(std::countr_zero(bits));
+        bits &= bits - 1;
+    }
+}
 
 // A counter per block: the links and the adjoining pairs.
 using BlockCounts = BlockTable<std::int32_t>;

@@ -37,7 +37,8 @@ void IntArray::fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
         // value, so the order of the writes makes no difference.)
         const auto n = static_cast<std::size_t>(x2 - x1);
         const auto stride = static_cast<std::size_t>(width);
-        std::int32_t* row = cells + static_cast<std::size_t>(y1) * stride + static_cast<std::size_t>(x1);
+        std::int32_t* row =
+            cells + static_cast<std::size_t>(y1) * stride + static_cast<std::size_t>(x1);
         if (n >= 2 && n <= 4) {
             // A room's rows, 2 to 4 cells: two pairs of cells each, the second
             // ending at the row's end (they overlap in a row of 3), where a

@@ -12,15 +12,12 @@ namespace torvane {
 std::int32_t numberRooms(Generation& gen, const DungeonTables& tables) {
     // Row of blocks by row from the top, left to right, each block's rooms in
     // placement order; erased blocks hold no rooms and leave no gap.
-    std::int32_t number = 0;
-    for (std::int32_t r = 0; r < blockRows; ++r) {
-        for (std::int32_t c = 0; c < blockColumns; ++c) {
-            for (std::int32_t i = 0; i < tables.blockRoomCount[{c, r}]; ++i) {
-                drawRoomNumber(gen, tables.room({c, r}, i), ++number);
-            }
-        }
+    RoomOrder order;
+    tables.gatherRooms(order, true, 0, 0);
+    for (std::size_t i = 0; i < order.count; ++i) {
+        drawRoomNumber(gen, *order.rooms[i], static_cast<std::int32_t>(i + 1));
     }
-    return number;
+    return static_cast<std::int32_t>(order.count);
 }
 
 namespace {

@@ -33,15 +33,11 @@ BlockBox facingRooms(const BlockRooms& block, Faces faces) {
     return box;
 }
 
-// b below a: a passage where the facing rooms overlap in x, else a corridor
-// along the gap from a's facing rooms' right end to b's left end.
+// b below a, joinable: a passage where the facing rooms overlap in x, else a
+// corridor along the gap from a's facing rooms' right end to b's left end.
 bool joinDown(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
     const BlockBox& boxA = a.box;
     const BlockBox& boxB = b.box;
-    const std::int32_t gap = boxB.minY - boxA.maxY;
-    if (gap == 0 || gap > 10) {
-        return false;
-    }
     const BlockBox sa = facingRooms(a, [&](const Room& room) { return room.maxY == boxA.maxY; });
     const BlockBox sb = facingRooms(b, [&](const Room& room) { return room.minY == boxB.minY; });
     if (sa.minX < sb.maxX && sb.minX < sa.maxX) {
@@ -68,14 +64,10 @@ bool joinDown(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
     return true;
 }
 
-// b beside a: the same with the axes exchanged.
+// b beside a, joinable: the same with the axes exchanged.
 bool joinAcross(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
     const BlockBox& boxA = a.box;
     const BlockBox& boxB = b.box;
-    const std::int32_t gap = boxB.minX - boxA.maxX;
-    if (gap == 0 || gap > 10) {
-        return false;
-    }
     const BlockBox sa = facingRooms(a, [&](const Room& room) { return room.maxX == boxA.maxX; });
     const BlockBox sb = facingRooms(b, [&](const Room& room) { return room.minX == boxB.minX; });
     if (sb.minY < sa.maxY && sa.minY < sb.maxY) {
@@ -104,7 +96,7 @@ bool joinAcross(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
 }  // namespace
 
 bool joinBlocks(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
-    if (a.count == 0 || b.count == 0) {
+    if (!blocksJoinable(a, b)) {
         return false;
     }
     if (b.box.minY >= a.box.maxY) {

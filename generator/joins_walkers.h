@@ -21,6 +21,16 @@ struct BlockRooms {
     const BlockBox& box;
 };
 
+// Whether joinBlocks joins the two blocks: both hold rooms, and the gap
+// between them is not 0 and at most 10 units: b's rooms' top less a's
+// rooms' bottom when b's rooms lie wholly below, else b's left less a's
+// right (which may be negative). Worked out without a branch.
+inline bool blocksJoinable(const BlockRooms& a, const BlockRooms& b) {
+    const bool down = b.box.minY >= a.box.maxY;
+    const std::int32_t gap = down ? b.box.minY - a.box.maxY : b.box.minX - a.box.maxX;
+    return (a.count != 0) & (b.count != 0) & (gap != 0) & (gap <= 10);
+}
+
 // Joins block a (the left or upper one) to block b across a gap of 1 to 10
 // units: a short passage where their facing rooms overlap (one draw picks its
 // cell), else a corridor along the gap with a door at each end. The passage

@@ -85,26 +85,14 @@ void drawDoorLeaf(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_
 }
 
 void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    switch (room.orientation) {
-        case 0:  // top left
-            x = room.minX + 2;
-            y = room.minY + 2;
-            break;
-        case 1:  // bottom left
-            x = room.minX + 2;
-            y = room.maxY - 6;
-            break;
-        case 2:  // bottom right
-            x = room.maxX - 7;
-            y = room.maxY - 6;
-            break;
-        default:  // top right
-            x = room.maxX - 7;
-            y = room.minY + 2;
-            break;
-    }
+    // Corner 0 top left, 1 bottom left, 2 bottom right, anything else top
+    // right. Chosen by selects rather than a switch, whose outcome follows the
+    // random layout and so mispredicts.
+    const std::int32_t o = room.orientation;
+    const bool left = (o == 0) | (o == 1);
+    const bool bottom = (o == 1) | (o == 2);
+    const std::int32_t x = left ? room.minX + 2 : room.maxX - 7;
+    const std::int32_t y = bottom ? room.maxY - 6 : room.minY + 2;
     char text[11];  // "%d" of any 32-bit number
     const auto written = std::to_chars(text, text + sizeof text, number);
     const std::int32_t first = gen.draw.commandCount;

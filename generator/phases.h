@@ -4,6 +4,7 @@
 // call order, so the phases must run in this order.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -13,6 +14,17 @@
 #include "generator/path.h"
 
 namespace torvane {
+
+// Rooms in the order a phase visits them, each with its block.
+struct RoomOrder {
+    // Every block's three slots, and three more that a last block's unused
+    // slots are copied to.
+    static constexpr std::size_t capacity =
+        blockColumns * blockRows * maxRoomsPerBlock + maxRoomsPerBlock;
+    std::array<const Room*, capacity> rooms;
+    std::array<Block, capacity> blocks;
+    std::size_t count = 0;
+};
 
 // The driver's tables, for one generation.
 struct DungeonTables {
@@ -33,6 +45,33 @@ struct DungeonTables {
     BlockRooms roomsOf(Block b) const { return {blockRooms[b], blockRoomCount[b], blockBoxes[b]}; }
     const Room& room(Block b, std::int32_t i) const {
         return *blockRooms[b][static_cast<std::size_t>(i)];
+    }
+
+    // Gathers the rooms of every block, column by column (each column's rows
+    // in order) or row by row, each block's in placement order from its slot
+    // `from` on, leaving out its last `leaveOut`. Gathered without a branch:
+    // each block's next three slots are copied and the end moves on by how
+    // many of them count, so the next block overwrites the rest. (A loop over
+    // each block's rooms mispredicts its end at most blocks, since the counts
+    // follow the random layout.)
+    void gatherRooms(RoomOrder& order, bool byRow, std::int32_t from, std::int32_t leaveOut) const {
+        std::size_t end = 0;
+        const std::int32_t outer = byRow ? blockRows : blockColumns;
+        const std::int32_t inner = byRow ? blockColumns : blockRows;
+        const auto slot = static_cast<std::size_t>(from);
+        for (std::int32_t o = 0; o < outer; ++o) {
+            for (std::int32_t i = 0; i < inner; ++i) {
+                const Block b = byRow ? Block{i, o} : Block{o, i};
+                const BlockRoomList& list = blockRooms[b];
+                for (std::size_t k = 0; k < maxRoomsPerBlock; ++k) {
+                    order.rooms[end + k] = list[slot + k];
+                    order.blocks[end + k] = b;
+                }
+                const std::int32_t n = std::clamp(blockRoomCount[b], 0, maxRoomsPerBlock);
+                end += static_cast<std::size_t>(std::max(n - from - leaveOut, 0));
+            }
+        }
+        order.count = end;
     }
 };
 

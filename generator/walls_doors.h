@@ -13,8 +13,9 @@ namespace torvane {
 // Whether the closed bounds of the two rooms meet at all: the first test of
 // roomsAdjoin and openSharedWall, neither of which does anything for rooms
 // whose bounds do not meet.
-inline bool roomBoundsMeet(const Room& a, const Room& b) {
-    return !(a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY || a.maxX < b.minX);
+inline bool roomBoundsMeet(const Path& a, const Path& b) {
+    // Each comparison made, so that the test needs no branch.
+    return !((a.minX > b.maxX) | (a.maxY < b.minY) | (a.minY > b.maxY) | (a.maxX < b.minX));
 }
 
 // True when a's right wall lies on b's left wall, or a's bottom wall on b's top
