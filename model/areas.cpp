@@ -2,6 +2,7 @@
 // floor outside the rooms that hangs together.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -118,6 +119,21 @@ std::uint64_t bitsFrom(const LineBits& bits, int from) {
 template <typename T>
 using PerCell = std::array<T, cellCount>;
 
+// The cells as bits, cell c bit c % 64 of word c / 64.
+using CellBits = std::array<std::uint64_t, (cellCount + 63) / 64>;
+
+// The first cell from `from` on whose bit is set, or cellCount.
+std::size_t nextCell(const CellBits& bits, std::size_t from) {
+    for (std::size_t w = from / 64; w < bits.size(); ++w) {
+        const std::uint64_t word =
+            w == from / 64 ? bits[w] & (~std::uint64_t{0} << (from % 64)) : bits[w];
+        if (word != 0) {
+            return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+        }
+    }
+    return cellCount;
+}
+
 }  // namespace
 
 void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
@@ -204,15 +220,26 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                    const EdgeLattice& lattice, const FeatureMarks& marks) {
     // The rooms' floor: the cells of their boxes whose centres show floor.
     PerCell<std::uint8_t> roomFloor{};
+    // The boxes' cells, a row of cells a word.
+    std::array<std::uint32_t, gridRows> boxRows{};
     for (const Room& r : model.rooms) {
-        forEachCellOf(r, [&](int cx, int cy) { roomFloor[cellIndex(cx, cy)] = 1; });
+        const int x0 = std::clamp(r.x / cellUnits, 0, gridColumns);
+        const int x1 = std::clamp((r.x + r.width) / cellUnits, 0, gridColumns);
+        const std::uint32_t row = x1 > x0 ? ((std::uint32_t{1} << (x1 - x0)) - 1) << x0 : 0;
+        for (int cy = std::max(r.y / cellUnits, 0);
+             cy < std::min((r.y + r.height) / cellUnits, gridRows); ++cy) {
+            boxRows[static_cast<std::size_t>(cy)] |= row;
+        }
     }
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        if (roomFloor[c] != 0) {
-            roomFloor[c] = floorCell(raster, static_cast<int>(c % gridColumns),
-                                     static_cast<int>(c / gridColumns))
-                               ? 1
-                               : 0;
+    // The room floor is also kept as bits, a cell each, to visit only its
+    // cells.
+    CellBits floorBits{};
+    for (int cy = 0; cy < gridRows; ++cy) {
+        for (std::uint32_t row = boxRows[static_cast<std::size_t>(cy)]; row != 0; row &= row - 1) {
+            const int cx = std::countr_zero(row);
+            const std::size_t c = cellIndex(cx, cy);
+            roomFloor[c] = floorCell(raster, cx, cy) ? 1 : 0;
+            floorBits[c / 64] |= std::uint64_t{roomFloor[c]} << (c % 64);
         }
     }
     // Neighbouring cells of room floor share floor when the edge between them
@@ -245,15 +272,15 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     PerCell<std::uint16_t> firstCell;
     PerCell<std::uint16_t> stack;
     int regions = 0;
-    for (std::size_t s = 0; s < cellCount; ++s) {
-        if (roomFloor[s] == 0 || region[s] >= 0) {
-            continue;
-        }
+    // The floor not yet in a region, as bits.
+    CellBits pending = floorBits;
+    for (std::size_t s = nextCell(pending, 0); s < cellCount; s = nextCell(pending, s)) {
         const auto id = static_cast<std::int16_t>(regions++);
         firstCell[static_cast<std::size_t>(id)] = static_cast<std::uint16_t>(s);
         std::size_t top = 0;
         stack[top++] = static_cast<std::uint16_t>(s);
         region[s] = id;
+        pending[s / 64] &= ~(std::uint64_t{1} << (s % 64));
         while (top > 0) {
             const std::size_t c = stack[--top];
             const int cx = static_cast<int>(c % gridColumns);
@@ -261,6 +288,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             auto reach = [&](bool ok, std::size_t n, GridLine line, int base) {
                 if (ok && roomFloor[n] != 0 && region[n] < 0 && open(line, base)) {
                     region[n] = id;
+                    pending[n / 64] &= ~(std::uint64_t{1} << (n % 64));
                     stack[top++] = static_cast<std::uint16_t>(n);
                 }
             };
@@ -340,11 +368,13 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     for (std::size_t i = 0; i < model.rooms.size(); ++i) {
         Room& room = model.rooms[i];
         int at = numberCell[i] >= 0 ? region[static_cast<std::size_t>(numberCell[i])] : -1;
-        forEachCellOf(room, [&](int cx, int cy) {
-            if (at < 0) {
-                at = region[cellIndex(cx, cy)];
-            }
-        });
+        if (at < 0) {
+            forEachCellOf(room, [&](int cx, int cy) {
+                if (at < 0) {
+                    at = region[cellIndex(cx, cy)];
+                }
+            });
+        }
         // Rooms are in number order, so areas come in the order of their
         // least room number.
         if (at < 0) {
@@ -378,9 +408,10 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     }
     if (anyJoins) {
         const PerCell<int> numbered = areaOfRegion;
-        for (std::size_t c = 0; c < cellCount; ++c) {
+        for (std::size_t c = nextCell(floorBits, 0); c < cellCount;
+             c = nextCell(floorBits, c + 1)) {
             const int r = region[c];
-            if (r < 0 || joins[static_cast<std::size_t>(r)] == 0) {
+            if (joins[static_cast<std::size_t>(r)] == 0) {
                 continue;
             }
             const int area = joins[static_cast<std::size_t>(r)];
@@ -413,8 +444,10 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         std::size_t first = cellCount;
     };
     std::vector<Extent> extents(model.areas.size());
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        const int area = region[c] >= 0 ? areaOfRegion[static_cast<std::size_t>(region[c])] : 0;
+    areaOf.fill(0);
+    // Only room floor is in a region.
+    for (std::size_t c = nextCell(floorBits, 0); c < cellCount; c = nextCell(floorBits, c + 1)) {
+        const int area = areaOfRegion[static_cast<std::size_t>(region[c])];
         areaOf[c] = static_cast<std::int16_t>(area);
         if (area == 0) {
             continue;
