@@ -117,14 +117,15 @@ void BM_UniversalVttFile(benchmark::State& state) {
 BENCHMARK(BM_UniversalVttFile)->Unit(benchmark::kMillisecond);
 
 // The two largest parts of BM_UniversalVttFile: the picture drawn at 100
-// pixels a cell into palette indices as far as the map's cells reach, and
-// the PNG image of its cells compressed from such a drawing.
+// pixels a cell into palette indices as far as the map's cells reach (rows
+// alike written once), and the PNG image of its cells compressed from such
+// a drawing.
 constexpr int vttPixelsPerCell = 100;
 
 std::optional<torvane::raster::IndexedSheet> vttSheet(const torvane::kvDraw& draw) {
     return torvane::exporting::renderIndexedSheet(
         draw, torvane::exporting::cellsSheetSize(vttPixelsPerCell),
-        vttPixelsPerCell / static_cast<double>(torvane::exporting::sheetUnitsPerCell));
+        vttPixelsPerCell / static_cast<double>(torvane::exporting::sheetUnitsPerCell), true);
 }
 
 void BM_UniversalVttPicture(benchmark::State& state) {
@@ -153,7 +154,8 @@ void BM_UniversalVttPng(benchmark::State& state) {
             torvane::exporting::mapCellsOf(
                 torvane::platform::IndexRows{sheet.indices.get(), sheet.width, sheet.height,
                                              sheet.width, sheet.palette.data(),
-                                             static_cast<int>(sheet.palette.size())},
+                                             static_cast<int>(sheet.palette.size()),
+                                             sheet.rowsUp.data()},
                 vttPixelsPerCell),
             torvane::platform::PngCompression::RowCopies);
         benchmark::DoNotOptimize(png.data());

@@ -1,6 +1,7 @@
 #include "drawing/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -44,6 +45,64 @@ std::int64_t rootBelow(std::int64_t n) {
 }
 
 }  // namespace
+
+SharedRows::SharedRows(int height)
+    : height_(std::max(height, 0)), starts_(static_cast<std::size_t>(height_) / 64 + 1, 0) {
+    if (height_ > 0) {
+        startRun(0);
+    }
+}
+
+int SharedRows::runStart(int y) const {
+    // The highest start at or above y: row 0 always starts a run.
+    std::size_t w = word(y);
+    std::uint64_t starts = starts_[w] & (~std::uint64_t{0} >> (63 - bit(y)));
+    while (starts == 0) {
+        starts = starts_[--w];
+    }
+    return static_cast<int>(w * 64) + 63 - std::countl_zero(starts);
+}
+
+std::vector<std::uint32_t> SharedRows::rowsUp() const {
+    std::vector<std::uint32_t> up(static_cast<std::size_t>(height_));
+    int start = 0;
+    for (int y = 0; y < height_; ++y) {
+        if (startsRun(y)) {
+            start = y;
+        }
+        up[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(y - start);
+    }
+    return up;
+}
+
+template <typename Each>
+void SharedRows::eachStartingStretch(int y0, int y1, Each each) const {
+    int y = y0;
+    while (y < y1) {
+        // The next start from y on, then the next row from there that does
+        // not start a run, a word at a time.
+        std::size_t w = word(y);
+        std::uint64_t starts = starts_[w] & (~std::uint64_t{0} << bit(y));
+        while (starts == 0 && static_cast<int>(++w * 64) < y1) {
+            starts = starts_[w];
+        }
+        if (starts == 0) {
+            return;
+        }
+        const int a = static_cast<int>(w * 64) + std::countr_zero(starts);
+        if (a >= y1) {
+            return;
+        }
+        std::uint64_t others = ~starts_[w] & (~std::uint64_t{0} << bit(a));
+        while (others == 0 && static_cast<int>(++w * 64) < y1) {
+            others = ~starts_[w];
+        }
+        const int b =
+            others == 0 ? y1 : std::min(static_cast<int>(w * 64) + std::countr_zero(others), y1);
+        each(a, b);
+        y = b;
+    }
+}
 
 template <typename Pixel>
 Painter<Pixel>::Painter(const Surface<Pixel>& surface, Pixel background, double scale,
@@ -121,8 +180,32 @@ void fillShortRow(unsigned char* row, std::size_t count, unsigned char value) {
 
 }  // namespace
 
+// With shared rows: the runs split at the fill's top and bottom, so that
+// the fill covers whole runs, and then only their first rows written.
 template <typename Pixel>
 void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
+    if (shared_ == nullptr) {
+        fillOwnRows(x0, y0, x1, y1, pixel);
+        return;
+    }
+    ownRow(y0);
+    ownRow(y1);
+    shared_->eachStartingStretch(y0, y1, [&](int a, int b) { fillOwnRows(x0, a, x1, b, pixel); });
+}
+
+template <typename Pixel>
+void Painter<Pixel>::ownRow(int y) {
+    if (y >= s_.height || shared_->startsRun(y)) {
+        return;
+    }
+    const int from = shared_->runStart(y);
+    std::memcpy(s_.bits + y * s_.stride, s_.bits + from * s_.stride,
+                static_cast<std::size_t>(s_.width) * sizeof(Pixel));
+    shared_->startRun(y);
+}
+
+template <typename Pixel>
+void Painter<Pixel>::fillOwnRows(int x0, int y0, int x1, int y1, Pixel pixel) {
     const auto count = static_cast<std::size_t>(x1 - x0);
     Pixel* row = s_.bits + y0 * s_.stride + x0;
     if (count == static_cast<std::size_t>(s_.stride) && y1 - y0 > 1) {
@@ -545,6 +628,18 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
     // as the corners of fills are.
     const int x0 = device(x);
     const int y0 = device(y);
+    if (shared_ != nullptr && !stamp->runs.empty()) {
+        // Every row the text crosses a run of its own.
+        int top = stamp->runs.front().y;
+        int bottom = top;
+        for (const TextStamp::Run& run : stamp->runs) {
+            top = std::min(top, run.y);
+            bottom = std::max(bottom, run.y);
+        }
+        for (int py = std::max(y0 + top, 0); py <= std::min(y0 + bottom + 1, s_.height); ++py) {
+            ownRow(py);
+        }
+    }
     for (const TextStamp::Run& run : stamp->runs) {
         const int py = y0 + run.y;
         if (py < 0 || py >= s_.height) {
@@ -562,16 +657,27 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
 template class Painter<std::uint8_t>;
 template class Painter<std::uint32_t>;
 
+namespace {
+
 template <typename Pixel>
-bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
-            const Options& options) {
+bool renderInto(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
+                const Options& options, SharedRows* shared) {
     if (surface.bits == nullptr || surface.width <= 0 || surface.height <= 0 ||
         !(options.scale > 0)) {
         return true;
     }
     Painter<Pixel> painter(surface, paints.background, options.scale, options.glyphs);
+    painter.shareRows(shared);
     Player<Pixel>(painter, paints, options).play(draw);
     return painter.complete();
+}
+
+}  // namespace
+
+template <typename Pixel>
+bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
+            const Options& options) {
+    return renderInto(draw, surface, paints, options, nullptr);
 }
 
 template bool render<std::uint8_t>(const kvDraw&, const Surface<std::uint8_t>&,
@@ -626,9 +732,16 @@ std::optional<IndexedSheet> renderIndexed(const kvDraw& draw, int width, int hei
     sheet.palette[static_cast<std::size_t>(colours) + 1] = 0;
     sheet.indices.reset(
         new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
-    if (!render(draw, Surface<std::uint8_t>{sheet.indices.get(), width, width, height}, paints,
-                options)) {
+    std::optional<SharedRows> shared;
+    if (options.shareRows && options.scale != 1.0) {
+        shared.emplace(height);
+    }
+    if (!renderInto(draw, Surface<std::uint8_t>{sheet.indices.get(), width, width, height}, paints,
+                    options, shared ? &*shared : nullptr)) {
         return std::nullopt;
+    }
+    if (shared) {
+        sheet.rowsUp = shared->rowsUp();
     }
     return sheet;
 }

@@ -67,6 +67,44 @@ struct Options {
     bool texts = true;
     // The glyphs of the texts; without them no text is drawn.
     Glyphs* glyphs = nullptr;
+    // renderIndexed only, at scales other than 1: whether a run of rows
+    // that are alike keeps its pixels in its first row alone, the others
+    // never written (IndexedSheet::rowsUp tells which).
+    bool shareRows = false;
+};
+
+// Which rows of a surface are alike: the rows fall into runs of rows with
+// the same pixels, and only the first row of a run holds them. At a whole
+// scale S each sheet row is S rows alike but where a round pen end or a
+// text crosses them, so a sheet drawn this way writes (and a PNG encoder
+// compares) part of its rows: at 100 pixels a cell about 1,850 of a map's
+// 3,300, copied once each, where the fills of a sheet whose rows are all
+// written come to about 14 MB.
+class SharedRows {
+  public:
+    // `height` rows, one run.
+    explicit SharedRows(int height);
+
+    int height() const { return height_; }
+    bool startsRun(int y) const { return (starts_[word(y)] >> bit(y) & 1u) != 0; }
+    // The first row of row y's run.
+    int runStart(int y) const;
+    // Makes row y (below height) the first of a run: the rows of its run
+    // from y on form a run of their own.
+    void startRun(int y) { starts_[word(y)] |= std::uint64_t{1} << bit(y); }
+    // For each row, how many rows up the first row of its run lies.
+    std::vector<std::uint32_t> rowsUp() const;
+    // Calls each(a, b) for every stretch [a, b) of rows from y0 to y1
+    // (excluded) that all start runs, top down.
+    template <typename Each>
+    void eachStartingStretch(int y0, int y1, Each each) const;
+
+  private:
+    static std::size_t word(int y) { return static_cast<std::size_t>(y) / 64; }
+    static int bit(int y) { return y % 64; }
+
+    int height_;
+    std::vector<std::uint64_t> starts_;
 };
 
 // The primitives of the renderer on one surface, in canvas (sheet) units:
@@ -81,6 +119,13 @@ class Painter {
     Painter(const Surface<Pixel>& surface, Pixel background, double scale, Glyphs* glyphs);
     // On a surface whose pixels are already set.
     Painter(const Surface<Pixel>& surface, double scale, Glyphs* glyphs);
+
+    // Draws from now on into the first rows of the runs of `rows` alone (a
+    // surface of rows.height() rows that are alike as `rows` says): a run
+    // that a stroke covers in part is split first, its first row's pixels
+    // copied into the rows that start runs of their own. Not at scale 1,
+    // where dots are set straight.
+    void shareRows(SharedRows* rows) { shared_ = natural_ ? nullptr : rows; }
 
     // The rectangle [x0, x1) x [y0, y1), its corners in order.
     void fill(int x0, int y0, int x1, int y1, Pixel pixel);
@@ -101,6 +146,9 @@ class Painter {
     int device(int v) const;
     void fillDevice(int x0, int y0, int x1, int y1, Pixel pixel);
     void fillRows(int x0, int y0, int x1, int y1, Pixel pixel);
+    void fillOwnRows(int x0, int y0, int x1, int y1, Pixel pixel);
+    // Row y (up to the surface's height) made to start a run of shared_.
+    void ownRow(int y);
     static void fillRow(Pixel* row, std::size_t count, Pixel pixel);
     void capsule(double ax, double ay, double bx, double by, double r, Pixel pixel);
     void axisLine(int x0, int y0, int x1, int y1, int w, Pixel pixel);
@@ -114,6 +162,7 @@ class Painter {
     bool pending_;
     Pixel pendingPixel_;
     bool complete_ = true;
+    SharedRows* shared_ = nullptr;
 };
 
 // Renders the list onto the surface: every pixel is set, to the background
@@ -134,8 +183,12 @@ Paints<std::uint32_t> argbPaints(const kvDraw& draw);
 struct IndexedSheet {
     int width = 0;
     int height = 0;
-    // Left as they come until rendered: every one is then set.
+    // Left as they come until rendered: every one is then set but, with
+    // Options::shareRows, the rows that rowsUp says are alike one above.
     std::unique_ptr<std::uint8_t[]> indices;
+    // With Options::shareRows, for each row how many rows up lies the row
+    // that holds its indices (0: its own); otherwise empty.
+    std::vector<std::uint32_t> rowsUp;
     // The colour of each index, 0x00RRGGBB.
     std::vector<std::uint32_t> palette;
 };

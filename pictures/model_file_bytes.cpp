@@ -53,12 +53,13 @@ platform::PixelRows mapCellsOf(const platform::PixelRows& sheet, int pixelsPerCe
 platform::IndexRows mapCellsOf(const platform::IndexRows& sheet, int pixelsPerCell) {
     const CellsRect cells =
         cellsRectOf(sheet.first != nullptr, sheet.width, sheet.height, pixelsPerCell);
-    return {sheet.row(cells.top) + cells.left,
+    return {sheet.first + cells.top * sheet.stride + cells.left,
             cells.width,
             cells.height,
             sheet.stride,
             sheet.palette,
-            sheet.paletteSize};
+            sheet.paletteSize,
+            sheet.rowsUp != nullptr ? sheet.rowsUp + cells.top : nullptr};
 }
 
 std::string roomKeyFile(const model::MapModel& model, const model::Stocking& stocking) {

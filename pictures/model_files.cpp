@@ -34,16 +34,18 @@ platform::PixelRows pixelsOf(const QImage& image) {
 
 // The Universal VTT file with the sheet drawn at pixelsPerCell / 20 as far as
 // the map's cells reach: straight into palette indices, a quarter of the
-// bytes to write and to look at, or onto a 32-bit image when a text cannot be
-// stamped into indices. The same file either way.
+// bytes to write and to look at, each run of rows alike written and
+// compressed once, or onto a 32-bit image when a text cannot be stamped into
+// indices. The same file either way.
 std::string tabletopFile(const model::MapModel& model, const kvDraw& draw, int pixelsPerCell) {
     const QSize size = cellsSheetSize(pixelsPerCell);
     if (const auto sheet = renderIndexedSheet(
-            draw, size, pixelsPerCell / static_cast<double>(sheetUnitsPerCell))) {
+            draw, size, pixelsPerCell / static_cast<double>(sheetUnitsPerCell), true)) {
         return universalVttFile(
             model,
             platform::IndexRows{sheet->indices.get(), sheet->width, sheet->height, sheet->width,
-                                sheet->palette.data(), static_cast<int>(sheet->palette.size())},
+                                sheet->palette.data(), static_cast<int>(sheet->palette.size()),
+                                sheet->rowsUp.empty() ? nullptr : sheet->rowsUp.data()},
             pixelsPerCell);
     }
     const QImage sheet = cellsSheetAt(draw, pixelsPerCell);

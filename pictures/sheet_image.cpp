@@ -61,11 +61,12 @@ std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, doubl
 }
 
 std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, const QSize& size,
-                                                       double scale) {
+                                                       double scale, bool shareRows) {
     requireScale(scale);
     raster::Options options;
     options.scale = scale;
     options.glyphs = &platform::textGlyphs();
+    options.shareRows = shareRows;
     return raster::renderIndexed(draw, size.width(), size.height(), options);
 }
 

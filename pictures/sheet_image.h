@@ -38,9 +38,10 @@ QImage renderSheet(const kvDraw& draw, double scale = 1.0);
 // only be painted onto 32-bit pixels (at scales other than 1). Throws as
 // renderSheet does.
 std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, double scale = 1.0);
-// The same as far as `size` reaches from the sheet's top-left corner.
+// The same as far as `size` reaches from the sheet's top-left corner; with
+// `shareRows`, rows alike are written once (raster::Options::shareRows).
 std::optional<raster::IndexedSheet> renderIndexedSheet(const kvDraw& draw, const QSize& size,
-                                                       double scale);
+                                                       double scale, bool shareRows = false);
 
 // The same onto an existing 32-bit image, whatever its pixels were: every
 // pixel is set, the sheet's white where the list draws nothing.

@@ -377,7 +377,8 @@ class RowRuns {
         for (int y = 0; y < image.height; ++y) {
             const std::uint8_t* row = image.row(y);
             if (y > 0 &&
-                std::memcmp(row, image.row(y - 1), static_cast<std::size_t>(width_)) == 0) {
+                (image.repeatsAbove(y) ||
+                 std::memcmp(row, image.row(y - 1), static_cast<std::size_t>(width_)) == 0)) {
                 repeats_[static_cast<std::size_t>(y)] = true;
                 endRow(y);
                 continue;

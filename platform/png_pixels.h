@@ -26,7 +26,9 @@ struct PixelRows {
 
 // Rows of one-byte indices into `palette` (0x00RRGGBB colours, one for
 // every index that occurs), `stride` bytes from one row to the next: what the
-// raster renderer draws for a PNG export.
+// raster renderer draws for a PNG export. With `rowsUp`, rows alike are held
+// once: row y's indices are those of the row rowsUp[y] rows up (which may lie
+// above the first row, in the same memory), its own bytes not set.
 struct IndexRows {
     const std::uint8_t* first = nullptr;
     int width = 0;
@@ -34,8 +36,15 @@ struct IndexRows {
     std::ptrdiff_t stride = 0;
     const std::uint32_t* palette = nullptr;
     int paletteSize = 0;
+    const std::uint32_t* rowsUp = nullptr;
 
-    const std::uint8_t* row(int y) const { return first + y * stride; }
+    const std::uint8_t* row(int y) const {
+        return first +
+               (rowsUp != nullptr ? y - static_cast<std::ptrdiff_t>(rowsUp[y]) : y) * stride;
+    }
+    // Whether row y (from 1) is known to be alike the row above, without
+    // looking at them.
+    bool repeatsAbove(int y) const { return rowsUp != nullptr && rowsUp[y] != 0; }
 };
 
 // How the rows of indices are compressed into the file.

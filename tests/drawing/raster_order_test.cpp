@@ -5,7 +5,8 @@
 // spans' stores) must give the same pixels for every map at every scale, and
 // for lists made to catch the cases maps do not reach: fills out of the
 // sheet, corners in either order, a fill of the whole sheet after others,
-// dots and texts between fills, colour slots outside the table.
+// dots and texts between fills, colour slots outside the table. Drawn with
+// rows alike written once, every row must read the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,15 +254,56 @@ std::string differences(const Image& a, const Image& b) {
     return count == 0 ? "" : std::to_string(count) + " pixels, the first at " + first;
 }
 
+// The list rendered into indices with rows alike written once
+// (Options::shareRows): the runs that rowsUp tells are runs of rows that
+// follow each other, and each row, read from its run's first row, holds the
+// indices of the list rendered with every row written; at natural size no
+// row is shared.
+void expectSharedRowsAlike(const kvDraw& draw, double scale, PatternGlyphs& glyphs) {
+    const Image size = blank(scale);
+    raster::Options options;
+    options.scale = scale;
+    options.glyphs = &glyphs;
+    const auto whole = raster::renderIndexed(draw, size.width, size.height, options);
+    options.shareRows = true;
+    const auto shared = raster::renderIndexed(draw, size.width, size.height, options);
+    ASSERT_TRUE(whole && shared);
+    if (scale == 1.0) {
+        EXPECT_TRUE(shared->rowsUp.empty());
+        return;
+    }
+    ASSERT_EQ(shared->rowsUp.size(), static_cast<std::size_t>(size.height));
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < size.height; ++y) {
+        const std::uint32_t up = shared->rowsUp[static_cast<std::size_t>(y)];
+        if (up != 0 && (y == 0 || up != shared->rowsUp[static_cast<std::size_t>(y) - 1] + 1)) {
+            ADD_FAILURE() << "row " << y << " is said to be alike row " << y - up
+                          << ", which starts no run above it";
+            return;
+        }
+        const std::uint8_t* row =
+            shared->indices.get() + static_cast<std::ptrdiff_t>(y - up) * size.width;
+        const std::uint8_t* expected =
+            whole->indices.get() + static_cast<std::ptrdiff_t>(y) * size.width;
+        if (!std::equal(row, row + size.width, expected) && differing++ == 0) {
+            first = std::to_string(y);
+        }
+    }
+    EXPECT_EQ(differing, 0) << "rows differ, the first " << first;
+}
+
 // The list rendered as the plain painter paints it, onto rows with bytes
 // to spare and, at natural size, onto rows that follow each other in memory
-// too (which the renderer fills whole where it can).
+// too (which the renderer fills whole where it can); and into indices with
+// rows alike written once.
 void expectPlainPixels(const kvDraw& draw, double scale, PatternGlyphs& glyphs) {
     const Image expected = plain(draw, scale, glyphs);
     EXPECT_EQ(differences(rendered(draw, scale, glyphs, 3), expected), "");
     if (scale == 1.0) {
         EXPECT_EQ(differences(rendered(draw, scale, glyphs, 0), expected), "");
     }
+    expectSharedRowsAlike(draw, scale, glyphs);
 }
 
 // makeDungeon makes a map of every 32-bit number, those the number field

@@ -350,5 +350,40 @@ TEST(PngRowCopies, AMapsIndicesGiveTheFileOfItsColours) {
     EXPECT_THROW(encodePng(shortPalette, PngCompression::RowCopies), std::invalid_argument);
 }
 
+// Rows held once for a run of rows alike (IndexRows::rowsUp) give the file
+// of the same rows each held on its own, whichever the compression, and the
+// bytes of the rows that are not held are never read: they hold an index
+// outside the palette. The image starts below the first rows of the
+// memory, its own first row alike one above it.
+TEST(PngRowCopies, RowsHeldOnceGiveTheFileOfEveryRowHeld) {
+    constexpr int width = 37;
+    constexpr int height = 12;
+    const std::uint32_t palette[] = {0xFFFFFFu, 0x102030u, 0xA0B0C0u};
+    // Runs of rows (in memory, two rows above the image): rows 0 to 3, 4,
+    // 5 to 10, 11 to 13.
+    const std::vector<std::uint32_t> up = {0, 1, 2, 3, 0, 0, 1, 2, 3, 4, 5, 0, 1, 2};
+    std::vector<std::uint8_t> memory(static_cast<std::size_t>(width) * up.size(), 200);
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(width) * height);
+    for (std::size_t y = 0; y < up.size(); ++y) {
+        const std::size_t start = y - up[y];
+        for (int x = 0; x < width; ++x) {
+            const auto index = static_cast<std::uint8_t>((x / 5 + start) % 3);
+            if (up[y] == 0) {
+                memory[y * width + static_cast<std::size_t>(x)] = index;
+            }
+            if (y >= 2) {
+                whole[(y - 2) * width + static_cast<std::size_t>(x)] = index;
+            }
+        }
+    }
+    const IndexRows held{
+        memory.data() + 2 * width, width, height, width, palette, 3, up.data() + 2};
+    const IndexRows every{whole.data(), width, height, width, palette, 3};
+    EXPECT_TRUE(held.repeatsAbove(1) && !held.repeatsAbove(2) && held.repeatsAbove(4));
+    for (const PngCompression compression : {PngCompression::RowCopies, PngCompression::Deflate}) {
+        EXPECT_EQ(encodePng(held, compression), encodePng(every, compression));
+    }
+}
+
 }  // namespace
 }  // namespace torvane::platform
