@@ -55,6 +55,46 @@ std::string feet(int mapUnits) {
     return std::to_string(mapUnits / cellUnits * feetPerCell);
 }
 
+// The size of the floor a game master sees: an area's squares, shape and
+// extent (its outline's), or the room's drawn box when it has no area.
+// "3 by 2 squares (15 by 10 feet)", "7 squares, irregular: 3 by 3 squares at
+// its widest (15 by 15 feet)", "One room, 12 squares, rectangular: 4 by 3
+// squares (20 by 15 feet)".
+std::string floorSize(const Room& room, const Area* area, bool several) {
+    int width = room.width;
+    int height = room.height;
+    if (area != nullptr && !area->outline.empty()) {
+        int minX = area->outline.front().x;
+        int minY = area->outline.front().y;
+        int maxX = minX;
+        int maxY = minY;
+        for (const Point& p : area->outline) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        width = maxX - minX;
+        height = maxY - minY;
+    } else {
+        area = nullptr;
+    }
+    const std::string across = squares(width) + " by " + squares(height) + " squares";
+    const std::string inFeet = " (" + feet(width) + " by " + feet(height) + " feet)";
+    if (area == nullptr) {
+        return (several ? "One room, " : "") + across + inFeet;
+    }
+    const std::string count =
+        std::to_string(area->squares) + (area->squares == 1 ? " square" : " squares");
+    const std::string shape = area->rectangular
+                                  ? "rectangular: " + across + inFeet
+                                  : "irregular: " + across + " at its widest" + inFeet;
+    if (several) {
+        return "One room, " + count + ", " + shape;
+    }
+    return area->rectangular ? across + inFeet : count + ", " + shape;
+}
+
 // "3", "3 and 7", "3, 7 and 12".
 std::string listed(const std::vector<int>& values) {
     std::string out;
@@ -140,20 +180,9 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         const Area& area = found != nullptr ? *found : alone;
         const bool several = rooms.size() > 1;
         out += "\n## " + std::string(several ? "Rooms " : "Room ") + listed(area.rooms) + "\n\n";
-        if (several) {
-            out += "One room, " + std::to_string(area.squares) + " squares, " +
-                   (area.rectangular ? "rectangular" : "irregular") + " (";
-            for (std::size_t i = 0; i < rooms.size(); ++i) {
-                out += (i > 0 ? "; " : "") + std::string("room ") +
-                       std::to_string(rooms[i]->number) + " " + squares(rooms[i]->width) + " by " +
-                       squares(rooms[i]->height);
-            }
-            out += ").\n\n";
-        } else {
-            const Room& room = *rooms.front();
-            out += squares(room.width) + " by " + squares(room.height) + " squares (" +
-                   feet(room.width) + " by " + feet(room.height) + " feet).\n\n";
-        }
+        // What shows of the rooms' floor, not their drawn boxes: a later
+        // room's walls may cut a box down.
+        out += floorSize(*rooms.front(), found, several) + ".\n\n";
         // The area's ways out, each once: exits between its own rooms are
         // inside it.
         int lines = 0;

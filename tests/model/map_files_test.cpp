@@ -688,6 +688,34 @@ TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
 INSTANTIATE_TEST_SUITE_P(Maps, MapExitsTest, ::testing::ValuesIn(exitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The key gives the floor a game master sees on the picture: an area's
+// squares and extent, not the rooms' drawn boxes.
+TEST(RoomKeyOfAMap, GivesTheFloorThatShows) {
+    const struct {
+        std::int32_t number;
+        const char* heading;
+        const char* size;
+    } rows[] = {
+        // Room 16's box is 3 by 2; room 17's walls take its top row.
+        {12, "Room 16", "3 by 1 squares (15 by 5 feet)."},
+        // Room 6's box is 4 by 4; rooms 2 and 7 cut squares off it.
+        {12, "Room 6", "12 squares, irregular: 4 by 4 squares at its widest (20 by 20 feet)."},
+        // Room 26's box is 4 by 4, room 27's 4 by 3 inside it, whose north
+        // wall parts 26's top row from the floor both numbers stand on.
+        {12, "Rooms 26 and 27",
+         "One room, 12 squares, rectangular: 4 by 3 squares (20 by 15 feet)."},
+        {12, "Rooms 10, 13 and 14",
+         "One room, 28 squares, rectangular: 4 by 7 squares (20 by 35 feet)."},
+    };
+    for (const auto& row : rows) {
+        const std::string key =
+            model::roomKey(model::buildMapModel(row.number, exporting::exportName(row.number)));
+        EXPECT_NE(key.find(std::string("\n## ") + row.heading + "\n\n" + row.size + "\n"),
+                  std::string::npos)
+            << "map " << row.number << ", " << row.heading;
+    }
+}
+
 // Floor of a room's box that walls cut off from every numbered room is
 // corridor floor: the network it hangs together with, and the rooms that
 // network reaches.

@@ -88,20 +88,56 @@ TEST(RoomKey, AnAreaIsOneSectionAndACorridorSaysWhereItLeads) {
     model.rooms[0].exits[1].passes = 8;
     model.rooms[0].exits[2].corridor = 0;
     model.rooms[0].exits[2].passes = 8;  // one opening scanned twice
-    model.areas = {Area{1, {1, 2}, {}, 10, false}, Area{2, {3}, {}, 4, true}};
+    // Room 1's box and room 2's box side by side: an L of 10 squares.
+    model.areas = {
+        Area{1, {1, 2}, {{0, 0}, {40, 0}, {40, 40}, {30, 40}, {30, 20}, {0, 20}}, 10, false},
+        Area{2, {3}, {{200, 200}, {220, 200}, {220, 220}, {200, 220}}, 4, true}};
     model.corridors = {CorridorNetwork{"A", {}, {1, 3}, {1, 2}}};
     EXPECT_EQ(roomKey(model),
               "# kvDun7\n\n"
               "Dungeon number 7, 3 rooms in 2 areas. A square is one cell of the map's grid, 5 "
               "feet across. An exit's place is its middle, from the north or west end of its "
               "room's wall.\n"
-              "\n## Rooms 1 and 2\n\nOne room, 10 squares, irregular (room 1 3 by 2; room 2 1 by "
-              "4).\n\n"
+              "\n## Rooms 1 and 2\n\nOne room, 10 squares, irregular: 4 by 4 squares at its "
+              "widest (20 by 20 feet).\n\n"
               "- south wall of room 1, 1.5 squares from the west end: opening onto corridor A, "
               "which reaches room 3\n"
               "\n## Room 3\n\n2 by 2 squares (10 by 10 feet).\n\n"
               "- north, 0.5 squares from the west end: open doorway onto corridor A, which reaches "
               "room 1\n");
+}
+
+// A section gives the floor that shows, its area's, not the room's drawn
+// box: a later room's walls may cut the box down.
+TEST(RoomKey, ASectionGivesTheSizeOfItsFloor) {
+    const struct {
+        const char* name;
+        Area area;
+        const char* size;
+    } rows[] = {
+        {"the whole box", Area{1, {1}, {{0, 0}, {30, 0}, {30, 20}, {0, 20}}, 6, true},
+         "3 by 2 squares (15 by 10 feet)."},
+        {"a row cut off", Area{1, {1}, {{0, 10}, {30, 10}, {30, 20}, {0, 20}}, 3, true},
+         "3 by 1 squares (15 by 5 feet)."},
+        {"a corner cut off",
+         Area{1, {1}, {{0, 0}, {20, 0}, {20, 10}, {30, 10}, {30, 20}, {0, 20}}, 5, false},
+         "5 squares, irregular: 3 by 2 squares at its widest (15 by 10 feet)."},
+        {"one square", Area{1, {1}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, true},
+         "1 by 1 squares (5 by 5 feet)."},
+        {"no outline: the box", Area{1, {1}, {}, 0, true}, "3 by 2 squares (15 by 10 feet)."},
+    };
+    for (const auto& row : rows) {
+        MapModel model;
+        model.number = 7;
+        model.name = "kvDun7";
+        model.rooms.push_back(Room{1, 0, 0, 30, 20, 0, 0, {}, 1});
+        model.areas = {row.area};
+        const std::string key = roomKey(model);
+        EXPECT_NE(key.find(std::string("\n## Room 1\n\n") + row.size + "\n\nNo exits.\n"),
+                  std::string::npos)
+            << row.name << ":\n"
+            << key;
+    }
 }
 
 TEST(RoomKey, MarkdownSignsAndControlsInTheNameAreEscaped) {
