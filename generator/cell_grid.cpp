@@ -39,15 +39,19 @@ void IntArray::fillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
         const auto stride = static_cast<std::size_t>(width);
         std::int32_t* row =
             cells + static_cast<std::size_t>(y1) * stride + static_cast<std::size_t>(x1);
-        if (n >= 2 && n <= 4) {
-            // A room's rows, 2 to 4 cells: two pairs of cells each, the second
-            // ending at the row's end (they overlap in a row of 3), where a
-            // vectorised fill would spend its time on the short row's tail.
+        const auto rows = static_cast<std::size_t>(y2 - y1);
+        if ((n - 2 <= 2) & (rows - 2 <= 2)) {
+            // A room, 2 to 4 cells each way: rows 0, 1 and the last two (they
+            // overlap in a room of 2 or 3 rows), each as two pairs of cells,
+            // the second ending at the row's end (they overlap in a row of 3).
+            // A loop's end, or a vectorised fill's short tail, would follow
+            // the random sizes and mispredict.
             const auto half = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value));
             const std::uint64_t pair = half | half << 32;
-            for (std::int32_t y = y1; y < y2; ++y, row += stride) {
-                std::memcpy(row, &pair, sizeof pair);
-                std::memcpy(row + n - 2, &pair, sizeof pair);
+            for (const std::size_t y : {std::size_t{0}, std::size_t{1}, rows - 2, rows - 1}) {
+                std::int32_t* at = row + y * stride;
+                std::memcpy(at, &pair, sizeof pair);
+                std::memcpy(at + n - 2, &pair, sizeof pair);
             }
             return;
         }

@@ -117,11 +117,17 @@ void cutCorridor(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t
     }
 }
 
-void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction,
-          BlockCounts& links) {
+namespace {
+
+// walk, for one direction known when compiled: the choices between the axes
+// and the step's sign are made then, not by branches that follow the order of
+// a cell's four walks.
+template <Direction direction>
+void walkToward(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
     IntArray& grid = gen.grid;
-    const bool across = direction == Direction::left || direction == Direction::right;
-    const std::int32_t step = direction == Direction::left || direction == Direction::up ? -1 : 1;
+    constexpr bool across = direction == Direction::left || direction == Direction::right;
+    constexpr std::int32_t step =
+        direction == Direction::left || direction == Direction::up ? -1 : 1;
     // The walk runs along x (across) or y; `start` and `n` are cells on that axis.
     const std::int32_t start = across ? cx : cy;
     const std::int32_t last = (across ? grid.width : grid.height) - 1;
@@ -153,7 +159,7 @@ void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction
     const std::int32_t from = 10 * std::min(start, n) + 5;
     const std::int32_t to = 10 * std::max(start, n) + 5;
     const std::int32_t door = step < 0 ? 10 * n + 10 : 10 * n;
-    if (across) {
+    if constexpr (across) {
         cutCorridor(gen, from, 10 * cy + 5, to, 10 * cy + 5, markHorizontal);
     } else {
         cutCorridor(gen, 10 * cx + 5, from, 10 * cx + 5, to, markVertical);
@@ -161,7 +167,7 @@ void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction
     const bool closed = gen.random.fractionBelow(0.8);
     const std::int32_t stopX = across ? n : cx;
     const std::int32_t stopY = across ? cy : n;
-    if (across) {
+    if constexpr (across) {
         drawDoorV(gen, door, 10 * cy + 5, closed, cellOwner(stopX, stopY));
     } else {
         drawDoorH(gen, 10 * cx + 5, door, closed, cellOwner(stopX, stopY));
@@ -171,19 +177,39 @@ void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction
     }
 }
 
+}  // namespace
+
+void walk(Generation& gen, std::int32_t cx, std::int32_t cy, Direction direction,
+          BlockCounts& links) {
+    switch (direction) {
+        case Direction::left:
+            walkToward<Direction::left>(gen, cx, cy, links);
+            break;
+        case Direction::right:
+            walkToward<Direction::right>(gen, cx, cy, links);
+            break;
+        case Direction::up:
+            walkToward<Direction::up>(gen, cx, cy, links);
+            break;
+        case Direction::down:
+            walkToward<Direction::down>(gen, cx, cy, links);
+            break;
+    }
+}
+
 void walkFromCell(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& links) {
     const IntArray& grid = gen.grid;
     if (grid.get(cx - 1, cy) != markHorizontal) {
-        walk(gen, cx, cy, Direction::left, links);
+        walkToward<Direction::left>(gen, cx, cy, links);
     }
     if (grid.get(cx + 1, cy) != markHorizontal) {
-        walk(gen, cx, cy, Direction::right, links);
+        walkToward<Direction::right>(gen, cx, cy, links);
     }
     if (grid.get(cx, cy + 1) != markVertical) {
-        walk(gen, cx, cy, Direction::down, links);
+        walkToward<Direction::down>(gen, cx, cy, links);
     }
     if (grid.get(cx, cy - 1) != markVertical) {
-        walk(gen, cx, cy, Direction::up, links);
+        walkToward<Direction::up>(gen, cx, cy, links);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "generator/blocks.h"
 #include "generator/generation.h"
 #include "generator/path.h"
+#include "generator/wrapping.h"
 
 namespace torvane {
 
@@ -27,7 +28,7 @@ struct BlockRooms {
 // right (which may be negative). Worked out without a branch.
 inline bool blocksJoinable(const BlockRooms& a, const BlockRooms& b) {
     const bool down = b.box.minY >= a.box.maxY;
-    const std::int32_t gap = down ? b.box.minY - a.box.maxY : b.box.minX - a.box.maxX;
+    const std::int32_t gap = pickOf(down, b.box.minY - a.box.maxY, b.box.minX - a.box.maxX);
     return (a.count != 0) & (b.count != 0) & (gap != 0) & (gap <= 10);
 }
 

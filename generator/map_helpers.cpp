@@ -91,8 +91,8 @@ void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
     const std::int32_t o = room.orientation;
     const bool left = (o == 0) | (o == 1);
     const bool bottom = (o == 1) | (o == 2);
-    const std::int32_t x = left ? room.minX + 2 : room.maxX - 7;
-    const std::int32_t y = bottom ? room.maxY - 6 : room.minY + 2;
+    const std::int32_t x = pickOf(left, room.minX + 2, room.maxX - 7);
+    const std::int32_t y = pickOf(bottom, room.maxY - 6, room.minY + 2);
     char text[11];  // "%d" of any 32-bit number
     const auto written = std::to_chars(text, text + sizeof text, number);
     const std::int32_t first = gen.draw.commandCount;

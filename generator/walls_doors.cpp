@@ -135,7 +135,9 @@ void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
     // below the room's own corner: the door goes in the wall that faces it.
     const std::int32_t k = (o + step + 4) % 4;
     const bool horizontalWall = cornerIsLeft(o) == cornerIsLeft(k);
-    if (horizontalWall ? room.maxY - room.minY == 40 : room.maxX - room.minX == 40) {
+    const bool fillsDown = room.maxY - room.minY == 40;
+    const bool fillsAcross = room.maxX - room.minX == 40;
+    if ((horizontalWall & fillsDown) | (!horizontalWall & fillsAcross)) {
         return;  // the room fills its block toward the neighbour
     }
     const std::int32_t r = gen.random.scaled(2);
