@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -31,6 +33,41 @@ TEST(BlockTableTest, AtNamesTheBlockAndTheLayout) {
                           std::to_string(outside.r) + ") is outside the layout of 6 by 8 blocks");
         }
     }
+}
+
+// Both orders of block bits number every block once, and visiting a set's
+// bits from the lowest visits its blocks column by column or row by row.
+TEST(BlockBitsTest, BitsVisitBlocksInTheTablesOrders) {
+    std::vector<int> byColumn;
+    std::vector<int> byRow;
+    BlockBits every = 0;
+    for (std::int32_t c = 0; c < blockColumns; ++c) {
+        for (std::int32_t r = 0; r < blockRows; ++r) {
+            const Block b{c, r};
+            EXPECT_EQ(blockOfColumnBit(columnBit(b)).c, c);
+            EXPECT_EQ(blockOfColumnBit(columnBit(b)).r, r);
+            EXPECT_EQ(blockOfRowBit(rowBit(b)).c, c);
+            EXPECT_EQ(blockOfRowBit(rowBit(b)).r, r);
+            every |= BlockBits{1} << rowBit(b);
+        }
+    }
+    EXPECT_EQ(every, (BlockBits{1} << 48) - 1);
+    forEachBit(every, [&](int bit) {
+        const Block b = blockOfRowBit(bit);
+        byRow.push_back(b.r * 10 + b.c);
+        byColumn.push_back(columnBit(b));
+    });
+    EXPECT_TRUE(std::is_sorted(byRow.begin(), byRow.end()));
+    ASSERT_EQ(byRow.size(), 48u);
+    // Row by row, the column order jumps by a column's 8 blocks.
+    EXPECT_EQ(byColumn[0], 0);
+    EXPECT_EQ(byColumn[1], 8);
+    EXPECT_EQ(byColumn[6], 1);
+    std::vector<int> visited;
+    forEachBit(0b100101, [&](int bit) { visited.push_back(bit); });
+    EXPECT_EQ(visited, (std::vector<int>{0, 2, 5}));
+    forEachBit(0, [&](int) { ADD_FAILURE() << "an empty set visits nothing"; });
+    forEachBit(BlockBits{1} << 63, [&](int bit) { EXPECT_EQ(bit, 63); });
 }
 
 }  // namespace

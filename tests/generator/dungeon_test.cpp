@@ -250,6 +250,61 @@ TEST_F(DungeonPhasesTest, JunctionCellsAreMarkedAfterTheirCorridors) {
 
 // Each generation draws from its own sequence and marks its own grid: two
 // run phase by phase in step on one thread give the maps they give alone.
+// The phases' gathered rooms and joinable pairs against plain loops over the
+// blocks, on the tables of many maps after placement: every room of every
+// block in both orders, all but each block's first, all but its last.
+TEST_F(DungeonPhasesTest, GatheredRoomsAndJoinablePairsFollowTheBlocks) {
+    struct Gather {
+        bool byRow;
+        int from;
+        int leaveOut;
+    };
+    for (std::int32_t number = 1; number <= 300; ++number) {
+        throughPlacement(number);
+        for (const Gather g :
+             {Gather{true, 0, 0}, Gather{false, 0, 0}, Gather{false, 1, 0}, Gather{false, 0, 1}}) {
+            std::vector<const Room*> expected;
+            for (int o = 0; o < (g.byRow ? blockRows : blockColumns); ++o) {
+                for (int i = 0; i < (g.byRow ? blockColumns : blockRows); ++i) {
+                    const Block b = g.byRow ? Block{i, o} : Block{o, i};
+                    for (int k = g.from; k < tables->blockRoomCount[b] - g.leaveOut; ++k) {
+                        expected.push_back(&tables->room(b, k));
+                    }
+                }
+            }
+            RoomOrder order;
+            tables->gatherRooms(order, g.byRow, g.from, g.leaveOut);
+            const std::vector<const Room*> gathered(order.rooms.begin(),
+                                                    order.rooms.begin() + order.count);
+            ASSERT_EQ(gathered, expected) << "map " << number << ", from " << g.from;
+            for (std::size_t i = 0; i < order.count; ++i) {
+                const Block b = order.blocks[i];
+                ASSERT_EQ(order.rooms[i]->minX / blockSize, b.c) << "map " << number;
+                ASSERT_EQ(order.rooms[i]->minY / blockSize, b.r) << "map " << number;
+            }
+        }
+        for (std::int32_t c = 0; c < blockColumns; ++c) {
+            for (std::int32_t r = 0; r < blockRows; ++r) {
+                for (const Block other : {Block{c + 1, r}, Block{c, r + 1}}) {
+                    if (other.c >= blockColumns || other.r >= blockRows) {
+                        continue;
+                    }
+                    const BlockRooms a = tables->roomsOf({c, r});
+                    const BlockRooms b = tables->roomsOf(other);
+                    bool joinable = false;
+                    if (a.count > 0 && b.count > 0) {
+                        const int gap = b.box.minY >= a.box.maxY ? b.box.minY - a.box.maxY
+                                                                 : b.box.minX - a.box.maxX;
+                        joinable = gap != 0 && gap <= 10;
+                    }
+                    ASSERT_EQ(blocksJoinable(a, b), joinable)
+                        << "map " << number << ", block " << c << ", " << r;
+                }
+            }
+        }
+    }
+}
+
 TEST(DungeonStateTest, TwoGenerationsInStepKeepTheirOwnState) {
     const std::int32_t numbers[] = {1, 42};
     std::unique_ptr<kvDraw> draws[2];
