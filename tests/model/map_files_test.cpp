@@ -32,6 +32,7 @@
 #include "pictures/model_files.h"
 #include "pictures/picture_encoding.h"
 #include "pictures/sheet_image.h"
+#include "printed_numbers.h"
 
 namespace torvane {
 namespace {
@@ -51,18 +52,13 @@ QJsonObject parseStrictly(const std::string& text) {
     return document.object();
 }
 
-// The room numbers printed on the sheet: every text but the credit line and
-// the map name, the last two.
-std::set<int> printedNumbers(const kvDraw& draw) {
-    std::vector<int> numbers;
-    for (int i = 0; i < draw.commandCount; ++i) {
-        const int k = draw.code[i] - codeTextBase;
-        if (k >= 0 && k < kvDraw::maxTexts && draw.texts[k]) {
-            numbers.push_back(std::atoi(draw.texts[k].get()));
-        }
+// The room numbers printed on the sheet, by the generator's records.
+std::set<int> printedNumbers(const kvDraw& draw, const FeatureList& features) {
+    std::set<int> numbers;
+    for (const auto& [number, at] : test_support::printedNumbers(draw, features)) {
+        numbers.insert(number);
     }
-    numbers.resize(numbers.size() >= 2 ? numbers.size() - 2 : 0);
-    return {numbers.begin(), numbers.end()};
+    return numbers;
 }
 
 class MapFilesTest : public ::testing::TestWithParam<std::int32_t> {
@@ -70,7 +66,9 @@ class MapFilesTest : public ::testing::TestWithParam<std::int32_t> {
     void SetUp() override {
         number_ = GetParam();
         draw_ = std::make_unique<kvDraw>();
-        makeDungeon(number_, exporting::exportName(number_).c_str(), *draw_);
+        features_ = std::make_unique<FeatureList>();
+        makeDungeonWithFeatures(number_, exporting::exportName(number_).c_str(), *draw_,
+                                *features_);
         model_ = model::buildMapModel(number_, exporting::exportName(number_));
         const exporting::MadeMap plain = exporting::makeMap(number_, exporting::exportName(number_),
                                                             exporting::LeaveOut{true, true});
@@ -86,6 +84,7 @@ class MapFilesTest : public ::testing::TestWithParam<std::int32_t> {
 
     std::int32_t number_ = 0;
     std::unique_ptr<kvDraw> draw_;
+    std::unique_ptr<FeatureList> features_;
     model::MapModel model_;
     std::unique_ptr<test_support::SheetPicture> picture_;
 };
@@ -193,7 +192,7 @@ TEST_P(MapFilesTest, RoomsAreTheNumberedRoomsAndExitsGoBothWays) {
     for (const auto& [n, r] : rooms) {
         numbers.insert(n);
     }
-    EXPECT_EQ(numbers, printedNumbers(*draw_));
+    EXPECT_EQ(numbers, printedNumbers(*draw_, *features_));
 
     static const QStringList sides{"north", "east", "south", "west"};
     static const QStringList kinds{"door", "doorway", "opening", "pillars"};
@@ -253,7 +252,7 @@ TEST_P(MapFilesTest, RoomKeyHasEveryRoomInOrderWithExitsBothWays) {
             }
         }
     }
-    const std::set<int> printed = printedNumbers(*draw_);
+    const std::set<int> printed = printedNumbers(*draw_, *features_);
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::vector<int>(printed.begin(), printed.end()), sorted) << "every room once";
@@ -528,15 +527,10 @@ TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
             }
         }
     }
-    // The numbers as printed: a text's position is its top-left corner, in
-    // sheet units; the digits stand a little right of and below it.
+    // The numbers as printed, in cells.
     std::map<int, QPointF> printedAt;
-    for (int i = 0; i < draw_->commandCount; ++i) {
-        const int k = draw_->code[i] - codeTextBase;
-        if (k >= 0 && k < kvDraw::maxTexts && draw_->texts[k] && i + 2 < draw_->commandCount) {
-            printedAt[std::atoi(draw_->texts[k].get())] =
-                QPointF((draw_->x[i] + 2 - 10) / 20.0, (draw_->y[i] + 2 - 20) / 20.0);
-        }
+    for (const auto& [number, at] : test_support::printedNumbers(*draw_, *features_)) {
+        printedAt[number] = at / model::cellUnits;
     }
     for (const auto& value : map["rooms"].toArray()) {
         const QJsonObject r = value.toObject();

@@ -18,15 +18,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
 #include "pictures/made_map.h"
 #include "pictures/map_names.h"
 #include "pictures/picture_encoding.h"
+#include "printed_numbers.h"
 
 namespace torvane {
 namespace {
@@ -124,7 +127,11 @@ std::vector<std::string> checkMap(std::int32_t number) {
     // Each number as printed (a text's position is its top-left corner in
     // sheet units; the digits stand a little right of and below it) inside
     // its own room's area and no other.
-    const model::MapModel model = model::buildMapModel(number, exporting::exportName(number));
+    const auto draw = std::make_unique<kvDraw>();
+    const auto features = std::make_unique<FeatureList>();
+    makeDungeonWithFeatures(number, exporting::exportName(number).c_str(), *draw, *features);
+    const model::MapModel model =
+        model::buildMapModel(*draw, *features, number, exporting::exportName(number));
     std::vector<QPolygonF> outlines;
     for (const model::Area& area : model.areas) {
         QPolygonF outline;
@@ -133,15 +140,7 @@ std::vector<std::string> checkMap(std::int32_t number) {
         }
         outlines.push_back(outline);
     }
-    const kvDraw& draw = *made.draw;
-    std::map<int, QPointF> printedAt;
-    for (int i = 0; i + 2 < draw.commandCount; ++i) {
-        const int k = draw.code[i] - codeTextBase;
-        if (k >= 0 && k < kvDraw::maxTexts && draw.texts[k]) {
-            printedAt[std::atoi(draw.texts[k].get())] =
-                QPointF((draw.x[i] + 2 - 10) / 2.0, (draw.y[i] + 2 - 20) / 2.0);
-        }
-    }
+    const std::map<int, QPointF> printedAt = test_support::printedNumbers(*draw, *features);
     for (const model::Room& room : model.rooms) {
         const auto at = printedAt.find(room.number);
         if (at == printedAt.end()) {
