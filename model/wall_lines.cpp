@@ -131,8 +131,10 @@ class UnitPieces {
 };
 
 // Whether the wall from `free` one unit in direction d is a spur: nothing
-// else at its free end, and a wall straight across its other end that it
-// does not go on past.
+// else at its free end, and a wall straight across its other end. A wall on
+// the far side that it seems to go on from (a corridor's edge that meets a
+// room's wall) makes no difference: the unit still lies inside the
+// thickness of the stroke across, on the picture its ink.
 bool isSpur(UnitPieces& pieces, Point free, int d) {
     if (pieces.degree(free.x, free.y) != 1) {
         return false;
@@ -140,8 +142,7 @@ bool isSpur(UnitPieces& pieces, Point free, int d) {
     const int nx = free.x + UnitPieces::dx[static_cast<std::size_t>(d)];
     const int ny = free.y + UnitPieces::dy[static_cast<std::size_t>(d)];
     const int across = (d + 1) % 4;
-    return pieces.has(nx, ny, across) && pieces.has(nx, ny, (across + 2) % 4) &&
-           !pieces.has(nx, ny, d);
+    return pieces.has(nx, ny, across) && pieces.has(nx, ny, (across + 2) % 4);
 }
 
 // The direction from a to b, one of the four.

@@ -5,6 +5,7 @@
 
 #include "model/map_files.h"
 #include "model/text_format.h"
+#include "model/wall_lines.h"
 
 namespace torvane::model {
 namespace {
@@ -137,6 +138,33 @@ TEST(RoomKey, ASectionGivesTheSizeOfItsFloor) {
                   std::string::npos)
             << row.name << ":\n"
             << key;
+    }
+}
+
+// A unit of wall with a free end, standing on a wall that runs on across
+// its other end, lies inside that stroke's thickness: it goes, whatever
+// meets the crossing from the far side. Every other wall stays.
+TEST(TidyWalls, DropTheUnitsInsideAStrokeAcross) {
+    const Wall across{{0, 80, 40, 80}, WallKind::Drawn};  // a room's top wall
+    const struct {
+        const char* name;
+        std::vector<Wall> walls;
+        std::size_t kept;
+    } rows[] = {
+        {"a unit below the wall", {across, {{10, 80, 10, 81}, WallKind::Drawn}}, 1},
+        // A corridor's edge comes down to the wall; the unit below it is the
+        // wall's ink.
+        {"a corridor's edge meeting the wall",
+         {across, {{10, 60, 10, 80}, WallKind::Rock}, {{10, 80, 10, 81}, WallKind::Drawn}},
+         2},
+        {"a wall that goes on past", {across, {{10, 80, 10, 82}, WallKind::Drawn}}, 2},
+        {"something at the free end",
+         {across, {{10, 80, 10, 81}, WallKind::Drawn}, {{10, 81, 20, 81}, WallKind::Rock}},
+         3},
+        {"at the wall's end, not across it", {across, {{40, 80, 40, 81}, WallKind::Drawn}}, 2},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(tidyWalls(row.walls).size(), row.kept) << row.name;
     }
 }
 
