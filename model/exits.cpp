@@ -402,11 +402,21 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const CellA
         rooms[r].exits.clear();
         rooms[r].exits.reserve(static_cast<std::size_t>(foundCount[r]));
     }
+    // Each network's rooms are kept in one allocation too: as many as exits
+    // found onto it at most.
+    std::vector<int> ontoNetwork(model.corridors.size(), 0);
     for (const auto& f : found) {
         auto& exits = rooms[static_cast<std::size_t>(f.room)].exits;
         if (std::find(exits.begin(), exits.end(), f.exit) == exits.end()) {
             exits.push_back(f.exit);
+            if (f.exit.corridor >= 0 &&
+                static_cast<std::size_t>(f.exit.corridor) < ontoNetwork.size()) {
+                ++ontoNetwork[static_cast<std::size_t>(f.exit.corridor)];
+            }
         }
+    }
+    for (std::size_t n = 0; n < model.corridors.size(); ++n) {
+        model.corridors[n].rooms.reserve(static_cast<std::size_t>(ontoNetwork[n]));
     }
     for (Room& room : rooms) {
         std::sort(room.exits.begin(), room.exits.end(), [](const Exit& a, const Exit& b) {
@@ -425,6 +435,7 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const CellA
     }
     for (CorridorNetwork& network : model.corridors) {
         std::sort(network.rooms.begin(), network.rooms.end());
+        network.areas.reserve(network.rooms.size());
         for (const int number : network.rooms) {
             if (const int i = finder.indexOf(number); i >= 0) {
                 network.areas.push_back(rooms[static_cast<std::size_t>(i)].area);
