@@ -130,7 +130,10 @@ Painter<Pixel>::Painter(const Surface<Pixel>& surface, double scale, Glyphs* gly
 
 template <typename Pixel>
 int Painter<Pixel>::device(int v) const {
-    return natural_ ? v : static_cast<int>(std::floor(v * scale_ + 0.5));
+    // At a whole scale the product itself, in whole numbers.
+    return natural_          ? v
+           : wholeScale_ > 0 ? static_cast<int>(std::int64_t{v} * wholeScale_)
+                             : static_cast<int>(std::floor(v * scale_ + 0.5));
 }
 
 template <typename Pixel>

@@ -255,8 +255,9 @@ std::string universalVtt(const MapModel& model, std::string_view png, int pixels
            ",\n";
     out += "  \"environment\": {\"baked_lighting\": true, \"ambient_light\": \"ffffffff\"},\n";
     out += "  \"lights\": [],\n";
-    out += "  \"image\": \"" + base64(png) + "\"\n";
-    out += "}\n";
+    out += "  \"image\": \"";
+    appendBase64(png, out);
+    out += "\"\n}\n";
     return out;
 }
 

@@ -49,30 +49,38 @@ std::string jsonString(std::string_view text) {
     return out;
 }
 
-std::string base64(std::string_view bytes) {
-    static const char alphabet[] =
+void appendBase64(std::string_view bytes, std::string& out) {
+    static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    auto byteAt = [&](std::size_t k) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
-    };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = byteAt(i) << 16 | byteAt(i + 1) << 8 | byteAt(i + 2);
-        out += alphabet[v >> 18 & 63];
-        out += alphabet[v >> 12 & 63];
-        out += alphabet[v >> 6 & 63];
-        out += alphabet[v & 63];
+    // Written into room made at once: a PNG image of a Universal VTT file
+    // is some 70 KB, and an append a character cost more than the table.
+    const std::size_t start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* to = out.data() + start;
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t whole = bytes.size() - bytes.size() % 3;
+    for (std::size_t i = 0; i < whole; i += 3, to += 4) {
+        const std::uint32_t v = std::uint32_t{from[i]} << 16 | std::uint32_t{from[i + 1]} << 8 |
+                                std::uint32_t{from[i + 2]};
+        to[0] = alphabet[v >> 18 & 63];
+        to[1] = alphabet[v >> 12 & 63];
+        to[2] = alphabet[v >> 6 & 63];
+        to[3] = alphabet[v & 63];
     }
-    const std::size_t rest = bytes.size() - i;
+    const std::size_t rest = bytes.size() - whole;
     if (rest > 0) {
-        const std::uint32_t v = byteAt(i) << 16 | (rest == 2 ? byteAt(i + 1) << 8 : 0u);
-        out += alphabet[v >> 18 & 63];
-        out += alphabet[v >> 12 & 63];
-        out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
-        out += '=';
+        const std::uint32_t v = std::uint32_t{from[whole]} << 16 |
+                                (rest == 2 ? std::uint32_t{from[whole + 1]} << 8 : 0u);
+        to[0] = alphabet[v >> 18 & 63];
+        to[1] = alphabet[v >> 12 & 63];
+        to[2] = rest == 2 ? alphabet[v >> 6 & 63] : '=';
+        to[3] = '=';
     }
+}
+
+std::string base64(std::string_view bytes) {
+    std::string out;
+    appendBase64(bytes, out);
     return out;
 }
 

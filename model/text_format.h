@@ -20,5 +20,7 @@ inline std::string cells(double mapUnits) {
 std::string jsonString(std::string_view text);
 // Standard base64 with padding, no line breaks.
 std::string base64(std::string_view bytes);
+// The same appended to `out`.
+void appendBase64(std::string_view bytes, std::string& out);
 
 }  // namespace torvane::model

@@ -42,6 +42,12 @@ TEST(TextFormat, Base64PadsTheLastGroup) {
         EXPECT_EQ(base64(row.bytes), row.text) << row.bytes;
     }
     EXPECT_EQ(base64(std::string("\xff\x00\x80", 3)), "/wCA");
+    // Appended, after what is there, for every length's last group.
+    for (const auto& row : rows) {
+        std::string text = "ab";
+        appendBase64(row.bytes, text);
+        EXPECT_EQ(text, std::string("ab") + row.text) << row.bytes;
+    }
 }
 
 MapModel twoRooms() {
