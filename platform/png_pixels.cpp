@@ -678,20 +678,32 @@ struct Token {
 class BitSink {
   public:
     explicit BitSink(std::string& out) : out_(out) {}
-    // `count` bits, at most 32, four bytes written at a time.
+    // `count` bits, at most 32, four bytes written at a time into room made
+    // ahead at the string's end (an append of four bytes was a call each).
     void put(std::uint32_t value, int count) {
         bits_ |= static_cast<std::uint64_t>(value) << filled_;
         filled_ += count;
         if (filled_ >= 32) {
-            const char bytes[4] = {static_cast<char>(bits_), static_cast<char>(bits_ >> 8),
-                                   static_cast<char>(bits_ >> 16), static_cast<char>(bits_ >> 24)};
-            out_.append(bytes, 4);
+            if (out_.size() - used_ < 4 || !writing_) {
+                makeRoom();
+            }
+            char* to = out_.data() + used_;
+            to[0] = static_cast<char>(bits_);
+            to[1] = static_cast<char>(bits_ >> 8);
+            to[2] = static_cast<char>(bits_ >> 16);
+            to[3] = static_cast<char>(bits_ >> 24);
+            used_ += 4;
             bits_ >>= 32;
             filled_ -= 32;
         }
     }
-    // The bits so far, up to the next whole byte with zero bits.
+    // The bits so far, up to the next whole byte with zero bits; the string
+    // ends with them.
     void align() {
+        if (writing_) {
+            out_.resize(used_);
+            writing_ = false;
+        }
         for (; filled_ > 0; filled_ -= 8) {
             out_.push_back(static_cast<char>(bits_ & 0xFFu));
             bits_ >>= 8;
@@ -701,7 +713,19 @@ class BitSink {
     }
 
   private:
+    // The bytes written so far end at used_; the string's size past them
+    // is room (nothing else appends to it until align()).
+    void makeRoom() {
+        if (!writing_) {
+            used_ = out_.size();
+            writing_ = true;
+        }
+        out_.resize(used_ + std::max<std::size_t>(used_, 4096));
+    }
+
     std::string& out_;
+    std::size_t used_ = 0;
+    bool writing_ = false;
     std::uint64_t bits_ = 0;
     int filled_ = 0;
 };
@@ -835,15 +859,16 @@ HuffmanCode huffmanCode(const std::vector<std::uint32_t>& counts, int maxBits) {
 // One deflate block of the tokens with Huffman codes made for them.
 void writeBlock(BitSink& sink, const std::vector<Token>& tokens, bool last) {
     std::vector<std::uint32_t> literalCounts(literalCodes, 0);
-    std::vector<std::uint32_t> distanceCounts(distanceCodes, 0);
+    // One past the distances: the literals' count, so that no token takes a
+    // branch (literals and copies follow each other without a pattern).
+    std::vector<std::uint32_t> distanceCounts(distanceCodes + 1, 0);
     for (const Token& t : tokens) {
-        if (t.distance == 0) {
-            ++literalCounts[t.length];
-        } else {
-            ++literalCounts[static_cast<std::size_t>(257 + lengthCode(t.length))];
-            ++distanceCounts[static_cast<std::size_t>(distanceCode(t.distance))];
-        }
+        const bool literal = t.distance == 0;
+        ++literalCounts[literal ? t.length : static_cast<std::size_t>(257 + lengthCode(t.length))];
+        ++distanceCounts[literal ? static_cast<std::size_t>(distanceCodes)
+                                 : static_cast<std::size_t>(distanceCode(t.distance))];
     }
+    distanceCounts.pop_back();
     literalCounts[endOfBlock] = 1;
     const HuffmanCode literals = huffmanCode(literalCounts, 15);
     const HuffmanCode distances = huffmanCode(distanceCounts, 15);
@@ -926,22 +951,38 @@ void writeBlock(BitSink& sink, const std::vector<Token>& tokens, bool last) {
             sink.put(s.extra, repeatBits[static_cast<std::size_t>(s.symbol - 16)]);
         }
     }
+    // Each length's code with its extra bits (at most 20 bits), worked out
+    // once for the block; and the last distance's (at most 28 bits), since
+    // a map's copies are nearly all from one row up or one byte back.
+    std::array<std::uint32_t, maxMatch + 1> lengthBits{};
+    std::array<std::uint8_t, maxMatch + 1> lengthCount{};
+    for (int length = minMatch; length <= maxMatch; ++length) {
+        const auto lc = static_cast<std::size_t>(lengthCode(length));
+        const int codeBits = literals.lengths[257 + lc];
+        lengthBits[static_cast<std::size_t>(length)] =
+            literals.codes[257 + lc] | static_cast<std::uint32_t>(length - lengthBase[lc])
+                                           << codeBits;
+        lengthCount[static_cast<std::size_t>(length)] =
+            static_cast<std::uint8_t>(codeBits + lengthExtra[lc]);
+    }
+    int lastDistance = 0;
+    std::uint32_t distanceBitsOf = 0;
+    int distanceCountOf = 0;
     for (const Token& t : tokens) {
         if (t.distance == 0) {
             sink.put(literals.codes[t.length], literals.lengths[t.length]);
             continue;
         }
-        // Each code with its extra bits in one go (at most 20 and 28 bits).
-        const auto lc = static_cast<std::size_t>(lengthCode(t.length));
-        const int codeBits = literals.lengths[257 + lc];
-        sink.put(literals.codes[257 + lc] | static_cast<std::uint32_t>(t.length - lengthBase[lc])
-                                                << codeBits,
-                 codeBits + lengthExtra[lc]);
-        const auto dc = static_cast<std::size_t>(distanceCode(t.distance));
-        const int distanceBits = distances.lengths[dc];
-        sink.put(distances.codes[dc] | static_cast<std::uint32_t>(t.distance - distanceBase[dc])
-                                           << distanceBits,
-                 distanceBits + distanceExtra[dc]);
+        sink.put(lengthBits[t.length], lengthCount[t.length]);
+        if (t.distance != lastDistance) {
+            lastDistance = t.distance;
+            const auto dc = static_cast<std::size_t>(distanceCode(t.distance));
+            const int codeBits = distances.lengths[dc];
+            distanceBitsOf = distances.codes[dc] |
+                             static_cast<std::uint32_t>(t.distance - distanceBase[dc]) << codeBits;
+            distanceCountOf = codeBits + distanceExtra[dc];
+        }
+        sink.put(distanceBitsOf, distanceCountOf);
     }
     sink.put(literals.codes[endOfBlock], literals.lengths[endOfBlock]);
 }
