@@ -1,7 +1,10 @@
 #include "generator/path.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "generator/wrapping.h"
 
@@ -9,8 +12,13 @@ namespace torvane {
 
 void PointList::grow() {
     const std::size_t capacity = capacity_ < 128 ? 256 : 2 * capacity_;
-    auto bigger = std::make_unique<kvPoint[]>(capacity);
-    std::copy(data_, data_ + size_, bigger.get());
+    // kvPoint is trivially copyable and destructible: the points are copied
+    // into the raw storage, and the storage is freed without destructors.
+    static_assert(std::is_trivially_copyable_v<kvPoint> &&
+                  std::is_trivially_destructible_v<kvPoint>);
+    std::unique_ptr<kvPoint, FreeStorage> bigger(
+        static_cast<kvPoint*>(::operator new(capacity * sizeof(kvPoint))));
+    std::uninitialized_copy(data_, data_ + size_, bigger.get());
     heap_ = std::move(bigger);
     data_ = heap_.get();
     capacity_ = capacity;

@@ -77,7 +77,13 @@ class PointList {
         kvPoint points[localCapacity];
     };
     LocalPoints local_;
-    std::unique_ptr<kvPoint[]> heap_;
+    // A longer list's storage, left unwritten until points are made in it
+    // as in the first (value-initialised storage zeroed 2 KB a map for the
+    // junction cells' path).
+    struct FreeStorage {
+        void operator()(kvPoint* points) const { ::operator delete(static_cast<void*>(points)); }
+    };
+    std::unique_ptr<kvPoint, FreeStorage> heap_;
     kvPoint* data_ = local_.points;
     std::size_t size_ = 0;
     std::size_t capacity_ = localCapacity;
