@@ -65,13 +65,13 @@ void BM_MapModel(benchmark::State& state) {
 BENCHMARK(BM_MapModel);
 
 // The part of BM_MapModel that is the renderer's: the sheet the model reads,
-// drawn at natural size into one byte a pixel.
+// drawn at natural size into the lines of pixels it keeps, two bits a pixel.
 void BM_MapModelSheet(benchmark::State& state) {
     const auto& lists = madeLists();
     std::size_t i = 0;
     for (auto _ : state) {
-        const torvane::model::SheetRaster sheet(*lists[i].draw);
-        benchmark::DoNotOptimize(sheet.data());
+        const torvane::model::SheetRaster sheet(*lists[i].draw, *lists[i].features);
+        benchmark::DoNotOptimize(sheet.across(torvane::sheet::gridTop).words);
         i = (i + 1) % lists.size();
     }
     state.SetItemsProcessed(state.iterations());

@@ -129,6 +129,17 @@ Painter<Pixel>::Painter(const Surface<Pixel>& surface, double scale, Glyphs* gly
       pendingPixel_{} {}
 
 template <typename Pixel>
+Painter<Pixel>::Painter(SampledSheet& sheet, Pixel background, Glyphs* glyphs)
+    : s_{nullptr, 0, sheet.width(), sheet.height()},
+      scale_(1.0),
+      natural_(true),
+      wholeScale_(1),
+      glyphs_(glyphs),
+      sampled_(&sheet),
+      pending_(true),
+      pendingPixel_(background) {}
+
+template <typename Pixel>
 int Painter<Pixel>::device(int v) const {
     // At a whole scale the product itself, in whole numbers.
     return natural_          ? v
@@ -187,6 +198,10 @@ void fillShortRow(unsigned char* row, std::size_t count, unsigned char value) {
 // the fill covers whole runs, and then only their first rows written.
 template <typename Pixel>
 void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
+    if (sampled_ != nullptr) {
+        sampled_->fill(x0, y0, x1, y1, static_cast<unsigned>(pixel));
+        return;
+    }
     if (shared_ == nullptr) {
         fillOwnRows(x0, y0, x1, y1, pixel);
         return;
@@ -283,7 +298,7 @@ void Painter<Pixel>::fill(int x0, int y0, int x1, int y1, Pixel pixel) {
 
 template <typename Pixel>
 void Painter<Pixel>::dot(int x, int y, Pixel pixel) {
-    if (natural_) {
+    if (natural_ && sampled_ == nullptr) {
         if (x >= 0 && y >= 0 && x < s_.width && y < s_.height) {
             finish();
             s_.bits[y * s_.stride + x] = pixel;
@@ -403,7 +418,7 @@ void Player<Pixel>::play(const kvDraw& draw) {
 
 template <typename Pixel>
 void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n, Pixel pixel) {
-    if (!natural_) {
+    if (!natural_ || sampled_ != nullptr) {
         for (int i = 0; i < n; ++i) {
             fill(xs[i], ys[i], xs[i] + 1, ys[i] + 1, pixel);
         }
@@ -650,6 +665,12 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
         }
         const int from = std::max(x0 + run.x, 0);
         const int to = std::min(x0 + run.x + run.length, s_.width);
+        if (sampled_ != nullptr) {
+            if (from < to) {
+                fillRows(from, py, to, py + 1, pixel);
+            }
+            continue;
+        }
         Pixel* row = s_.bits + py * s_.stride;
         for (int px = from; px < to; ++px) {
             row[px] = pixel;
@@ -683,6 +704,16 @@ bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixe
     return renderInto(draw, surface, paints, options, nullptr);
 }
 
+template <typename Pixel>
+bool renderSampled(const kvDraw& draw, SampledSheet& sheet, const Paints<Pixel>& paints,
+                   const Options& options) {
+    Painter<Pixel> painter(sheet, paints.background, options.glyphs);
+    Player<Pixel>(painter, paints, options).play(draw);
+    return painter.complete();
+}
+
+template bool renderSampled<std::uint8_t>(const kvDraw&, SampledSheet&, const Paints<std::uint8_t>&,
+                                          const Options&);
 template bool render<std::uint8_t>(const kvDraw&, const Surface<std::uint8_t>&,
                                    const Paints<std::uint8_t>&, const Options&);
 template bool render<std::uint32_t>(const kvDraw&, const Surface<std::uint32_t>&,

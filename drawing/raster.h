@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/sampled_sheet.h"
 #include "platform/glyphs.h"
 
 namespace torvane {
@@ -119,6 +120,10 @@ class Painter {
     Painter(const Surface<Pixel>& surface, Pixel background, double scale, Glyphs* glyphs);
     // On a surface whose pixels are already set.
     Painter(const Surface<Pixel>& surface, double scale, Glyphs* glyphs);
+    // At natural size onto the kept rows and columns of a sampled sheet,
+    // which starts as `background`: every rectangle of pixels it paints goes
+    // to the sheet's fill(), which keeps the low two bits of each value.
+    Painter(SampledSheet& sheet, Pixel background, Glyphs* glyphs);
 
     // Draws from now on into the first rows of the runs of `rows` alone (a
     // surface of rows.height() rows that are alike as `rows` says): a run
@@ -159,6 +164,8 @@ class Painter {
     // The scale when it is a whole number of pixels (up to 64), else 0.
     int wholeScale_;
     Glyphs* glyphs_;
+    // Drawing onto a sampled sheet rather than the surface, when not null.
+    SampledSheet* sampled_ = nullptr;
     bool pending_;
     Pixel pendingPixel_;
     bool complete_ = true;
@@ -172,6 +179,13 @@ class Painter {
 template <typename Pixel>
 bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
             const Options& options);
+
+// Renders the list at natural size onto the sampled sheet: every kept pixel
+// is set to the low two bits of what render() sets it to on the whole sheet.
+// options.scale is not read. Instantiated for 8-bit pixels.
+template <typename Pixel>
+bool renderSampled(const kvDraw& draw, SampledSheet& sheet, const Paints<Pixel>& paints,
+                   const Options& options);
 
 // 0xFFRRGGBB, the colour of a slot as kvDraw::render paints it.
 std::uint32_t argbOfSlot(const kvDraw& draw, int slot);

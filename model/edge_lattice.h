@@ -17,14 +17,6 @@
 
 namespace torvane::model {
 
-// Map units to sheet units, as the generator places the map on the sheet.
-constexpr int sheetX(int x) {
-    return sheet::unitsPerMapUnit * x + sheet::gridLeft;
-}
-constexpr int sheetY(int y) {
-    return sheet::unitsPerMapUnit * y + sheet::gridTop;
-}
-
 enum class Piece : std::uint8_t {
     Rock,  // rock on the line
     Open,  // floor on the line from end to end

@@ -20,7 +20,7 @@ MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int
     model.number = number;
     model.name = std::move(name);
 
-    SheetRaster raster(draw);
+    SheetRaster raster(draw, features);
     model.pillars = takePillars(draw, features, raster);
     const auto lattice = std::make_unique<EdgeLattice>(raster);
     const auto marks = std::make_unique<FeatureMarks>();

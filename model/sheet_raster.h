@@ -3,76 +3,78 @@
 // renderer, each pixel recording only what it shows: floor (white), ink
 // (black) or rock (the silver background, and any other colour). Grid dots
 // and texts lie over the map without changing it and are not drawn.
-
+//
+// Only the lines of pixels the model reads are kept (raster::SampledSheet):
+// the rows and columns of every grid line and those one and three units to
+// either side of it, the rows through the cells' centres, the rows around
+// each recorded pillar, and the rows and columns of the recorded passages'
+// strokes; a pixel two bits, floor and ink. The renderer writes a fill
+// across a few words of each kept line it crosses instead of every row of
+// the whole sheet, and the grid lines are read 64 pixels a word, down the
+// sheet as across it.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "drawing/draw_list.h"
-#include "drawing/raster.h"
+#include "drawing/sampled_sheet.h"
 #include "drawing/sheet.h"
+#include "generator/features.h"
 
 namespace torvane::model {
 
-// The values are bits, so that a word of pixels can be read eight at a
-// time: bit 0 is floor, bit 1 ink.
+// Map units to sheet units, as the generator places the map on the sheet.
+constexpr int sheetX(int x) {
+    return sheet::unitsPerMapUnit * x + sheet::gridLeft;
+}
+constexpr int sheetY(int y) {
+    return sheet::unitsPerMapUnit * y + sheet::gridTop;
+}
+
+// The values are bits, a plane of the sheet each: bit 0 is floor, bit 1 ink.
 enum class Ink : std::uint8_t { Rock = 0, Floor = 1, Black = 2 };
 
 class SheetRaster {
   public:
     static constexpr int width = sheet::width;
     static constexpr int height = sheet::height;
+    // How far to either side of a grid line its pixels are kept.
+    static constexpr int lineReach = 3;
 
-    // The renderer sets every pixel, so the storage is left as it comes.
-    explicit SheetRaster(const kvDraw& draw)
-        : pixels_(new Ink[static_cast<std::size_t>(width) * height]) {
-        raster::Paints<std::uint8_t> paints;
-        for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
-            paints.bySlot[static_cast<std::size_t>(slot)] = inkOf(draw, slot);
-        }
-        // A slot outside the table reads as colour 0, black.
-        paints.outside = static_cast<std::uint8_t>(Ink::Black);
-        paints.background = static_cast<std::uint8_t>(Ink::Rock);
-        raster::Options options;
-        options.pixels = false;
-        options.texts = false;
-        raster::render(draw, surface(), paints, options);
-    }
+    // The list's sheet, keeping the pixels the model reads of the recorded
+    // features.
+    SheetRaster(const kvDraw& draw, const FeatureList& features);
+    // The grid's lines and the cells' centres alone.
+    explicit SheetRaster(const kvDraw& draw);
 
-    // What the pixel shows; rock outside the sheet.
-    Ink at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
-            return Ink::Rock;
-        }
-        return pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+    // Whether the model's sheet keeps the pixel.
+    bool kept(int x, int y) const { return pixels_.kept(x, y); }
+    // What the pixel shows; rock outside the sheet, and where the pixel is
+    // not kept.
+    Ink at(int x, int y) const { return static_cast<Ink>(pixels_.at(x, y, 0)); }
+    // The pixels of the line across the sheet at y (x from 0 to width), or
+    // down it at x (y from 0 to height): plane 0 the floor pixels, plane 1
+    // the ink. No words when the line is not kept; every grid line's are,
+    // and those one and lineReach units to either side of it.
+    using Line = raster::SampledSheet::Line;
+    Line across(int y) const {
+        const int slot = pixels_.rowSlot(y);
+        return slot < 0 ? Line{} : pixels_.row(slot);
     }
-    // The pixels, row by row, `width` to a row.
-    const Ink* data() const { return pixels_.get(); }
+    Line down(int x) const {
+        const int slot = pixels_.columnSlot(x);
+        return slot < 0 ? Line{} : pixels_.column(slot);
+    }
     // Fills the half-open box [x0, x1) x [y0, y1), clipped to the sheet.
     void fill(int x0, int y0, int x1, int y1, Ink ink) {
-        // The painter only remembers a fill that covers the whole sheet
-        // until it is finished, so it is finished here.
-        raster::Painter<std::uint8_t> painter(surface(), 1.0, nullptr);
-        painter.fill(x0, y0, x1, y1, static_cast<std::uint8_t>(ink));
-        painter.finish();
+        pixels_.fill(x0, y0, x1, y1, static_cast<unsigned>(ink));
     }
 
   private:
-    static std::uint8_t inkOf(const kvDraw& draw, int slot) {
-        const int r = draw.red[slot];
-        const int g = draw.green[slot];
-        const int b = draw.blue[slot];
-        if (r == 255 && g == 255 && b == 255) {
-            return static_cast<std::uint8_t>(Ink::Floor);
-        }
-        return static_cast<std::uint8_t>(r == 0 && g == 0 && b == 0 ? Ink::Black : Ink::Rock);
-    }
-    raster::Surface<std::uint8_t> surface() {
-        return {reinterpret_cast<std::uint8_t*>(pixels_.get()), width, width, height};
-    }
+    SheetRaster(const kvDraw& draw, const FeatureList* features);
 
-    std::unique_ptr<Ink[]> pixels_;
+    raster::SampledSheet pixels_;
 };
 
 }  // namespace torvane::model

@@ -75,7 +75,8 @@ cmake -DIN=contents/tables.txt -DOUT="$objects/tables_text.cpp" -DNAME=tablesTex
 g++ -std=c++20 -O1 -isystem "$stb" platform/make_glyph_outlines.cpp -o "$objects/make_glyph_outlines"
 "$objects/make_glyph_outlines" "$font" "$objects/glyph_outlines_data.cpp"
 sources=(generator/*.cpp dump/map_dump.cpp drawing/draw_list.cpp drawing/render.cpp
-  drawing/raster.cpp drawing/sheet.cpp contents/*.cpp "$objects/tables_text.cpp" model/*.cpp
+  drawing/raster.cpp drawing/sampled_sheet.cpp drawing/sheet.cpp contents/*.cpp "$objects/tables_text.cpp"
+  model/*.cpp
   app/dungeon_number.cpp pictures/made_map.cpp pictures/map_names.cpp pictures/model_file_bytes.cpp
   pictures/sheet_pixels.cpp
   console/escaped_text.cpp

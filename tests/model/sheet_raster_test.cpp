@@ -1,11 +1,14 @@
-// The sheet as the model reads it: what a fill of part or all of it leaves.
+// The sheet as the model reads it: what a fill of part or all of it leaves,
+// and that it keeps every pixel the model reads.
 #include "model/sheet_raster.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "drawing/draw_list.h"
+#include "generator/dungeon.h"
 
 namespace torvane::model {
 namespace {
@@ -17,8 +20,8 @@ struct FillCase {
 
 class SheetRasterFill : public ::testing::TestWithParam<FillCase> {};
 
-// Every pixel inside the clipped box reads as the fill, every other as it
-// was; a box over the whole sheet (or beyond it) is no exception.
+// Every kept pixel inside the clipped box reads as the fill, every other as
+// it was; a box over the whole sheet (or beyond it) is no exception.
 TEST_P(SheetRasterFill, SetsExactlyTheClippedBox) {
     const FillCase c = GetParam();
     const auto draw = std::make_unique<kvDraw>();
@@ -26,6 +29,9 @@ TEST_P(SheetRasterFill, SetsExactlyTheClippedBox) {
     raster.fill(c.x0, c.y0, c.x1, c.y1, Ink::Floor);
     for (int y = 0; y < SheetRaster::height; ++y) {
         for (int x = 0; x < SheetRaster::width; ++x) {
+            if (!raster.kept(x, y)) {
+                continue;
+            }
             const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
             ASSERT_EQ(raster.at(x, y), inside ? Ink::Floor : Ink::Rock)
                 << c.what << " at (" << x << ", " << y << ")";
@@ -41,6 +47,56 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"beyond the sheet", -5, -5, SheetRaster::width + 5, SheetRaster::height + 5},
         FillCase{"across a corner", SheetRaster::width - 2, -3, SheetRaster::width + 4, 2},
         FillCase{"empty", 10, 10, 10, 20}));
+
+// The lines the model reads: every grid line and those one and three units
+// to either side of it, the rows through the cells' centres, the rows from
+// two above each pillar to two below it, and the lines of the passages'
+// strokes.
+TEST(SheetRaster, KeepsEveryLineTheModelReads) {
+    int pillars = 0;
+    int passages = 0;
+    for (const std::int32_t number : {1, 12, 42, 2147483647}) {
+        SCOPED_TRACE(number);
+        auto draw = std::make_unique<kvDraw>();
+        auto features = std::make_unique<FeatureList>();
+        makeDungeonWithFeatures(number, "kvDun", *draw, *features);
+        const SheetRaster raster(*draw, *features);
+        for (const int d : {-3, -1, 0, 1, 3}) {
+            for (int j = 0; j <= sheet::rows; ++j) {
+                const int y = sheetY(j * sheet::mapUnitsPerCell) + d;
+                ASSERT_NE(raster.across(y).words, nullptr) << "row " << y;
+                ASSERT_TRUE(raster.kept(0, y) && raster.kept(SheetRaster::width - 1, y));
+            }
+            for (int i = 0; i <= sheet::columns; ++i) {
+                const int x = sheetX(i * sheet::mapUnitsPerCell) + d;
+                ASSERT_NE(raster.down(x).words, nullptr) << "column " << x;
+                ASSERT_TRUE(raster.kept(x, 0) && raster.kept(x, SheetRaster::height - 1));
+            }
+        }
+        for (int cy = 0; cy < sheet::rows; ++cy) {
+            for (int cx = 0; cx < sheet::columns; ++cx) {
+                ASSERT_TRUE(raster.kept(sheetX(10 * cx + 5), sheetY(10 * cy + 5)));
+            }
+        }
+        for (const Feature& f : *features) {
+            if (f.kind == FeatureKind::Pillar) {
+                ++pillars;
+                for (int d = -2; d <= 2; ++d) {
+                    ASSERT_NE(raster.across(sheetY(f.y1) + d).words, nullptr);
+                }
+            } else if (f.kind == FeatureKind::Passage) {
+                ++passages;
+                for (int i = f.first; i < f.first + f.commands; ++i) {
+                    ASSERT_NE(raster.across(draw->y[i]).words, nullptr);
+                    ASSERT_NE(raster.down(draw->x[i]).words, nullptr);
+                }
+            }
+        }
+    }
+    // Not every map has pillars or passages; the four have some between them.
+    EXPECT_GT(pillars, 0);
+    EXPECT_GT(passages, 0);
+}
 
 }  // namespace
 }  // namespace torvane::model

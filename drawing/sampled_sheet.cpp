@@ -1,0 +1,109 @@
+#include "drawing/sampled_sheet.h"
+
+#include <algorithm>
+
+namespace torvane::raster {
+
+namespace {
+
+using Word = SampledSheet::Word;
+constexpr std::size_t planes = SampledSheet::planes;
+
+// before[v] for v from 0 to size: how many of the kept lines lie before v.
+std::vector<std::uint16_t> keptBefore(int size, std::span<const int> kept) {
+    std::vector<std::uint16_t> before(static_cast<std::size_t>(size) + 1, 0);
+    for (const int v : kept) {
+        if (v >= 0 && v < size) {
+            before[static_cast<std::size_t>(v) + 1] = 1;
+        }
+    }
+    for (std::size_t v = 1; v < before.size(); ++v) {
+        before[v] = static_cast<std::uint16_t>(before[v] + before[v - 1]);
+    }
+    return before;
+}
+
+// The words of `lines` lines `size` pixels long, each line's last word and
+// its spare ones clear: a fill never sets a bit past the line's end.
+std::unique_ptr<Word[]> wordsOf(int lines, int size) {
+    const std::size_t across = planes * static_cast<std::size_t>(lines);
+    const auto real = static_cast<std::size_t>(size + 63) / 64;
+    const std::size_t count = (real + SampledSheet::spareWords) * across;
+    std::unique_ptr<Word[]> words(new Word[count]);
+    const std::size_t cleared = real == 0 ? 0 : (real - 1) * across;
+    std::fill(words.get() + cleared, words.get() + count, Word{0});
+    return words;
+}
+
+// Sets pixels [a, b) (0 <= a < b) of `count` neighbouring kept lines, the
+// first of them at `line`, to the bits of `value`; `stride` words lie
+// between a line's words. The words and their masks are the same for every
+// line, so they are worked out once.
+void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned value) {
+    const Word bit0 = (value & 1u) != 0 ? ~Word{0} : 0;
+    const Word bit1 = (value & 2u) != 0 ? ~Word{0} : 0;
+    const auto first = static_cast<std::size_t>(a) / 64;
+    const auto last = static_cast<std::size_t>(b - 1) / 64;
+    Word head = ~Word{0} << (static_cast<unsigned>(a) % 64);
+    const Word tail = ~Word{0} >> (63 - static_cast<unsigned>(b - 1) % 64);
+    const std::size_t n = planes * static_cast<std::size_t>(count);
+    if (first == last) {
+        head &= tail;
+    }
+    // The lines' words of one word of the line, both planes side by side.
+    auto put = [&](Word* words, Word mask) {
+        const Word set0 = bit0 & mask;
+        const Word set1 = bit1 & mask;
+        for (std::size_t k = 0; k < n; k += planes) {
+            words[k] = (words[k] & ~mask) | set0;
+            words[k + 1] = (words[k + 1] & ~mask) | set1;
+        }
+    };
+    put(line + first * stride, head);
+    if (first == last) {
+        return;
+    }
+    for (std::size_t w = first + 1; w < last; ++w) {
+        Word* words = line + w * stride;
+        for (std::size_t k = 0; k < n; k += planes) {
+            words[k] = bit0;
+            words[k + 1] = bit1;
+        }
+    }
+    put(line + last * stride, tail);
+}
+
+}  // namespace
+
+SampledSheet::SampledSheet(int width, int height, std::span<const int> rows,
+                           std::span<const int> columns)
+    : width_(std::clamp(width, 0, 32767)),
+      height_(std::clamp(height, 0, 32767)),
+      rowsBefore_(keptBefore(height_, rows)),
+      columnsBefore_(keptBefore(width_, columns)),
+      rows_(wordsOf(rowsBefore_.back(), width_)),
+      columns_(wordsOf(columnsBefore_.back(), height_)) {}
+
+void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const int rowFirst = rowsBefore_[static_cast<std::size_t>(y0)];
+    const int rowEnd = rowsBefore_[static_cast<std::size_t>(y1)];
+    if (rowEnd > rowFirst) {
+        const Line line = row(rowFirst);
+        setRuns(const_cast<Word*>(line.words), line.stride, rowEnd - rowFirst, x0, x1, value);
+    }
+    const int columnFirst = columnsBefore_[static_cast<std::size_t>(x0)];
+    const int columnEnd = columnsBefore_[static_cast<std::size_t>(x1)];
+    if (columnEnd > columnFirst) {
+        const Line line = column(columnFirst);
+        setRuns(const_cast<Word*>(line.words), line.stride, columnEnd - columnFirst, y0, y1, value);
+    }
+}
+
+}  // namespace torvane::raster

@@ -1,0 +1,242 @@
+// The sampled sheet: the rows and columns it keeps of a rendered sheet must
+// hold exactly the pixels the whole sheet has there, for maps and for lists
+// that reach what maps do not (slanted and wide lines, dots, texts, fills out
+// of the sheet), and its own fills must set exactly the kept pixels of their
+// rectangles, across the words' edges too.
+#include "drawing/sampled_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing/draw_list.h"
+#include "drawing/raster.h"
+#include "drawing/sheet.h"
+#include "generator/dungeon.h"
+
+namespace torvane {
+namespace {
+
+using raster::SampledSheet;
+
+// A run a character, so that texts put pixels on the kept lines too.
+class RunGlyphs final : public raster::Glyphs {
+  public:
+    const raster::TextStamp* stamp(int, double, std::string_view text) override {
+        auto found = stamps_.find(std::string(text));
+        if (found != stamps_.end()) {
+            return &found->second;
+        }
+        raster::TextStamp stamp;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            stamp.runs.push_back(raster::TextStamp::Run{static_cast<int>(i) * 6,
+                                                        static_cast<int>(c % 11), 1 + c % 5});
+        }
+        return &stamps_.emplace(std::string(text), std::move(stamp)).first->second;
+    }
+
+  private:
+    std::map<std::string, raster::TextStamp> stamps_;
+};
+
+// Two bits a pixel, so that both planes are told apart: slot s is s % 4.
+raster::Paints<std::uint8_t> twoBitPaints() {
+    raster::Paints<std::uint8_t> paints;
+    for (int slot = 0; slot < kvDraw::maxColors; ++slot) {
+        paints.bySlot[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot % 4);
+    }
+    paints.outside = 3;
+    paints.background = 2;
+    return paints;
+}
+
+// Rows and columns to keep: some at random, the sheet's edges, and those on
+// either side of the words' edges.
+std::vector<int> someLines(int size, std::mt19937& random, int count) {
+    std::vector<int> lines{0, 1, 62, 63, 64, 65, 127, 128, size - 2, size - 1, -3, size + 4};
+    for (int k = 0; k < count; ++k) {
+        lines.push_back(std::uniform_int_distribution<int>(0, size - 1)(random));
+    }
+    return lines;
+}
+
+// The first kept pixel where the sampled sheet and the whole one differ.
+std::string differences(const kvDraw& draw, const raster::Options& options, unsigned seed) {
+    std::mt19937 random(seed);
+    const int width = sheet::width;
+    const int height = sheet::height;
+    const auto paints = twoBitPaints();
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(width) * height);
+    raster::render(draw, raster::Surface<std::uint8_t>{whole.data(), width, width, height}, paints,
+                   options);
+    const std::vector<int> rows = someLines(height, random, 40);
+    const std::vector<int> columns = someLines(width, random, 30);
+    SampledSheet sampled(width, height, rows, columns);
+    raster::renderSampled(draw, sampled, paints, options);
+    int keptPixels = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!sampled.kept(x, y)) {
+                continue;
+            }
+            ++keptPixels;
+            const unsigned want = whole[static_cast<std::size_t>(y) * width + x];
+            const unsigned got = sampled.at(x, y, 9);
+            if (got != want) {
+                std::ostringstream out;
+                out << "(" << x << ", " << y << "): " << got << " against " << want;
+                return out.str();
+            }
+        }
+    }
+    // About 50 rows and 40 columns, less their crossings.
+    if (keptPixels < 40 * width) {
+        return "only " + std::to_string(keptPixels) + " pixels kept";
+    }
+    return "";
+}
+
+TEST(SampledSheet, KeepsTheWholeSheetsPixelsOfMaps) {
+    const std::int32_t numbers[] = {1, 12, 42, 1000001, 2147483647, -1};
+    for (const std::int32_t number : numbers) {
+        auto draw = std::make_unique<kvDraw>();
+        makeDungeon(number, "kvDun", *draw);
+        raster::Options lines;
+        lines.pixels = false;
+        lines.texts = false;
+        RunGlyphs glyphs;
+        raster::Options all;
+        all.glyphs = &glyphs;
+        for (const auto& [what, options] :
+             {std::pair{"lines and boxes", lines}, std::pair{"with dots and texts", all}}) {
+            EXPECT_EQ(differences(*draw, options, static_cast<unsigned>(number)), "")
+                << "map " << number << ", " << what;
+        }
+    }
+}
+
+// Random lists of every command, slanted and wide lines and fills out of
+// the sheet among them.
+TEST(SampledSheet, KeepsTheWholeSheetsPixelsOfRandomLists) {
+    RunGlyphs glyphs;
+    raster::Options options;
+    options.glyphs = &glyphs;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        auto draw = std::make_unique<kvDraw>();
+        for (int slot = 0; slot < 6; ++slot) {
+            draw->addColor(slot * 40, 0, 255 - slot * 40);
+        }
+        if (seed % 2 == 0) {
+            draw->addBox(0, 0, 499, 679, 5);
+        }
+        for (int k = 0; k < 300; ++k) {
+            const int x = pick(-30, 530);
+            const int y = pick(-30, 710);
+            const int colour = pick(-1, 6);
+            switch (pick(0, 4)) {
+                case 0:
+                    draw->addBox(x, y, x + pick(-60, 60), y + pick(-60, 60), colour);
+                    break;
+                case 1:
+                    draw->addLine(x, y, pick(0, 1) ? x : x + pick(-80, 80),
+                                  pick(0, 1) ? y : y + pick(-80, 80), colour, pick(0, 20));
+                    break;
+                case 2:
+                    draw->addPixel(x, y, colour);
+                    break;
+                case 3:
+                    if (draw->textCount < kvDraw::maxTexts) {
+                        draw->addText(x, y, std::to_string(k).c_str(), colour);
+                    }
+                    break;
+                default:
+                    draw->addBox(x, y, x + pick(0, 3), y + pick(0, 120), colour);
+                    break;
+            }
+        }
+        EXPECT_EQ(differences(*draw, options, seed), "") << "list " << seed;
+    }
+}
+
+struct FillCase {
+    const char* what;
+    int x0, y0, x1, y1;
+    unsigned value;
+};
+
+// Fills one after another on a small sheet, against a plain array of its
+// pixels: across the words' edges, both planes set and cleared, clipped,
+// empty.
+TEST(SampledSheet, FillsSetExactlyTheKeptPixelsOfTheirBoxes) {
+    const FillCase fills[] = {
+        {"the whole sheet", 0, 0, 200, 150, 2},
+        {"beyond the sheet", -5, -5, 205, 155, 1},
+        {"within a word", 3, 2, 9, 140, 2},
+        {"up to a word's edge", 10, 60, 64, 66, 3},
+        {"from a word's edge", 64, 0, 70, 130, 0},
+        {"across a word's edge", 60, 60, 68, 70, 2},
+        {"across two words' edges", 1, 10, 199, 12, 1},
+        {"across a corner", 195, -3, 210, 4, 3},
+        {"one pixel", 128, 128, 129, 129, 0},
+        {"empty", 20, 20, 20, 80, 3},
+        {"corners the wrong way", 80, 80, 40, 40, 0},
+        {"the last column and row", 199, 0, 200, 150, 1},
+    };
+    constexpr int width = 200;
+    constexpr int height = 150;
+    const std::vector<int> rows{0, 1, 2, 63, 64, 65, 66, 100, 128, 149};
+    const std::vector<int> columns{0, 5, 63, 64, 65, 127, 128, 129, 198, 199};
+    SampledSheet sheet(width, height, rows, columns);
+    std::vector<unsigned> plain(static_cast<std::size_t>(width) * height, 0);
+    for (const FillCase& f : fills) {
+        sheet.fill(f.x0, f.y0, f.x1, f.y1, f.value);
+        for (int y = std::max(f.y0, 0); y < std::min(f.y1, height); ++y) {
+            for (int x = std::max(f.x0, 0); x < std::min(f.x1, width); ++x) {
+                plain[static_cast<std::size_t>(y) * width + x] = f.value;
+            }
+        }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (sheet.kept(x, y)) {
+                    ASSERT_EQ(sheet.at(x, y, 9), plain[static_cast<std::size_t>(y) * width + x])
+                        << "after " << f.what << ", at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+TEST(SampledSheet, KeepsTheListedLinesAndNoOthers) {
+    const std::vector<int> rows{5, 5, 0, -1, 90, 9};
+    const std::vector<int> columns{7, 200, 3};
+    const SampledSheet sheet(100, 90, rows, columns);
+    EXPECT_EQ(sheet.rowSlot(0), 0);
+    EXPECT_EQ(sheet.rowSlot(5), 1);
+    EXPECT_EQ(sheet.rowSlot(9), 2);
+    EXPECT_EQ(sheet.rowSlot(6), -1);
+    EXPECT_EQ(sheet.rowSlot(90), -1);
+    EXPECT_EQ(sheet.columnSlot(3), 0);
+    EXPECT_EQ(sheet.columnSlot(7), 1);
+    EXPECT_EQ(sheet.columnSlot(99), -1);
+    EXPECT_TRUE(sheet.kept(50, 9));
+    EXPECT_TRUE(sheet.kept(7, 50));
+    EXPECT_FALSE(sheet.kept(50, 50));
+    EXPECT_FALSE(sheet.kept(-1, 5));
+    EXPECT_EQ(sheet.at(50, 50, 7), 7u);
+    EXPECT_EQ(sheet.at(5, 90, 7), 7u);
+}
+
+}  // namespace
+}  // namespace torvane
