@@ -710,6 +710,30 @@ TEST(RoomKeyOfAMap, GivesTheFloorThatShows) {
     }
 }
 
+// A door whose leaf and gap a later room's thick wall covers whole shows as
+// wall on the picture: the model has a drawn wall over the gap and no door
+// there.
+TEST(OverdrawnDoor, IsAWallAsThePictureShows) {
+    const struct {
+        std::int32_t number;
+        model::Segment gap;  // the door's gap as the generator recorded it
+    } rows[] = {{2, {120, 203, 120, 207}}, {8, {120, 23, 120, 27}}, {14, {80, 243, 80, 247}}};
+    for (const auto& row : rows) {
+        const model::MapModel model =
+            model::buildMapModel(row.number, exporting::exportName(row.number));
+        EXPECT_TRUE(std::none_of(model.doors.begin(), model.doors.end(),
+                                 [&](const model::Door& d) { return d.gap == row.gap; }))
+            << "map " << row.number;
+        EXPECT_TRUE(std::any_of(model.walls.begin(), model.walls.end(),
+                                [&](const model::Wall& w) {
+                                    return w.kind == model::WallKind::Drawn &&
+                                           w.line.x1 == row.gap.x1 && w.line.x2 == row.gap.x2 &&
+                                           w.line.y1 <= row.gap.y1 && w.line.y2 >= row.gap.y2;
+                                }))
+            << "map " << row.number;
+    }
+}
+
 // Floor of a room's box that walls cut off from every numbered room is
 // corridor floor: the network it hangs together with, and the rooms that
 // network reaches.
