@@ -32,8 +32,10 @@ constexpr int maxImportedPixelsPerCell = 300;
 std::string pixelsPerCellWarning(int pixelsPerCell);
 
 // The layout of the map data written: 2 added areas, corridor networks and
-// where on the way out each exit leads.
-constexpr int mapJsonVersion = 2;
+// where on the way out each exit leads; 3 takes exits from the floor beside
+// them and counts floor of rooms' boxes that walls cut off from every
+// numbered room as corridor floor.
+constexpr int mapJsonVersion = 3;
 
 // "torvane-map" version mapJsonVersion: the model with coordinates in cells;
 // stocked with `contents` (stockMap's, for this model) when given.

@@ -120,7 +120,7 @@ TabletopGeometry geometryOf(const QJsonObject& map) {
 TEST_P(MapFilesTest, MapDataAgreesWithThePicture) {
     const QJsonObject map = parseStrictly(model::mapJson(model_));
     EXPECT_EQ(map["format"].toString(), "torvane-map");
-    EXPECT_EQ(map["version"].toInt(), 2);
+    EXPECT_EQ(map["version"].toInt(), 3);
     EXPECT_EQ(map["number"].toInt(), number_);
     EXPECT_EQ(map["name"].toString().toStdString(), exporting::exportName(number_));
     EXPECT_EQ(map["cell"].toObject()["map_units"].toInt(), 10);
