@@ -16,7 +16,11 @@ const times = new Map();
 // in its own program (bench_pictures and bench_window both measure one).
 const timesOf = new Map();
 for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
-  const data = JSON.parse(fs.readFileSync(path.join(folder, file), "utf8"));
+  // A program that ran no benchmark (its filter matched none) leaves an
+  // empty file: it measured nothing, so it is passed over.
+  const text = fs.readFileSync(path.join(folder, file), "utf8");
+  if (text.trim() === "") continue;
+  const data = JSON.parse(text);
   const toNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
   const own = new Map();
   for (const b of data.benchmarks || []) {
