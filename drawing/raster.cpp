@@ -175,20 +175,79 @@ void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pixel pixel) {
 
 namespace {
 
-// count (1 to 16) bytes of `value` from `row` on.
-void fillShortRow(unsigned char* row, std::size_t count, unsigned char value) {
-    const std::uint64_t word = 0x0101010101010101ull * value;
-    if (count >= 8) {
-        std::memcpy(row, &word, 8);
-        std::memcpy(row + count - 8, &word, 8);
-    } else if (count >= 4) {
-        std::memcpy(row, &word, 4);
-        std::memcpy(row + count - 4, &word, 4);
-    } else if (count >= 2) {
-        std::memcpy(row, &word, 2);
-        std::memcpy(row + count - 2, &word, 2);
+// 16 bytes as one value, held in a register: the rows' stores are made from
+// it. Kept in memory (a byte array), it was read again after every store
+// through the row's byte pointer, which may alias anything.
+typedef unsigned char Block __attribute__((vector_size(16)));
+
+template <typename Pixel>
+Block blockOf(Pixel pixel) {
+    static_assert(16 % sizeof(Pixel) == 0);
+    Pixel lanes[16 / sizeof(Pixel)];
+    std::fill_n(lanes, 16 / sizeof(Pixel), pixel);
+    Block block;
+    std::memcpy(&block, lanes, 16);
+    return block;
+}
+
+template <std::size_t N>
+void put(unsigned char* to, const Block& block) {
+    static_assert(N <= 16);
+    std::memcpy(to, &block, N);
+}
+
+// `bytes` bytes (one pixel or more) of the pattern `block` on each of `rows`
+// rows, `stride` bytes apart: a few stores of 1 to 16 bytes a row, the last
+// of them ending at the row's end and overlapping the one before. Every store
+// starts a whole number of pixels into the row, so that the pattern (one
+// pixel repeated) lines up wherever stores overlap, and none reaches past
+// the row. A call of memset per row costs more than the pixels of the rows
+// maps draw (the walls' upright lines are 3 pixels wide, rooms' and
+// corridors' rows 17 to 60), and each width takes a loop of its own so that
+// no row pays for the choice of stores.
+void fillRowBytes(unsigned char* row, std::ptrdiff_t stride, int rows, std::size_t bytes,
+                  const Block block) {
+    auto each = [&](auto&& fillOne) {
+        for (int y = 0; y < rows; ++y, row += stride) {
+            fillOne(row);
+        }
+    };
+    if (bytes > 64) {
+        each([&](unsigned char* to) {
+            for (std::size_t k = 0; k + 16 < bytes; k += 16) {
+                put<16>(to + k, block);
+            }
+            put<16>(to + bytes - 16, block);
+        });
+    } else if (bytes > 32) {
+        each([&](unsigned char* to) {
+            put<16>(to, block);
+            put<16>(to + 16, block);
+            put<16>(to + bytes - 32, block);
+            put<16>(to + bytes - 16, block);
+        });
+    } else if (bytes >= 16) {
+        each([&](unsigned char* to) {
+            put<16>(to, block);
+            put<16>(to + bytes - 16, block);
+        });
+    } else if (bytes >= 8) {
+        each([&](unsigned char* to) {
+            put<8>(to, block);
+            put<8>(to + bytes - 8, block);
+        });
+    } else if (bytes >= 4) {
+        each([&](unsigned char* to) {
+            put<4>(to, block);
+            put<4>(to + bytes - 4, block);
+        });
+    } else if (bytes >= 2) {
+        each([&](unsigned char* to) {
+            put<2>(to, block);
+            put<2>(to + bytes - 2, block);
+        });
     } else {
-        row[0] = value;
+        each([&](unsigned char* to) { put<1>(to, block); });
     }
 }
 
@@ -232,52 +291,9 @@ void Painter<Pixel>::fillOwnRows(int x0, int y0, int x1, int y1, Pixel pixel) {
         fillRow(row, count * static_cast<std::size_t>(y1 - y0), pixel);
         return;
     }
-    if constexpr (sizeof(Pixel) == 1) {
-        if (count <= 16) {
-            // The walls' upright lines, a few bytes a row: two stores of a
-            // word that may overlap, where a call of memset per row (which
-            // the compiler makes of a loop) took a third of a map's
-            // rendering (BM_NumberToPixels 93 against 68 us).
-            for (int y = y0; y < y1; ++y, row += s_.stride) {
-                fillShortRow(reinterpret_cast<unsigned char*>(row), count,
-                             static_cast<unsigned char>(pixel));
-            }
-            return;
-        }
-    }
-    const std::size_t bytes = count * sizeof(Pixel);
-    if (bytes >= 16 && bytes <= 64) {
-        // Rooms' and corridors' rows: stores of 16 bytes from each end of
-        // the row, where a call of memset for each row cost more than its
-        // pixels.
-        unsigned char block[16];
-        for (std::size_t k = 0; k < sizeof block; k += sizeof(Pixel)) {
-            std::memcpy(block + k, &pixel, sizeof(Pixel));
-        }
-        for (int y = y0; y < y1; ++y, row += s_.stride) {
-            auto* to = reinterpret_cast<unsigned char*>(row);
-            std::memcpy(to, block, 16);
-            std::memcpy(to + bytes - 16, block, 16);
-            if (bytes > 32) {
-                std::memcpy(to + 16, block, 16);
-                std::memcpy(to + bytes - 32, block, 16);
-            }
-        }
-        return;
-    }
-    if (count <= 4) {
-        // The walls' upright lines, a few pixels wide: a call per row
-        // costs more than the pixels.
-        for (int y = y0; y < y1; ++y, row += s_.stride) {
-            for (std::size_t x = 0; x < count; ++x) {
-                row[x] = pixel;
-            }
-        }
-        return;
-    }
-    for (int y = y0; y < y1; ++y, row += s_.stride) {
-        fillRow(row, count, pixel);
-    }
+    fillRowBytes(reinterpret_cast<unsigned char*>(row),
+                 s_.stride * static_cast<std::ptrdiff_t>(sizeof(Pixel)), y1 - y0,
+                 count * sizeof(Pixel), blockOf(pixel));
 }
 
 template <typename Pixel>
@@ -416,6 +432,23 @@ void Player<Pixel>::play(const kvDraw& draw) {
 
 }  // namespace
 
+namespace {
+
+// Whether every point (xs[i], ys[i]) lies in [0, width) x [0, height). Read
+// as 16-bit unsigned values, a negative coordinate is 32768 or more, so the
+// largest of them tells: a loop of maxima the compiler does 8 at a time.
+bool allInside(const std::int16_t* xs, const std::int16_t* ys, int n, int width, int height) {
+    std::uint16_t largestX = 0;
+    std::uint16_t largestY = 0;
+    for (int i = 0; i < n; ++i) {
+        largestX = std::max(largestX, static_cast<std::uint16_t>(xs[i]));
+        largestY = std::max(largestY, static_cast<std::uint16_t>(ys[i]));
+    }
+    return n <= 0 || (largestX < std::min(width, 32768) && largestY < std::min(height, 32768));
+}
+
+}  // namespace
+
 template <typename Pixel>
 void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n, Pixel pixel) {
     if (!natural_ || sampled_ != nullptr) {
@@ -436,6 +469,13 @@ void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n,
     // the dot 16 ahead is fetched while this one is written.
     // A sheet of bytes does: no prefetch.
     constexpr int ahead = sizeof(Pixel) == 1 ? 0 : 16;
+    if (ahead == 0 && allInside(xs, ys, n, width, height)) {
+        // A map's grid lies on the sheet: no dot is checked on its own.
+        for (int i = 0; i < n; ++i) {
+            bits[ys[i] * stride + xs[i]] = pixel;
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (ahead > 0 && i + ahead < n) {
             const int qx = xs[i + ahead];
@@ -658,6 +698,13 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
             ownRow(py);
         }
     }
+    if constexpr (sizeof(Pixel) == 1) {
+        if (!stamp->mask.empty() && sampled_ == nullptr) {
+            stampMask(*stamp, x0, y0, pixel);
+            return;
+        }
+    }
+    const Block block = blockOf(pixel);
     for (const TextStamp::Run& run : stamp->runs) {
         const int py = y0 + run.y;
         if (py < 0 || py >= s_.height) {
@@ -671,9 +718,54 @@ void Painter<Pixel>::text(int x, int y, std::string_view text, int fontHeight, P
             }
             continue;
         }
-        Pixel* row = s_.bits + py * s_.stride;
-        for (int px = from; px < to; ++px) {
-            row[px] = pixel;
+        if (from < to) {
+            fillRowBytes(reinterpret_cast<unsigned char*>(s_.bits + py * s_.stride + from), 0, 1,
+                         static_cast<std::size_t>(to - from) * sizeof(Pixel), block);
+        }
+    }
+}
+
+// The text's pixels from its mask, 16 at a time: each block of the row is
+// read, the text's pixels set in it and written back. A row whose blocks
+// would reach past the surface's row (or start before it) is set pixel by
+// pixel.
+template <typename Pixel>
+void Painter<Pixel>::stampMask(const TextStamp& stamp, int x0, int y0, Pixel pixel) {
+    // Only a surface of one byte a pixel takes masks.
+    if constexpr (sizeof(Pixel) == 1) {
+        const int left = x0 + stamp.maskLeft;
+        const int top = y0 + stamp.maskTop;
+        const int width = s_.width;
+        const int height = s_.height;
+        Pixel* const bits = s_.bits;
+        const std::ptrdiff_t stride = s_.stride;
+        const int pitch = stamp.maskPitch;
+        const bool whole = left >= 0 && left <= width - pitch;
+        const Block paint = blockOf(pixel);
+        for (int r = 0; r < stamp.maskHeight; ++r) {
+            const int py = top + r;
+            if (py < 0 || py >= height) {
+                continue;
+            }
+            const std::uint8_t* mask = stamp.mask.data() + static_cast<std::ptrdiff_t>(r) * pitch;
+            auto* row = reinterpret_cast<unsigned char*>(bits + py * stride);
+            if (whole) {
+                for (int c = 0; c < pitch; c += 16) {
+                    Block old;
+                    Block covered;
+                    std::memcpy(&old, row + left + c, 16);
+                    std::memcpy(&covered, mask + c, 16);
+                    old = (old & ~covered) | (paint & covered);
+                    std::memcpy(row + left + c, &old, 16);
+                }
+                continue;
+            }
+            for (int c = 0; c < stamp.maskWidth; ++c) {
+                const int px = left + c;
+                if (mask[c] != 0 && px >= 0 && px < width) {
+                    row[px] = static_cast<unsigned char>(pixel);
+                }
+            }
         }
     }
 }

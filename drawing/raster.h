@@ -157,6 +157,7 @@ class Painter {
     static void fillRow(Pixel* row, std::size_t count, Pixel pixel);
     void capsule(double ax, double ay, double bx, double by, double r, Pixel pixel);
     void axisLine(int x0, int y0, int x1, int y1, int w, Pixel pixel);
+    void stampMask(const TextStamp& stamp, int x0, int y0, Pixel pixel);
 
     Surface<Pixel> s_;
     double scale_;

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/glyph_outlines.h"
@@ -79,6 +82,35 @@ class SizedFont {
     }
     bool usable() const { return usable_; }
 
+    // The stamp of `text`, kept for the texts met again: a map's room
+    // numbers are the same few on every map. The store is emptied when it
+    // holds too much (each map has a name of its own).
+    const TextStamp& stampOf(std::string_view text) {
+        const auto found = stamps_.find(text);
+        if (found != stamps_.end()) {
+            return found->second;
+        }
+        if (keptBytes_ > largestKeptBytes) {
+            stamps_.clear();
+            keptBytes_ = 0;
+        }
+        TextStamp& stamp = stamps_[std::string(text)];
+        set(text, stamp);
+        stamp.makeMask();
+        keptBytes_ += text.size() + stamp.runs.size() * sizeof(TextStamp::Run) + stamp.mask.size();
+        return stamp;
+    }
+
+  private:
+    // Heterogeneous lookup: a text is found without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    static constexpr std::size_t largestKeptBytes = std::size_t{1} << 20;
+
     // The runs of `text` from its top-left pixel, into `stamp`.
     void set(std::string_view text, TextStamp& stamp) {
         stamp.runs.clear();
@@ -104,7 +136,6 @@ class SizedFont {
         }
     }
 
-  private:
     const GlyphPixels& pixelsOf(unsigned char c) {
         GlyphPixels& pixels = glyphs_[c];
         if (!pixels.made) {
@@ -188,6 +219,8 @@ class SizedFont {
     std::vector<stbtt_vertex> vertices_;
     std::vector<unsigned char> coverage_;
     std::vector<unsigned char> best_;
+    std::unordered_map<std::string, TextStamp, TextHash, std::equal_to<>> stamps_;
+    std::size_t keptBytes_ = 0;
 };
 
 class EmbeddedGlyphs final : public Glyphs {
@@ -215,14 +248,12 @@ class EmbeddedGlyphs final : public Glyphs {
         if (!sized->usable()) {
             return nullptr;
         }
-        sized->set(text, stamp_);
-        return &stamp_;
+        return &sized->stampOf(text);
     }
 
   private:
     static constexpr std::size_t keptSizes = 8;
     std::vector<std::unique_ptr<SizedFont>> sizes_;
-    TextStamp stamp_;
 };
 
 }  // namespace
