@@ -33,8 +33,12 @@ using raster::TextStamp;
 // Glyphs that stamp every text as a pattern of its own: one run a character,
 // its length and row from the character, so texts differ from each other and
 // a text out of its place or order shows. The stamp moves with the scale.
+// With `masks`, each stamp comes with its mask too, which a renderer of one
+// byte a pixel sets texts from.
 class PatternGlyphs final : public raster::Glyphs {
   public:
+    explicit PatternGlyphs(bool masks = false) : masks_(masks) {}
+
     const TextStamp* stamp(int fontHeight, double scale, std::string_view text) override {
         const std::string key =
             std::to_string(fontHeight) + ' ' + std::to_string(scale) + ' ' + std::string(text);
@@ -49,10 +53,14 @@ class PatternGlyphs final : public raster::Glyphs {
             stamp.runs.push_back(TextStamp::Run{static_cast<int>(i) * step - 1,
                                                 static_cast<int>(c % 11) - 1, 1 + c % 5});
         }
+        if (masks_) {
+            stamp.makeMask();
+        }
         return &stamps_.emplace(key, std::move(stamp)).first->second;
     }
 
   private:
+    bool masks_;
     std::map<std::string, TextStamp> stamps_;
 };
 
@@ -295,15 +303,19 @@ void expectSharedRowsAlike(const kvDraw& draw, double scale, PatternGlyphs& glyp
 
 // The list rendered as the plain painter paints it, onto rows with bytes
 // to spare and, at natural size, onto rows that follow each other in memory
-// too (which the renderer fills whole where it can); and into indices with
-// rows alike written once.
+// too (which the renderer fills whole where it can), and into indices with
+// rows alike written once; its texts from their runs and from their masks.
 void expectPlainPixels(const kvDraw& draw, double scale, PatternGlyphs& glyphs) {
     const Image expected = plain(draw, scale, glyphs);
-    EXPECT_EQ(differences(rendered(draw, scale, glyphs, 3), expected), "");
-    if (scale == 1.0) {
-        EXPECT_EQ(differences(rendered(draw, scale, glyphs, 0), expected), "");
+    PatternGlyphs masked(true);
+    for (PatternGlyphs* from : {&glyphs, &masked}) {
+        SCOPED_TRACE(from == &masked ? "texts from masks" : "texts from runs");
+        EXPECT_EQ(differences(rendered(draw, scale, *from, 3), expected), "");
+        if (scale == 1.0) {
+            EXPECT_EQ(differences(rendered(draw, scale, *from, 0), expected), "");
+        }
+        expectSharedRowsAlike(draw, scale, *from);
     }
-    expectSharedRowsAlike(draw, scale, glyphs);
 }
 
 // makeDungeon makes a map of every 32-bit number, those the number field
@@ -373,6 +385,28 @@ const ListCase listCases[] = {
          d.addPixel(60, 50, 1);
          d.addBox(50, 40, 70, 60, 2);
          d.addText(40, 300, "last", 1);
+     }},
+    {"texts across the sheet's edges",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 6);
+         d.addText(-8, 100, "off the left edge", 1);
+         d.addText(-40, 140, "mostly off the left edge", 2);
+         for (int x = 440; x <= 500; x += 3) {
+             d.addText(x, 160 + (x - 440) * 5, "to the right", x % 5);
+         }
+         d.addText(200, -6, "over the top", 3);
+         d.addText(250, 676, "under the bottom", 4);
+         d.addText(-3, -4, "corner", 5);
+         d.addText(495, 676, "far corner", 1);
+         // Narrow texts on the last row whose blocks of 16 would reach past
+         // the row's end, and past the surface's end (which the address
+         // sanitizer sees).
+         for (int x = 480; x <= 499; ++x) {
+             d.addText(x, 676, "r", x % 5);
+         }
+         d.addText(10, 500, "a text far wider than one block of sixteen pixels", 2);
+         d.addBox(20, 495, 60, 520, 3);  // over part of it
+         d.addText(600, 300, "beyond the sheet", 4);
      }},
     {"runs of dots in changing colours over the same pixels",
      [](kvDraw& d) {

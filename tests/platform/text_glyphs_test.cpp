@@ -2,11 +2,14 @@
 // gives the sheet's font, digits of one height on the baseline and each in
 // one piece, characters set side by side at their rounded advances with the
 // font's kerning, bytes without a glyph left out, sizes beyond any stamp
-// refused, and the digits at natural size as a picture.
+// refused, the digits at natural size as a picture, each stamp's mask the
+// pixels of its runs, and a text stamped alike whether its stamp was kept
+// or made again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
@@ -192,6 +195,118 @@ TEST(TextGlyphs, RefusesSizesBeyondAnyStamp) {
     EXPECT_EQ(textGlyphs().stamp(std::numeric_limits<int>::min(), 1.0, "."), nullptr);
     EXPECT_NE(textGlyphs().stamp(-2048, 1.0, "."), nullptr);
     EXPECT_NE(textGlyphs().stamp(sheetFontHeight, 0.05, "1"), nullptr);
+}
+
+// The pixels of a stamp's mask, in the same (y, x) form as its runs.
+Pixels maskPixelsOf(const TextStamp& stamp) {
+    Pixels pixels;
+    for (int r = 0; r < stamp.maskHeight; ++r) {
+        for (int c = 0; c < stamp.maskPitch; ++c) {
+            const std::uint8_t value =
+                stamp.mask[static_cast<std::size_t>(r) * stamp.maskPitch + c];
+            EXPECT_TRUE(value == 0 || value == 0xFF) << int{value};
+            EXPECT_TRUE(value == 0 || c < stamp.maskWidth) << "set past the mask's width";
+            if (value != 0) {
+                pixels.emplace(stamp.maskTop + r, stamp.maskLeft + c);
+            }
+        }
+    }
+    return pixels;
+}
+
+Pixels runPixelsOf(const TextStamp& stamp) {
+    Pixels pixels;
+    for (const TextStamp::Run& run : stamp.runs) {
+        for (int x = run.x; x < run.x + run.length; ++x) {
+            pixels.emplace(run.y, x);
+        }
+    }
+    return pixels;
+}
+
+struct MaskCase {
+    const char* name;
+    std::vector<TextStamp::Run> runs;
+    // The mask's box and pitch; a width of 0 for no mask.
+    int left, top, width, height, pitch;
+};
+
+TEST(TextStampMask, HoldsThePixelsOfTheRunsInWholeBlocksOfSixteen) {
+    const MaskCase cases[] = {
+        {"no runs", {}, 0, 0, 0, 0, 0},
+        {"only runs of no length", {{3, 4, 0}, {5, 6, -2}}, 0, 0, 0, 0, 0},
+        {"one pixel", {{7, 2, 1}}, 7, 2, 1, 1, 16},
+        {"two runs on a row, a row left out between",
+         {{0, 0, 2}, {5, 0, 3}, {1, 2, 1}},
+         0,
+         0,
+         8,
+         3,
+         16},
+        {"runs overlapping, before the top-left pixel",
+         {{-4, -3, 6}, {-2, -3, 6}, {-4, 1, 1}},
+         -4,
+         -3,
+         8,
+         5,
+         16},
+        {"sixteen pixels wide", {{0, 0, 16}}, 0, 0, 16, 1, 16},
+        {"seventeen pixels wide", {{0, 0, 16}, {16, 1, 1}}, 0, 0, 17, 2, 32},
+        {"a run of no length beside the others", {{2, 1, 3}, {40, 9, 0}}, 2, 1, 3, 1, 16},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStamp stamp;
+        stamp.runs = c.runs;
+        stamp.makeMask();
+        EXPECT_EQ(stamp.maskWidth, c.width);
+        EXPECT_EQ(stamp.maskPitch, c.pitch);
+        if (c.width == 0) {
+            EXPECT_TRUE(stamp.mask.empty());
+            continue;
+        }
+        EXPECT_EQ(stamp.maskLeft, c.left);
+        EXPECT_EQ(stamp.maskTop, c.top);
+        EXPECT_EQ(stamp.maskHeight, c.height);
+        EXPECT_EQ(stamp.mask.size(), static_cast<std::size_t>(c.pitch) * c.height);
+        EXPECT_EQ(maskPixelsOf(stamp), runPixelsOf(stamp));
+    }
+}
+
+TEST(TextStampMask, IsLeftOutWhenLargerThanAllowed) {
+    TextStamp stamp;
+    stamp.runs = {{0, 0, 17}, {0, 99, 1}};  // 32 by 100 bytes
+    stamp.makeMask(3200);
+    EXPECT_EQ(stamp.mask.size(), 3200u);
+    stamp.makeMask(3199);
+    EXPECT_TRUE(stamp.mask.empty());
+    EXPECT_EQ(stamp.maskWidth, 0);
+    EXPECT_EQ(stamp.maskHeight, 0);
+}
+
+// The glyphs keep the stamps of the texts they met; a stamp asked for again,
+// after so many other texts that the kept ones were let go, is the same.
+TEST(TextGlyphs, StampsATextAlikeWhenItIsKeptAndAfterTheKeptAreLetGo) {
+    for (const double scale : {1.0, 5.0}) {
+        SCOPED_TRACE(scale);
+        const TextStamp first = *textGlyphs().stamp(sheetFontHeight, scale, "kvDun42");
+        ASSERT_FALSE(first.mask.empty());
+        EXPECT_EQ(maskPixelsOf(first), runPixelsOf(first));
+        EXPECT_EQ(runPixelsOf(*textGlyphs().stamp(sheetFontHeight, scale, "kvDun42")),
+                  runPixelsOf(first));
+        for (int n = 0; n < 3000; ++n) {
+            const std::string other = "kvDun" + std::to_string(1000000 + n * 7919);
+            ASSERT_NE(textGlyphs().stamp(sheetFontHeight, scale, other), nullptr);
+        }
+        const TextStamp again = *textGlyphs().stamp(sheetFontHeight, scale, "kvDun42");
+        EXPECT_EQ(runPixelsOf(again), runPixelsOf(first));
+        EXPECT_EQ(maskPixelsOf(again), maskPixelsOf(first));
+        EXPECT_EQ(again.maskLeft, first.maskLeft);
+        EXPECT_EQ(again.maskTop, first.maskTop);
+        // A text that starts as a kept one is a text of its own.
+        EXPECT_NE(runPixelsOf(*textGlyphs().stamp(sheetFontHeight, scale, "kvDun4")),
+                  runPixelsOf(first));
+    }
 }
 
 // The sheet's digits at natural size, as every build sets them. A change of
