@@ -219,11 +219,17 @@ void fillRowBytes(unsigned char* row, std::ptrdiff_t stride, int rows, std::size
             }
             put<16>(to + bytes - 16, block);
         });
-    } else if (bytes > 32) {
+    } else if (bytes > 48) {
         each([&](unsigned char* to) {
             put<16>(to, block);
             put<16>(to + 16, block);
             put<16>(to + bytes - 32, block);
+            put<16>(to + bytes - 16, block);
+        });
+    } else if (bytes > 32) {
+        each([&](unsigned char* to) {
+            put<16>(to, block);
+            put<16>(to + 16, block);
             put<16>(to + bytes - 16, block);
         });
     } else if (bytes >= 16) {
