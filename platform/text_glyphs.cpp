@@ -83,22 +83,44 @@ class SizedFont {
     bool usable() const { return usable_; }
 
     // The stamp of `text`, kept for the texts met again: a map's room
-    // numbers are the same few on every map. The store is emptied when it
-    // holds too much (each map has a name of its own).
+    // numbers (short texts) are the same few on every map. Of the longer
+    // texts only the last few used are kept: the credit line comes back on
+    // every map, a map's name does not, and a window stepping through maps
+    // keeps no stamp of every name it showed. Everything is let go when the
+    // kept stamps grow too large.
     const TextStamp& stampOf(std::string_view text) {
+        const bool isLong = text.size() > longestShortText;
         const auto found = stamps_.find(text);
         if (found != stamps_.end()) {
-            return found->second;
+            if (isLong) {
+                const auto used = std::find(longUsed_.begin(), longUsed_.end(), text);
+                if (used != longUsed_.end()) {
+                    std::rotate(used, used + 1, longUsed_.end());
+                }
+            }
+            return found->second.stamp;
         }
         if (keptBytes_ > largestKeptBytes) {
             stamps_.clear();
+            longUsed_.clear();
             keptBytes_ = 0;
         }
-        TextStamp& stamp = stamps_[std::string(text)];
-        set(text, stamp);
-        stamp.makeMask();
-        keptBytes_ += text.size() + stamp.runs.size() * sizeof(TextStamp::Run) + stamp.mask.size();
-        return stamp;
+        if (isLong && longUsed_.size() >= keptLongTexts) {
+            const auto least = stamps_.find(longUsed_.front());
+            keptBytes_ -= least->second.bytes;
+            stamps_.erase(least);
+            longUsed_.erase(longUsed_.begin());
+        }
+        Kept& kept = stamps_[std::string(text)];
+        if (isLong) {
+            longUsed_.emplace_back(text);
+        }
+        set(text, kept.stamp);
+        kept.stamp.makeMask();
+        kept.bytes =
+            text.size() + kept.stamp.runs.size() * sizeof(TextStamp::Run) + kept.stamp.mask.size();
+        keptBytes_ += kept.bytes;
+        return kept.stamp;
     }
 
   private:
@@ -110,6 +132,12 @@ class SizedFont {
         }
     };
     static constexpr std::size_t largestKeptBytes = std::size_t{1} << 20;
+    static constexpr std::size_t longestShortText = 4;
+    static constexpr std::size_t keptLongTexts = 4;
+    struct Kept {
+        TextStamp stamp;
+        std::size_t bytes = 0;
+    };
 
     // The runs of `text` from its top-left pixel, into `stamp`.
     void set(std::string_view text, TextStamp& stamp) {
@@ -219,8 +247,10 @@ class SizedFont {
     std::vector<stbtt_vertex> vertices_;
     std::vector<unsigned char> coverage_;
     std::vector<unsigned char> best_;
-    std::unordered_map<std::string, TextStamp, TextHash, std::equal_to<>> stamps_;
+    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> stamps_;
     std::size_t keptBytes_ = 0;
+    // The long texts kept, the one used last at the end.
+    std::vector<std::string> longUsed_;
 };
 
 class EmbeddedGlyphs final : public Glyphs {

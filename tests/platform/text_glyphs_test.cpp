@@ -289,6 +289,7 @@ TEST(TextStampMask, IsLeftOutWhenLargerThanAllowed) {
 TEST(TextGlyphs, StampsATextAlikeWhenItIsKeptAndAfterTheKeptAreLetGo) {
     for (const double scale : {1.0, 5.0}) {
         SCOPED_TRACE(scale);
+        const TextStamp shortOne = *textGlyphs().stamp(sheetFontHeight, scale, "17");
         const TextStamp first = *textGlyphs().stamp(sheetFontHeight, scale, "kvDun42");
         ASSERT_FALSE(first.mask.empty());
         EXPECT_EQ(maskPixelsOf(first), runPixelsOf(first));
@@ -298,6 +299,8 @@ TEST(TextGlyphs, StampsATextAlikeWhenItIsKeptAndAfterTheKeptAreLetGo) {
             const std::string other = "kvDun" + std::to_string(1000000 + n * 7919);
             ASSERT_NE(textGlyphs().stamp(sheetFontHeight, scale, other), nullptr);
         }
+        EXPECT_EQ(maskPixelsOf(*textGlyphs().stamp(sheetFontHeight, scale, "17")),
+                  maskPixelsOf(shortOne));
         const TextStamp again = *textGlyphs().stamp(sheetFontHeight, scale, "kvDun42");
         EXPECT_EQ(runPixelsOf(again), runPixelsOf(first));
         EXPECT_EQ(maskPixelsOf(again), maskPixelsOf(first));
