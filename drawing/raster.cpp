@@ -177,8 +177,27 @@ namespace {
 
 // 16 bytes as one value, held in a register: the rows' stores are made from
 // it. Kept in memory (a byte array), it was read again after every store
-// through the row's byte pointer, which may alias anything.
+// through the row's byte pointer, which may alias anything. Where there are
+// no 16-byte registers (the page's WebAssembly), two words: the same bytes
+// in far less code than 16 single bytes.
+#if defined(__SSE2__) || defined(__ARM_NEON)
 typedef unsigned char Block __attribute__((vector_size(16)));
+
+// The bytes of `paint` where `covered` is 0xFF, those of `old` elsewhere.
+Block blend(Block old, Block covered, Block paint) {
+    return (old & ~covered) | (paint & covered);
+}
+#else
+struct Block {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+Block blend(Block old, Block covered, Block paint) {
+    return {(old.low & ~covered.low) | (paint.low & covered.low),
+            (old.high & ~covered.high) | (paint.high & covered.high)};
+}
+#endif
 
 template <typename Pixel>
 Block blockOf(Pixel pixel) {
@@ -761,7 +780,7 @@ void Painter<Pixel>::stampMask(const TextStamp& stamp, int x0, int y0, Pixel pix
                     Block covered;
                     std::memcpy(&old, row + left + c, 16);
                     std::memcpy(&covered, mask + c, 16);
-                    old = (old & ~covered) | (paint & covered);
+                    old = blend(old, covered, paint);
                     std::memcpy(row + left + c, &old, 16);
                 }
                 continue;

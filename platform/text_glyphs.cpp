@@ -4,10 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/glyph_outlines.h"
@@ -90,15 +88,15 @@ class SizedFont {
     // kept stamps grow too large.
     const TextStamp& stampOf(std::string_view text) {
         const bool isLong = text.size() > longestShortText;
-        const auto found = stamps_.find(text);
-        if (found != stamps_.end()) {
+        auto found = placeOf(text);
+        if (found != stamps_.end() && found->text == text) {
             if (isLong) {
                 const auto used = std::find(longUsed_.begin(), longUsed_.end(), text);
                 if (used != longUsed_.end()) {
                     std::rotate(used, used + 1, longUsed_.end());
                 }
             }
-            return found->second.stamp;
+            return found->stamp;
         }
         if (keptBytes_ > largestKeptBytes) {
             stamps_.clear();
@@ -106,12 +104,12 @@ class SizedFont {
             keptBytes_ = 0;
         }
         if (isLong && longUsed_.size() >= keptLongTexts) {
-            const auto least = stamps_.find(longUsed_.front());
-            keptBytes_ -= least->second.bytes;
+            const auto least = placeOf(longUsed_.front());
+            keptBytes_ -= least->bytes;
             stamps_.erase(least);
             longUsed_.erase(longUsed_.begin());
         }
-        Kept& kept = stamps_[std::string(text)];
+        Kept& kept = *stamps_.insert(placeOf(text), Kept{std::string(text), {}, 0});
         if (isLong) {
             longUsed_.emplace_back(text);
         }
@@ -124,20 +122,21 @@ class SizedFont {
     }
 
   private:
-    // Heterogeneous lookup: a text is found without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
     static constexpr std::size_t largestKeptBytes = std::size_t{1} << 20;
     static constexpr std::size_t longestShortText = 4;
     static constexpr std::size_t keptLongTexts = 4;
     struct Kept {
+        std::string text;
         TextStamp stamp;
         std::size_t bytes = 0;
     };
+    // Where `text` is kept, or would be: the kept texts in their order (a
+    // sorted list is less code in the page than a hash table).
+    std::vector<Kept>::iterator placeOf(std::string_view text) {
+        return std::lower_bound(
+            stamps_.begin(), stamps_.end(), text,
+            [](const Kept& kept, std::string_view t) { return std::string_view(kept.text) < t; });
+    }
 
     // The runs of `text` from its top-left pixel, into `stamp`.
     void set(std::string_view text, TextStamp& stamp) {
@@ -247,7 +246,7 @@ class SizedFont {
     std::vector<stbtt_vertex> vertices_;
     std::vector<unsigned char> coverage_;
     std::vector<unsigned char> best_;
-    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> stamps_;
+    std::vector<Kept> stamps_;
     std::size_t keptBytes_ = 0;
     // The long texts kept, the one used last at the end.
     std::vector<std::string> longUsed_;
