@@ -221,9 +221,12 @@ void settleIsolatedBlocks(Generation& gen, DungeonTables& tables) {
     for (std::int32_t c = 0; c < blockColumns; ++c) {
         for (std::int32_t r = 0; r < blockRows; ++r) {
             const Block block{c, r};
-            const bool alone = (tables.links[block] == 0) & (tables.adjoinCount[block] == 0) &
-                               (tables.blockRoomCount[block] != 0);
-            isolated |= BlockBits{alone} << rowBit(block);
+            // Three tests combined without a branch; as words, since a
+            // bitwise and of truth values reads like a slip for &&.
+            const BlockBits alone = BlockBits{tables.links[block] == 0} &
+                                    BlockBits{tables.adjoinCount[block] == 0} &
+                                    BlockBits{tables.blockRoomCount[block] != 0};
+            isolated |= alone << rowBit(block);
         }
     }
     forEachBit(isolated, [&](int bit) {
