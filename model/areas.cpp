@@ -442,6 +442,15 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         int maxY = 0;
         int squares = 0;
         std::size_t first = cellCount;
+        // Takes in cell c at (cx, cy).
+        void add(int cx, int cy, std::size_t c) {
+            minX = std::min(minX, cx);
+            minY = std::min(minY, cy);
+            maxX = std::max(maxX, cx + 1);
+            maxY = std::max(maxY, cy + 1);
+            first = std::min(first, c);
+            ++squares;
+        }
     };
     std::vector<Extent> extents(model.areas.size());
     areaOf.fill(0);
@@ -455,12 +464,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         Extent& e = extents[static_cast<std::size_t>(area - 1)];
         const int cx = static_cast<int>(c % gridColumns);
         const int cy = static_cast<int>(c / gridColumns);
-        e.minX = std::min(e.minX, cx);
-        e.minY = std::min(e.minY, cy);
-        e.maxX = std::max(e.maxX, cx + 1);
-        e.maxY = std::max(e.maxY, cy + 1);
-        e.first = std::min(e.first, c);
-        ++e.squares;
+        e.add(cx, cy, c);
     }
     CellAreas cellAreas(areaOf.begin(), areaOf.end());
     std::vector<Point> corners;
@@ -482,12 +486,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                     if (in[c] == 0) {
                         in[c] = 1;
                         cellAreas[c] = area.id;
-                        e.minX = std::min(e.minX, cx);
-                        e.minY = std::min(e.minY, cy);
-                        e.maxX = std::max(e.maxX, cx + 1);
-                        e.maxY = std::max(e.maxY, cy + 1);
-                        e.first = std::min(e.first, c);
-                        ++e.squares;
+                        e.add(cx, cy, c);
                     }
                 });
             }

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "drawing/draw_list.h"
 #include "drawing/raster.h"
 #include "generator/dungeon.h"
+#include "tests/drawing/random_lists.h"
 
 namespace torvane {
 namespace {
@@ -500,42 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, RasterOrderList, testing::ValuesIn(listCases),
 TEST(RasterOrder, RandomListsHaveThePixelsOfTheirCommandsPlayedOneByOne) {
     PatternGlyphs glyphs;
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        std::mt19937 random(seed);
-        auto pick = [&](int low, int high) {
-            return std::uniform_int_distribution<int>(low, high)(random);
-        };
-        auto draw = std::make_unique<kvDraw>();
-        for (int slot = 0; slot < 6; ++slot) {
-            draw->addColor(slot * 40, 0, 255 - slot * 40);
-        }
-        if (seed % 2 == 0) {
-            draw->addBox(0, 0, 499, 679, 5);
-        }
-        for (int k = 0; k < 300; ++k) {
-            const int x = pick(-30, 530);
-            const int y = pick(-30, 710);
-            const int colour = pick(-1, 6);
-            switch (pick(0, 5)) {
-                case 0:
-                    draw->addBox(x, y, x + pick(-60, 60), y + pick(-60, 60), colour);
-                    break;
-                case 1:
-                    draw->addLine(x, y, pick(0, 1) ? x : x + pick(-80, 80),
-                                  pick(0, 1) ? y : y + pick(-80, 80), colour, pick(0, 20));
-                    break;
-                case 2:
-                    draw->addPixel(x, y, colour);
-                    break;
-                case 3:
-                    if (draw->textCount < kvDraw::maxTexts) {
-                        draw->addText(x, y, std::to_string(k).c_str(), colour);
-                    }
-                    break;
-                default:
-                    draw->addBox(x, y, x + pick(0, 3), y + pick(0, 120), colour);
-                    break;
-            }
-        }
+        const auto draw = testing_lists::randomList(seed, 5);
         for (double scale : {1.0, 0.5, 2.0, 3.5}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " at " << scale);
             expectPlainPixels(*draw, scale, glyphs);
