@@ -1,7 +1,7 @@
 // The ways out of each area: every door and opening with the area's floor on
-// one side, and where it leads: the area beyond, the room at the far end of
-// a one-cell passage, or a corridor. Exits between rooms are recorded on
-// both rooms.
+// one side, and where it leads: the area beyond, what the far mouth of a
+// one-cell passage opens onto (an area's floor or a corridor), or a
+// corridor. Exits between rooms are recorded on both rooms.
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -33,7 +33,7 @@ class ExitFinder {
     ExitFinder(const std::vector<Room>& rooms, const MapModel& model,
                const std::vector<Passage>& passages, const CellAreas& cellAreas,
                const FeatureMarks& marks)
-        : rooms_(rooms), model_(model), cellAreas_(cellAreas), marks_(marks) {
+        : rooms_(rooms), model_(model), passages_(passages), cellAreas_(cellAreas), marks_(marks) {
         cellNetwork_.fill(-1);
         for (std::size_t n = 0; n < model.corridors.size(); ++n) {
             for (const Cell& c : model.corridors[n].cells) {
@@ -66,31 +66,14 @@ class ExitFinder {
             });
             walls_.push_back(wallsOf(rooms[i]));
         }
-        // The first two rooms (by index) whose walls each passage's ends lie
-        // on, and the passages of each cell.
+        // The passages of each cell.
         passageAt_.fill(-1);
-        passageEnds_.resize(passages.size());
+        passageNext_.assign(passages.size(), -1);
         for (std::size_t k = passages.size(); k-- > 0;) {
-            const Passage& p = passages[k];
-            PassageEnds& ends = passageEnds_[k];
-            const bool vertical = p.line.x1 == p.line.x2;
-            const int along = vertical ? p.line.x1 : p.line.y1;
-            std::size_t found = 0;
-            for (std::size_t i = 0; i < rooms.size() && found < ends.rooms.size(); ++i) {
-                for (const RoomWall& w : walls_[i]) {
-                    const int at = w.line.index * cellUnits;
-                    const bool atEnd =
-                        vertical ? !w.line.vertical && (at == p.line.y1 || at == p.line.y2)
-                                 : w.line.vertical && (at == p.line.x1 || at == p.line.x2);
-                    if (atEnd && along > w.from && along < w.to) {
-                        ends.rooms[found++] = static_cast<int>(i);
-                        break;
-                    }
-                }
-            }
-            if (inMap(p.cell.x, p.cell.y)) {
-                int& first = passageAt_[cellIndex(p.cell.x, p.cell.y)];
-                ends.next = first;
+            const Cell& c = passages[k].cell;
+            if (inMap(c.x, c.y)) {
+                int& first = passageAt_[cellIndex(c.x, c.y)];
+                passageNext_[k] = first;
                 first = static_cast<int>(k);
             }
         }
@@ -178,16 +161,45 @@ class ExitFinder {
                    : ExitKind::Opening;
     }
 
-    // The room at the far end of the passage whose cell is (cx, cy), seen
-    // from `room`; nowhere when the cell is no passage's.
-    int acrossPassage(int room, int cx, int cy) const {
+    // What the far end of a passage opens onto, for an exit from the floor of
+    // `area` through its mouth at piece t of `line`, the passage's cell
+    // (cx, cy) lying beyond: the room of the area whose floor lies past its
+    // other mouth, corridorExit with the network there in `network`, or
+    // nowhere (the same area, rock, or no passage of that cell starts on
+    // `line`).
+    int beyondPassage(int area, int cx, int cy, GridLine line, Side side, int t,
+                      int& network) const {
+        const int near = line.index * cellUnits;
         for (int p = passageAt_[cellIndex(cx, cy)]; p >= 0;
-             p = passageEnds_[static_cast<std::size_t>(p)].next) {
-            for (const int end : passageEnds_[static_cast<std::size_t>(p)].rooms) {
-                if (end >= 0 && end != room) {
-                    return rooms_[static_cast<std::size_t>(end)].number;
-                }
+             p = passageNext_[static_cast<std::size_t>(p)]) {
+            const Segment& s = passages_[static_cast<std::size_t>(p)].line;
+            // A passage runs across the lines its mouths lie on.
+            if (s.vertical() == line.vertical) {
+                continue;
             }
+            const int a = line.vertical ? s.x1 : s.y1;
+            const int b = line.vertical ? s.x2 : s.y2;
+            if (a != near && b != near) {
+                continue;
+            }
+            const int far = a == near ? b : a;
+            // The cell just past the far end.
+            const int past = far > near ? far / cellUnits : (far + cellUnits - 1) / cellUnits - 1;
+            const int fx = line.vertical ? past : cx;
+            const int fy = line.vertical ? cy : past;
+            if (!inMap(fx, fy)) {
+                return nowhere;
+            }
+            if (const int beyond = areaAt(fx, fy); beyond != 0) {
+                if (beyond == area) {
+                    return nowhere;
+                }
+                const int other = roomOf(beyond, fx, fy, GridLine{line.vertical, far / cellUnits},
+                                         opposite(side), t);
+                return other >= 0 ? rooms_[static_cast<std::size_t>(other)].number : nowhere;
+            }
+            network = networkAt(fx, fy);
+            return network >= 0 ? corridorExit : nowhere;
         }
         return nowhere;
     }
@@ -228,11 +240,11 @@ class ExitFinder {
                    : -1;
     }
 
-    // What an exit of `room` through piece t of `line` leads to, the cell
-    // (ox, oy) lying beyond: a room number, corridorExit, or nowhere (the
-    // same area, rock, or off the map); the network beyond in `network`.
-    int leadsTo(int room, int area, int ox, int oy, GridLine line, Side side, int t,
-                int& network) const {
+    // What an exit from the floor of `area` through piece t of `line` leads
+    // to, the cell (ox, oy) lying beyond: a room number, corridorExit, or
+    // nowhere (the same area, rock, or off the map); the network beyond in
+    // `network`.
+    int leadsTo(int area, int ox, int oy, GridLine line, Side side, int t, int& network) const {
         network = -1;
         if (!inMap(ox, oy)) {
             return nowhere;
@@ -244,8 +256,8 @@ class ExitFinder {
             const int other = roomOf(beyond, ox, oy, line, opposite(side), t);
             return other >= 0 ? rooms_[static_cast<std::size_t>(other)].number : nowhere;
         }
-        if (const int across = acrossPassage(room, ox, oy); across != nowhere) {
-            return across;
+        if (passageAt_[cellIndex(ox, oy)] >= 0) {
+            return beyondPassage(area, ox, oy, line, side, t, network);
         }
         network = networkAt(ox, oy);
         return network >= 0 ? corridorExit : nowhere;
@@ -294,9 +306,8 @@ class ExitFinder {
                     const int oy = line.vertical ? knownCell : beyond;
                     const int area = areaAt(ix, iy);
                     knownRoom = area != 0 ? roomOf(area, ix, iy, line, side, t) : -1;
-                    knownTo = knownRoom >= 0
-                                  ? leadsTo(knownRoom, area, ox, oy, line, side, t, knownNetwork)
-                                  : nowhere;
+                    knownTo = knownRoom >= 0 ? leadsTo(area, ox, oy, line, side, t, knownNetwork)
+                                             : nowhere;
                     if (knownTo == nowhere) {
                         knownNetwork = -1;
                     }
@@ -318,6 +329,7 @@ class ExitFinder {
 
     const std::vector<Room>& rooms_;
     const MapModel& model_;
+    const std::vector<Passage>& passages_;
     const CellAreas& cellAreas_;
     const FeatureMarks& marks_;
     static constexpr std::size_t cells = static_cast<std::size_t>(gridColumns) * gridRows;
@@ -326,11 +338,7 @@ class ExitFinder {
     std::vector<int> cellRooms_;
     std::array<int, cells> cellNetwork_;
     std::vector<std::array<RoomWall, 4>> walls_;  // each room's walls
-    struct PassageEnds {
-        std::array<int, 2> rooms{-1, -1};
-        int next = -1;  // the next passage on the same cell
-    };
-    std::vector<PassageEnds> passageEnds_;
+    std::vector<int> passageNext_;      // by passage: the next passage on the same cell, or -1
     std::array<int, cells> passageAt_;  // the first passage of each cell, or -1
     std::vector<int> indexOfNumber_;
     std::vector<int> firstOfArea_;  // by area id: the index of its first room, or -1

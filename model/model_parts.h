@@ -123,7 +123,8 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
 // network reaches. An exit is a run of a door's or opening's pieces with an
 // area's floor on one side (`cellAreas`): it is that area's exit, listed on
 // the room of the area whose box holds the floor there, and it leads to what
-// the other side shows: another area's floor, a passage, a corridor.
+// the other side shows: another area's floor, a corridor, or through a
+// passage what lies past its far mouth.
 void setExits(MapModel& model, const std::vector<Passage>& passages, const CellAreas& cellAreas,
               const FeatureMarks& marks);
 

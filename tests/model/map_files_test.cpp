@@ -682,6 +682,49 @@ TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
 INSTANTIATE_TEST_SUITE_P(Maps, MapExitsTest, ::testing::ValuesIn(exitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A short passage leads to what its far mouth opens onto on the picture: the
+// area whose floor lies there, or the corridor there, not to whichever room's
+// wall its end touches.
+const ExitCase passageCases[] = {
+    // Room 29 overlaps room 28's box; the passage from 29's east wall ends
+    // in room 30's floor.
+    {"map7_room29_east_to_30", 7, 29, model::Side::East, 20.5, 30, true},
+    {"map7_room30_west_to_29", 7, 30, model::Side::West, 20.5, 29, true},
+    {"map7_room28_east_to_30", 7, 28, model::Side::East, 20.5, 30, false},
+    {"map7_room28_west_to_29", 7, 28, model::Side::West, 20.5, 29, false},
+    // Rooms 7 and 8 overlap by a column; the passage north and south of it
+    // opens from room 8's floor there, drawn last.
+    {"map6_room8_south_to_11", 6, 8, model::Side::South, 1.5, 11, true},
+    {"map6_room11_north_to_8", 6, 11, model::Side::North, 1.5, 8, true},
+    {"map6_room7_south_to_11", 6, 7, model::Side::South, 1.5, 11, false},
+    {"map6_room11_north_to_7", 6, 11, model::Side::North, 1.5, 7, false},
+    // Room 4's top row, behind its own north wall, is corridor floor: the
+    // passage from room 3 opens onto it.
+    {"map15_room3_east_onto_corridor", 15, 3, model::Side::East, 0.5, model::corridorExit, true},
+    {"map15_room3_east_to_4", 15, 3, model::Side::East, 0.5, 4, false},
+    // Rooms 27 and 28 have one box and one floor: the passage south of it
+    // leads to room 33 and to neither of them.
+    {"map3_room27_south_to_33", 3, 27, model::Side::South, 12.5, 33, true},
+    {"map3_room27_south_to_28", 3, 27, model::Side::South, 12.5, 28, false},
+    {"map3_room28_north_to_27", 3, 28, model::Side::North, 12.5, 27, false},
+};
+
+class PassageExitsTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(PassageExitsTest, LeadsToTheFloorAtItsFarEnd) {
+    const ExitCase& c = GetParam();
+    const model::MapModel model = model::buildMapModel(c.number, exporting::exportName(c.number));
+    const model::Room* room = model::roomByNumber(model, c.room);
+    ASSERT_NE(room, nullptr);
+    const bool listed = std::any_of(room->exits.begin(), room->exits.end(), [&](const auto& e) {
+        return e.side == c.side && std::abs(e.at - c.at * model::cellUnits) < 0.01 && e.to == c.to;
+    });
+    EXPECT_EQ(listed, c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, PassageExitsTest, ::testing::ValuesIn(passageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The key gives the floor a game master sees on the picture: an area's
 // squares and extent, not the rooms' drawn boxes.
 TEST(RoomKeyOfAMap, GivesTheFloorThatShows) {
