@@ -134,94 +134,183 @@ std::size_t nextCell(const CellBits& bits, std::size_t from) {
     return cellCount;
 }
 
+// The cells as rows of bits: bit cx of row cy is cell (cx, cy).
+static_assert(gridColumns < 32);
+using CellRows = std::array<std::uint32_t, gridRows>;
+constexpr std::uint32_t wholeRow = (std::uint32_t{1} << gridColumns) - 1;
+
+// The cells of a set that hang together, found by runs: a run is a stretch of
+// cells of one row that `across` joins, and runs of neighbouring rows that
+// `down` joins somewhere hang together. `across[cy]` bit cx joins cell cx of
+// row cy to cell cx + 1; `down[cy]` bit cx joins (cx, cy) to (cx, cy + 1);
+// both only where the two cells are in the set.
+struct CellRuns {
+    struct Run {
+        std::uint32_t mask;  // its cells in its row
+        std::uint8_t row;
+        std::uint8_t from;  // its first cell
+        std::uint8_t to;    // past its last cell
+    };
+    std::array<Run, cellCount> runs;  // row by row, west to east
+    int count = 0;
+    // The group of each run, numbered 0, 1, ... in the order of the groups'
+    // first cells row by row.
+    std::array<std::int16_t, cellCount> group;
+    int groups = 0;
+
+    void label(const CellRows& cells, const CellRows& across, const CellRows& down) {
+        // Each run's parent among the runs: a group's runs lead to its first.
+        std::array<std::uint16_t, cellCount> parent;
+        auto root = [&](std::uint16_t r) {
+            while (parent[r] != r) {
+                parent[r] = parent[parent[r]];
+                r = parent[r];
+            }
+            return r;
+        };
+        count = 0;
+        // The run that starts at each cell of this row and of the row above
+        // (read only where one starts), and where they start.
+        std::array<std::array<std::uint16_t, 32>, 2> startingAt;
+        std::uint32_t startsAbove = 0;
+        for (int cy = 0; cy < gridRows; ++cy) {
+            const std::uint32_t row = cells[static_cast<std::size_t>(cy)];
+            const std::uint32_t joined = across[static_cast<std::size_t>(cy)] & row & row >> 1;
+            const std::uint32_t starts = row & ~(joined << 1);
+            const std::uint32_t ends = row & ~joined;
+            std::array<std::uint16_t, 32>& here = startingAt[static_cast<std::size_t>(cy) % 2];
+            const std::array<std::uint16_t, 32>& above =
+                startingAt[static_cast<std::size_t>(cy + 1) % 2];
+            const std::uint32_t meeting = cy > 0 ? down[static_cast<std::size_t>(cy - 1)] &
+                                                       cells[static_cast<std::size_t>(cy - 1)] & row
+                                                 : 0;
+            for (std::uint32_t s = starts; s != 0; s &= s - 1) {
+                const int x0 = std::countr_zero(s);
+                const int x1 = std::countr_zero(ends >> x0) + x0;  // its last cell
+                const std::uint32_t mask =
+                    ((std::uint32_t{2} << x1) - 1) & ~((std::uint32_t{1} << x0) - 1);
+                const auto r = static_cast<std::uint16_t>(count++);
+                runs[r] = Run{mask, static_cast<std::uint8_t>(cy), static_cast<std::uint8_t>(x0),
+                              static_cast<std::uint8_t>(x1 + 1)};
+                parent[r] = r;
+                here[static_cast<std::size_t>(x0)] = r;
+                // Each run above that meets it where the rows are joined: the
+                // one that starts last at or before the cell where they meet.
+                for (std::uint32_t meets = mask & meeting; meets != 0;) {
+                    const int x = std::countr_zero(meets);
+                    const int start =
+                        31 - std::countl_zero(startsAbove & ((std::uint32_t{2} << x) - 1));
+                    const std::uint16_t a = above[static_cast<std::size_t>(start)];
+                    meets &= ~runs[a].mask;
+                    const std::uint16_t ra = root(a);
+                    const std::uint16_t rr = root(r);
+                    parent[std::max(ra, rr)] = std::min(ra, rr);
+                }
+            }
+            startsAbove = starts;
+        }
+        groups = 0;
+        for (int r = 0; r < count; ++r) {
+            const auto k = static_cast<std::size_t>(r);
+            const std::uint16_t head = root(static_cast<std::uint16_t>(r));
+            group[k] = head == r ? static_cast<std::int16_t>(groups++) : group[head];
+        }
+    }
+};
+
 }  // namespace
 
 void findCorridors(MapModel& model, const std::vector<Passage>& passages, const SheetRaster& raster,
                    const EdgeLattice& lattice, const CellAreas& cellAreas) {
     // The areas' floor and the passages are no corridor; floor of a room's
     // box that is in no area (cut off from every numbered room by walls) is.
-    PerCell<std::uint8_t> taken{};
-    for (std::size_t c = 0; c < cellCount && c < cellAreas.size(); ++c) {
-        taken[c] = cellAreas[c] != 0 ? 1 : 0;
+    CellRows taken{};
+    if (cellAreas.size() >= cellCount) {
+        for (int cy = 0; cy < gridRows; ++cy) {
+            std::uint32_t row = 0;
+            for (int cx = 0; cx < gridColumns; ++cx) {
+                row |= std::uint32_t{cellAreas[cellIndex(cx, cy)] != 0} << cx;
+            }
+            taken[static_cast<std::size_t>(cy)] = row;
+        }
     }
     for (const Passage& p : passages) {
         if (inGrid(p.cell.x, p.cell.y)) {
-            taken[cellIndex(p.cell.x, p.cell.y)] = 1;
+            taken[static_cast<std::size_t>(p.cell.y)] |= std::uint32_t{1} << p.cell.x;
         }
     }
-    // The corridor cells, and after them the network each belongs to: -2 is
-    // no corridor, -1 a corridor cell not yet reached.
-    PerCell<std::int16_t> network;
-    std::size_t count = 0;
+    // The corridor cells.
+    CellRows corridor{};
     for (int cy = 0; cy < gridRows; ++cy) {
-        for (int cx = 0; cx < gridColumns; ++cx) {
-            const bool corridor = taken[cellIndex(cx, cy)] == 0 && floorCell(raster, cx, cy);
-            network[cellIndex(cx, cy)] = corridor ? -1 : -2;
-            count += corridor ? 1 : 0;
+        std::uint32_t row = 0;
+        for (std::uint32_t free = ~taken[static_cast<std::size_t>(cy)] & wholeRow; free != 0;
+             free &= free - 1) {
+            const int cx = std::countr_zero(free);
+            row |= std::uint32_t{floorCell(raster, cx, cy)} << cx;
         }
-    }
-    model.corridorCells.reserve(count);
-    for (std::size_t c = 0; c < cellCount; ++c) {
-        if (network[c] == -1) {
-            model.corridorCells.push_back(
-                Cell{static_cast<int>(c % gridColumns), static_cast<int>(c / gridColumns)});
-        }
+        corridor[static_cast<std::size_t>(cy)] = row;
     }
     // Neighbouring corridor cells hang together unless a drawn wall stands
     // across the middle of the edge between them. Each network is numbered
     // in the order of its first cell, row by row.
-    auto walled = [&](GridLine line, int t) {
-        return bitAt(lattice.bits(EdgeLattice::Walls, line), t);
+    auto open = [&](GridLine line, int t) {
+        return std::uint32_t{!bitAt(lattice.bits(EdgeLattice::Walls, line), t)};
     };
-    PerCell<std::uint16_t> stack;
-    PerCell<std::uint16_t> sizes{};
-    int networks = 0;
-    for (const Cell& start : model.corridorCells) {
-        const std::size_t s = cellIndex(start.x, start.y);
-        if (network[s] >= 0) {
-            continue;
+    CellRows across{};
+    CellRows down{};
+    for (int cy = 0; cy < gridRows; ++cy) {
+        const auto k = static_cast<std::size_t>(cy);
+        // The middles of the cells' edges along upright and flat lines.
+        const int uprightMiddle = cy * cellUnits + cellUnits / 2;
+        for (std::uint32_t m = corridor[k] & corridor[k] >> 1; m != 0; m &= m - 1) {
+            const int cx = std::countr_zero(m);
+            across[k] |= open(GridLine{true, cx + 1}, uprightMiddle) << cx;
         }
-        const auto id = static_cast<std::int16_t>(networks++);
-        std::size_t top = 0;
-        stack[top++] = static_cast<std::uint16_t>(s);
-        network[s] = id;
-        while (top > 0) {
-            const std::size_t c = stack[--top];
-            ++sizes[static_cast<std::size_t>(id)];
-            const int cx = static_cast<int>(c % gridColumns);
-            const int cy = static_cast<int>(c / gridColumns);
-            auto reach = [&](bool ok, std::size_t n, GridLine line, int t) {
-                if (ok && network[n] == -1 && !walled(line, t)) {
-                    network[n] = id;
-                    stack[top++] = static_cast<std::uint16_t>(n);
-                }
-            };
-            // The middles of the cell's edges along an upright and a flat line.
-            const int uprightMiddle = cy * cellUnits + cellUnits / 2;
-            const int flatMiddle = cx * cellUnits + cellUnits / 2;
-            reach(cx > 0, c - 1, GridLine{true, cx}, uprightMiddle);
-            reach(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, uprightMiddle);
-            reach(cy > 0, c - gridColumns, GridLine{false, cy}, flatMiddle);
-            reach(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1}, flatMiddle);
+        for (std::uint32_t m = cy + 1 < gridRows ? corridor[k] & corridor[k + 1] : 0; m != 0;
+             m &= m - 1) {
+            const int cx = std::countr_zero(m);
+            down[k] |= open(GridLine{false, cy + 1}, cx * cellUnits + cellUnits / 2) << cx;
         }
     }
-    model.corridors.reserve(static_cast<std::size_t>(networks));
-    for (int n = 0; n < networks; ++n) {
+    CellRuns runs;
+    runs.label(corridor, across, down);
+    std::array<std::uint16_t, cellCount> sizes;
+    std::fill_n(sizes.begin(), runs.groups, std::uint16_t{0});
+    std::size_t count = 0;
+    for (int r = 0; r < runs.count; ++r) {
+        const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(r)];
+        sizes[static_cast<std::size_t>(runs.group[static_cast<std::size_t>(r)])] +=
+            static_cast<std::uint16_t>(run.to - run.from);
+        count += static_cast<std::size_t>(run.to - run.from);
+    }
+    model.corridorCells.reserve(count);
+    for (int cy = 0; cy < gridRows; ++cy) {
+        for (std::uint32_t row = corridor[static_cast<std::size_t>(cy)]; row != 0; row &= row - 1) {
+            model.corridorCells.push_back(Cell{std::countr_zero(row), cy});
+        }
+    }
+    model.corridors.reserve(static_cast<std::size_t>(runs.groups));
+    for (int n = 0; n < runs.groups; ++n) {
         model.corridors.push_back(
             CorridorNetwork{networkName(static_cast<std::size_t>(n)), {}, {}, {}});
         model.corridors.back().cells.reserve(sizes[static_cast<std::size_t>(n)]);
     }
-    for (const Cell& c : model.corridorCells) {
-        model.corridors[static_cast<std::size_t>(network[cellIndex(c.x, c.y)])].cells.push_back(c);
+    // The runs come row by row, so each network's cells do too.
+    for (int r = 0; r < runs.count; ++r) {
+        const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(r)];
+        std::vector<Cell>& cells =
+            model.corridors[static_cast<std::size_t>(runs.group[static_cast<std::size_t>(r)])]
+                .cells;
+        for (int cx = run.from; cx < run.to; ++cx) {
+            cells.push_back(Cell{cx, run.row});
+        }
     }
 }
 
 CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRaster& raster,
                    const EdgeLattice& lattice, const FeatureMarks& marks) {
-    // The rooms' floor: the cells of their boxes whose centres show floor.
-    PerCell<std::uint8_t> roomFloor{};
     // The boxes' cells, a row of cells a word.
-    std::array<std::uint32_t, gridRows> boxRows{};
+    CellRows boxRows{};
     for (const Room& r : model.rooms) {
         const int x0 = std::clamp(r.x / cellUnits, 0, gridColumns);
         const int x1 = std::clamp((r.x + r.width) / cellUnits, 0, gridColumns);
@@ -231,15 +320,21 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             boxRows[static_cast<std::size_t>(cy)] |= row;
         }
     }
-    // The room floor is also kept as bits, a cell each, to visit only its
-    // cells.
+    // The rooms' floor: the cells of their boxes whose centres show floor;
+    // also as bits a cell each, to visit only its cells.
+    CellRows floorRows{};
     CellBits floorBits{};
     for (int cy = 0; cy < gridRows; ++cy) {
+        std::uint32_t floor = 0;
         for (std::uint32_t row = boxRows[static_cast<std::size_t>(cy)]; row != 0; row &= row - 1) {
             const int cx = std::countr_zero(row);
-            const std::size_t c = cellIndex(cx, cy);
-            roomFloor[c] = floorCell(raster, cx, cy) ? 1 : 0;
-            floorBits[c / 64] |= std::uint64_t{roomFloor[c]} << (c % 64);
+            floor |= std::uint32_t{floorCell(raster, cx, cy)} << cx;
+        }
+        floorRows[static_cast<std::size_t>(cy)] = floor;
+        const std::size_t c = cellIndex(0, cy);
+        floorBits[c / 64] |= std::uint64_t{floor} << (c % 64);
+        if (c % 64 + gridColumns > 64) {
+            floorBits[c / 64 + 1] |= std::uint64_t{floor} >> (64 - c % 64);
         }
     }
     // Neighbouring cells of room floor share floor when the edge between them
@@ -262,41 +357,40 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     // Whether the edge on `line` over the cell that starts at `base` is open.
     constexpr std::uint64_t inner = (std::uint64_t{1} << (cellUnits - 2)) - 1;
     auto open = [&](GridLine line, int base) {
-        return (bitsFrom(passable[static_cast<std::size_t>(lineSlot(line))], base + 1) & inner) !=
-               0;
+        return std::uint32_t{
+            (bitsFrom(passable[static_cast<std::size_t>(lineSlot(line))], base + 1) & inner) != 0};
     };
+    CellRows across{};
+    CellRows down{};
+    for (int cy = 0; cy < gridRows; ++cy) {
+        const auto k = static_cast<std::size_t>(cy);
+        for (std::uint32_t m = floorRows[k] & floorRows[k] >> 1; m != 0; m &= m - 1) {
+            const int cx = std::countr_zero(m);
+            across[k] |= open(GridLine{true, cx + 1}, cy * cellUnits) << cx;
+        }
+        for (std::uint32_t m = cy + 1 < gridRows ? floorRows[k] & floorRows[k + 1] : 0; m != 0;
+             m &= m - 1) {
+            const int cx = std::countr_zero(m);
+            down[k] |= open(GridLine{false, cy + 1}, cx * cellUnits) << cx;
+        }
+    }
     // The pieces of floor that hang together, each a region, numbered in the
     // order of their first cell row by row.
+    CellRuns runs;
+    runs.label(floorRows, across, down);
+    const int regions = runs.groups;
     PerCell<std::int16_t> region;
     region.fill(-1);
+    // Each region's first cell: that of its first run, which is written
+    // last.
     PerCell<std::uint16_t> firstCell;
-    PerCell<std::uint16_t> stack;
-    int regions = 0;
-    // The floor not yet in a region, as bits.
-    CellBits pending = floorBits;
-    for (std::size_t s = nextCell(pending, 0); s < cellCount; s = nextCell(pending, s)) {
-        const auto id = static_cast<std::int16_t>(regions++);
-        firstCell[static_cast<std::size_t>(id)] = static_cast<std::uint16_t>(s);
-        std::size_t top = 0;
-        stack[top++] = static_cast<std::uint16_t>(s);
-        region[s] = id;
-        pending[s / 64] &= ~(std::uint64_t{1} << (s % 64));
-        while (top > 0) {
-            const std::size_t c = stack[--top];
-            const int cx = static_cast<int>(c % gridColumns);
-            const int cy = static_cast<int>(c / gridColumns);
-            auto reach = [&](bool ok, std::size_t n, GridLine line, int base) {
-                if (ok && roomFloor[n] != 0 && region[n] < 0 && open(line, base)) {
-                    region[n] = id;
-                    pending[n / 64] &= ~(std::uint64_t{1} << (n % 64));
-                    stack[top++] = static_cast<std::uint16_t>(n);
-                }
-            };
-            reach(cx > 0, c - 1, GridLine{true, cx}, cy * cellUnits);
-            reach(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, cy * cellUnits);
-            reach(cy > 0, c - gridColumns, GridLine{false, cy}, cx * cellUnits);
-            reach(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1}, cx * cellUnits);
-        }
+    for (int r = runs.count; r-- > 0;) {
+        const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(r)];
+        const std::int16_t id = runs.group[static_cast<std::size_t>(r)];
+        firstCell[static_cast<std::size_t>(id)] =
+            static_cast<std::uint16_t>(cellIndex(run.from, run.row));
+        std::fill(region.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.from, run.row)),
+                  region.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.to, run.row)), id);
     }
     // A room's floor is the region its number stands in (the number stands
     // in a corner cell of the room); failing that, the region of its first
@@ -442,29 +536,30 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         int maxY = 0;
         int squares = 0;
         std::size_t first = cellCount;
-        // Takes in cell c at (cx, cy).
-        void add(int cx, int cy, std::size_t c) {
-            minX = std::min(minX, cx);
+        // Takes in the cells x0 to before x1 of row cy.
+        void add(int cy, int x0, int x1) {
+            minX = std::min(minX, x0);
             minY = std::min(minY, cy);
-            maxX = std::max(maxX, cx + 1);
+            maxX = std::max(maxX, x1);
             maxY = std::max(maxY, cy + 1);
-            first = std::min(first, c);
-            ++squares;
+            first = std::min(first, cellIndex(x0, cy));
+            squares += x1 - x0;
         }
     };
     std::vector<Extent> extents(model.areas.size());
     areaOf.fill(0);
-    // Only room floor is in a region.
-    for (std::size_t c = nextCell(floorBits, 0); c < cellCount; c = nextCell(floorBits, c + 1)) {
-        const int area = areaOfRegion[static_cast<std::size_t>(region[c])];
-        areaOf[c] = static_cast<std::int16_t>(area);
+    // Only room floor is in a region, a run of a row at a time.
+    for (int r = 0; r < runs.count; ++r) {
+        const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(r)];
+        const int area =
+            areaOfRegion[static_cast<std::size_t>(runs.group[static_cast<std::size_t>(r)])];
         if (area == 0) {
             continue;
         }
-        Extent& e = extents[static_cast<std::size_t>(area - 1)];
-        const int cx = static_cast<int>(c % gridColumns);
-        const int cy = static_cast<int>(c / gridColumns);
-        e.add(cx, cy, c);
+        std::fill(areaOf.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.from, run.row)),
+                  areaOf.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.to, run.row)),
+                  static_cast<std::int16_t>(area));
+        extents[static_cast<std::size_t>(area - 1)].add(run.row, run.from, run.to);
     }
     CellAreas cellAreas(areaOf.begin(), areaOf.end());
     std::vector<Point> corners;
@@ -486,7 +581,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                     if (in[c] == 0) {
                         in[c] = 1;
                         cellAreas[c] = area.id;
-                        e.add(cx, cy, c);
+                        e.add(cy, cx, cx + 1);
                     }
                 });
             }
