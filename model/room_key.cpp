@@ -108,11 +108,58 @@ std::string roomsWord(std::size_t count) {
     return count == 1 ? "room " : "rooms ";
 }
 
-// Where on the room's wall the exit lies: its middle, in squares from the
-// wall's north or west end.
-std::string placeOnWall(const Room& room, const Exit& e) {
+// The door or opening an exit passes, or null.
+const Segment* gapOf(const MapModel& model, const Exit& e) {
+    if (e.passes <= 0) {
+        return nullptr;
+    }
+    const auto index = static_cast<std::size_t>(e.passes - 1);
+    if (index < model.doors.size()) {
+        return &model.doors[index].gap;
+    }
+    return index - model.doors.size() < model.openings.size()
+               ? &model.openings[index - model.doors.size()].gap
+               : nullptr;
+}
+
+// The north or west end of the wall an exit lies in, map units, as the floor
+// shows it: the edge of the area's outline on the exit's line that holds its
+// middle and faces the way it leaves; the room's box when there is none (no
+// area, or no door or opening known).
+int wallStart(const MapModel& model, const Room& room, const Area* area, const Exit& e) {
     const bool alongX = e.side == Side::North || e.side == Side::South;
-    const double from = e.at - (alongX ? room.x : room.y);
+    const int boxStart = alongX ? room.x : room.y;
+    const Segment* gap = gapOf(model, e);
+    if (area == nullptr || gap == nullptr) {
+        return boxStart;
+    }
+    const int line = alongX ? gap->y1 : gap->x1;
+    const std::vector<Point>& outline = area->outline;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Point& p = outline[i];
+        const Point& q = outline[(i + 1) % outline.size()];
+        if ((alongX ? p.y : p.x) != line || (alongX ? q.y : q.x) != line) {
+            continue;
+        }
+        const int from = alongX ? p.x : p.y;
+        const int to = alongX ? q.x : q.y;
+        // Clockwise, with y down: the north edges run east, the east ones
+        // south, the south ones west and the west ones north.
+        const bool forward = e.side == Side::North || e.side == Side::East;
+        const int lo = std::min(from, to);
+        const int hi = std::max(from, to);
+        if ((to > from) == forward && e.at > lo && e.at < hi) {
+            return lo;
+        }
+    }
+    return boxStart;
+}
+
+// Where on its wall the exit lies: its middle, in squares from the wall's
+// north or west end.
+std::string placeOnWall(const MapModel& model, const Room& room, const Area* area, const Exit& e) {
+    const bool alongX = e.side == Side::North || e.side == Side::South;
+    const double from = e.at - wallStart(model, room, area, e);
     return decimal(from / cellUnits) + (from == cellUnits ? " square" : " squares") +
            (alongX ? " from the west end" : " from the north end");
 }
@@ -154,8 +201,8 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
                (model.areas.size() == 1 ? " area" : " areas");
     }
     out += ". A square is one cell of the map's grid, " + std::to_string(feetPerCell) +
-           " feet across. An exit's place is its middle, from the north or west end of its "
-           "room's wall.\n";
+           " feet across. An exit's place is its middle, from the north or west end of the "
+           "straight wall it lies in.\n";
     if (contents != nullptr) {
         out += "\n" + keyDungeonLine(*contents);
     }
@@ -203,7 +250,7 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
                 given.push_back(passage);
                 out += std::string("- ") + sideName(e.side) +
                        (several ? " wall of room " + std::to_string(room->number) : "") + ", " +
-                       placeOnWall(*room, e) + ": " + kindWords(e.kind) +
+                       placeOnWall(model, *room, found, e) + ": " + kindWords(e.kind) +
                        destination(model, e, area.id) + "\n";
                 ++lines;
             }

@@ -753,6 +753,42 @@ TEST(RoomKeyOfAMap, GivesTheFloorThatShows) {
     }
 }
 
+// The key gives an exit's place along the wall it lies in as the floor shows
+// it, the straight edge of the area's outline, not along the side of the
+// room's drawn box.
+TEST(RoomKeyOfAMap, PlacesAnExitAlongTheWallThatShows) {
+    const struct {
+        std::int32_t number;
+        const char* heading;
+        const char* exit;
+    } rows[] = {
+        // Room 21 takes the south-east corner of room 20's box: the door to
+        // it is in the west wall of room 21, 0.5 squares below its top; room
+        // 20's own east wall ends above it.
+        {12, "Room 20", "- east, 0.5 squares from the north end: door to room 21"},
+        // Room 19's wall cuts off the west column of room 18's box.
+        {12, "Room 18", "- north, 0.9 squares from the west end: opening to room 12"},
+        // Room 27's north wall cuts off the top row of room 26's box.
+        {12, "Rooms 26 and 27",
+         "- west wall of room 26, 0.5 squares from the north end: door "
+         "to room 25"},
+        // One hall of three boxes: the east wall is the hall's.
+        {12, "Rooms 10, 13 and 14",
+         "- east wall of room 13, 5.1 squares from the north end: opening to room 15"},
+        // An L: the door is in the east wall of its foot.
+        {1, "Room 17", "- east, 0.5 squares from the north end: door to room 18"},
+    };
+    for (const auto& row : rows) {
+        const std::string key =
+            model::roomKey(model::buildMapModel(row.number, exporting::exportName(row.number)));
+        const std::size_t start = key.find(std::string("\n## ") + row.heading + "\n");
+        ASSERT_NE(start, std::string::npos) << "map " << row.number << ", " << row.heading;
+        const std::string section = key.substr(start, key.find("\n## ", start + 1) - start);
+        EXPECT_NE(section.find(std::string("\n") + row.exit + "\n"), std::string::npos)
+            << "map " << row.number << ", " << row.heading << ":" << section;
+    }
+}
+
 // A door whose leaf and gap a later room's thick wall covers whole shows as
 // wall on the picture: the model has a drawn wall over the gap and no door
 // there.

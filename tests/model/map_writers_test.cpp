@@ -73,7 +73,8 @@ TEST(RoomKey, NamesSizesAndExitsOfEveryRoom) {
     EXPECT_EQ(roomKey(twoRooms()),
               "# kvDun7\n\n"
               "Dungeon number 7, 3 rooms. A square is one cell of the map's grid, 5 feet across. "
-              "An exit's place is its middle, from the north or west end of its room's wall.\n"
+              "An exit's place is its middle, from the north or west end of the straight wall it "
+              "lies in.\n"
               "\n## Room 1\n\n3 by 2 squares (15 by 10 feet).\n\n"
               "- east, 0.5 squares from the north end: door to room 2\n"
               "- south, 1.5 squares from the west end: opening onto a corridor\n"
@@ -103,8 +104,8 @@ TEST(RoomKey, AnAreaIsOneSectionAndACorridorSaysWhereItLeads) {
     EXPECT_EQ(roomKey(model),
               "# kvDun7\n\n"
               "Dungeon number 7, 3 rooms in 2 areas. A square is one cell of the map's grid, 5 "
-              "feet across. An exit's place is its middle, from the north or west end of its "
-              "room's wall.\n"
+              "feet across. An exit's place is its middle, from the north or west end of the "
+              "straight wall it lies in.\n"
               "\n## Rooms 1 and 2\n\nOne room, 10 squares, irregular: 4 by 4 squares at its "
               "widest (20 by 20 feet).\n\n"
               "- south wall of room 1, 1.5 squares from the west end: opening onto corridor A, "
@@ -141,6 +142,81 @@ TEST(RoomKey, ASectionGivesTheSizeOfItsFloor) {
         model.areas = {row.area};
         const std::string key = roomKey(model);
         EXPECT_NE(key.find(std::string("\n## Room 1\n\n") + row.size + "\n\nNo exits.\n"),
+                  std::string::npos)
+            << row.name << ":\n"
+            << key;
+    }
+}
+
+// An exit's place is measured from the north or west end of the edge of its
+// area's outline that holds it: the wall the floor shows, which a later
+// room may have moved in from the drawn box's side or cut short. Without an
+// outline edge there (no area, or no door or opening known) the box's side
+// is used.
+TEST(RoomKey, AnExitsPlaceIsAlongTheEdgeOfTheFloorThatHoldsIt) {
+    // Room 1's box is 4 by 4 at (0, 0); its floor is an L whose south-east
+    // square is cut away: the east wall runs 0-20 at x 40, then the cut's
+    // west side 20-40 at x 30; the south wall 0-30 at y 40.
+    const Area ell{1, {1}, {{0, 0}, {40, 0}, {40, 20}, {30, 20}, {30, 40}, {0, 40}}, 14, false};
+    const struct {
+        const char* name;
+        Side side;
+        double at;
+        Segment gap;
+        bool withArea;
+        const char* place;
+    } rows[] = {
+        {"east wall of the box, by the floor",
+         Side::East,
+         15,
+         {40, 13, 40, 17},
+         true,
+         "1.5 squares from the north end"},
+        {"the cut's side, inside the box",
+         Side::East,
+         35,
+         {30, 33, 30, 37},
+         true,
+         "1.5 squares from the north end"},
+        {"the cut's north side",
+         Side::South,
+         35,
+         {33, 20, 37, 20},
+         true,
+         "0.5 squares from the west end"},
+        {"south wall", Side::South, 25, {23, 40, 27, 40}, true, "2.5 squares from the west end"},
+        {"no area: the box",
+         Side::East,
+         35,
+         {30, 33, 30, 37},
+         false,
+         "3.5 squares from the north end"},
+        {"on no edge of the outline: the box",
+         Side::East,
+         35,
+         {40, 33, 40, 37},
+         true,
+         "3.5 squares from the north end"},
+    };
+    for (const auto& row : rows) {
+        MapModel model;
+        model.number = 7;
+        model.name = "kvDun7";
+        model.doors = {Door{row.gap, true}};
+        model.rooms.push_back(Room{1,
+                                   0,
+                                   0,
+                                   40,
+                                   40,
+                                   0,
+                                   0,
+                                   {Exit{row.side, ExitKind::Door, row.at, corridorExit, -1, 1}},
+                                   row.withArea ? 1 : 0});
+        if (row.withArea) {
+            model.areas = {ell};
+        }
+        const std::string key = roomKey(model);
+        EXPECT_NE(key.find(std::string(sideName(row.side)) + ", " + row.place + ": door"),
                   std::string::npos)
             << row.name << ":\n"
             << key;
