@@ -23,16 +23,25 @@ std::vector<std::uint16_t> keptBefore(int size, std::span<const int> kept) {
     return before;
 }
 
-// The words of `lines` lines `size` pixels long, each line's last word and
-// its spare ones clear: a fill never sets a bit past the line's end.
-std::unique_ptr<Word[]> wordsOf(int lines, int size) {
+// The words of `lines` lines `size` pixels long from place `lead` on, each
+// line's first and last words and its spare ones clear: a fill never sets a
+// bit before the line's start or past its end.
+std::unique_ptr<Word[]> wordsOf(int lines, int size, int lead) {
     const std::size_t across = planes * static_cast<std::size_t>(lines);
-    const auto real = static_cast<std::size_t>(size + 63) / 64;
+    const auto real = static_cast<std::size_t>(size + lead + 63) / 64;
     const std::size_t count = (real + SampledSheet::spareWords) * across;
     std::unique_ptr<Word[]> words(new Word[count]);
     const std::size_t cleared = real == 0 ? 0 : (real - 1) * across;
+    std::fill(words.get(), words.get() + std::min(across, cleared), Word{0});
     std::fill(words.get() + cleared, words.get() + count, Word{0});
     return words;
+}
+
+// The bits of a word's pixels [a, b) (0 <= a <= b <= 64): its even pixels
+// among bits 0 to 31, its odd ones among bits 32 to 63.
+Word pixelsMask(unsigned a, unsigned b) {
+    auto range = [](unsigned from, unsigned to) { return (Word{1} << to) - (Word{1} << from); };
+    return range((a + 1) / 2, (b + 1) / 2) | range(a / 2, b / 2) << 32;
 }
 
 // Sets pixels [a, b) (0 <= a < b) of `count` neighbouring kept lines, the
@@ -44,12 +53,9 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
     const Word bit1 = (value & 2u) != 0 ? ~Word{0} : 0;
     const auto first = static_cast<std::size_t>(a) / 64;
     const auto last = static_cast<std::size_t>(b - 1) / 64;
-    Word head = ~Word{0} << (static_cast<unsigned>(a) % 64);
-    const Word tail = ~Word{0} >> (63 - static_cast<unsigned>(b - 1) % 64);
+    const auto from = static_cast<unsigned>(a) % 64;
+    const unsigned to = static_cast<unsigned>(b - 1) % 64 + 1;
     const std::size_t n = planes * static_cast<std::size_t>(count);
-    if (first == last) {
-        head &= tail;
-    }
     // The lines' words of one word of the line, both planes side by side.
     auto put = [&](Word* words, Word mask) {
         const Word set0 = bit0 & mask;
@@ -59,10 +65,11 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
             words[k + 1] = (words[k + 1] & ~mask) | set1;
         }
     };
-    put(line + first * stride, head);
     if (first == last) {
+        put(line + first * stride, pixelsMask(from, to));
         return;
     }
+    put(line + first * stride, pixelsMask(from, 64));
     for (std::size_t w = first + 1; w < last; ++w) {
         Word* words = line + w * stride;
         for (std::size_t k = 0; k < n; k += planes) {
@@ -70,19 +77,21 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
             words[k + 1] = bit1;
         }
     }
-    put(line + last * stride, tail);
+    put(line + last * stride, pixelsMask(0, to));
 }
 
 }  // namespace
 
 SampledSheet::SampledSheet(int width, int height, std::span<const int> rows,
-                           std::span<const int> columns)
+                           std::span<const int> columns, int alignX, int alignY)
     : width_(std::clamp(width, 0, 32767)),
       height_(std::clamp(height, 0, 32767)),
+      rowLead_(leadOf(std::max(alignX, 0))),
+      columnLead_(leadOf(std::max(alignY, 0))),
       rowsBefore_(keptBefore(height_, rows)),
       columnsBefore_(keptBefore(width_, columns)),
-      rows_(wordsOf(rowsBefore_.back(), width_)),
-      columns_(wordsOf(columnsBefore_.back(), height_)) {}
+      rows_(wordsOf(rowsBefore_.back(), width_, rowLead_)),
+      columns_(wordsOf(columnsBefore_.back(), height_, columnLead_)) {}
 
 void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
     x0 = std::max(x0, 0);
@@ -96,13 +105,15 @@ void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
     const int rowEnd = rowsBefore_[static_cast<std::size_t>(y1)];
     if (rowEnd > rowFirst) {
         const Line line = row(rowFirst);
-        setRuns(const_cast<Word*>(line.words), line.stride, rowEnd - rowFirst, x0, x1, value);
+        setRuns(const_cast<Word*>(line.words), line.stride, rowEnd - rowFirst, x0 + rowLead_,
+                x1 + rowLead_, value);
     }
     const int columnFirst = columnsBefore_[static_cast<std::size_t>(x0)];
     const int columnEnd = columnsBefore_[static_cast<std::size_t>(x1)];
     if (columnEnd > columnFirst) {
         const Line line = column(columnFirst);
-        setRuns(const_cast<Word*>(line.words), line.stride, columnEnd - columnFirst, y0, y1, value);
+        setRuns(const_cast<Word*>(line.words), line.stride, columnEnd - columnFirst,
+                y0 + columnLead_, y1 + columnLead_, value);
     }
 }
 

@@ -5,7 +5,11 @@
 // is. Its value keeps two bits (0 to 3), a plane of bits each. A kept row
 // runs left to right and a kept column top to bottom, 64 pixels a word, so
 // that a line down the sheet is read 64 pixels at a time, as one across it
-// is.
+// is. Within a word the even pixels come first (bits 0 to 31) and the odd
+// ones after them (bits 32 to 63): a reader that takes every other pixel
+// (the model's pieces start, end and have their middle on every other
+// pixel) gets 64 of them from a few word operations, while a fill still
+// sets every pixel of a word with one store.
 //
 // The words are stored word by word across the kept lines: word k of every
 // kept row, then word k + 1 of every one, so that a fill across many kept
@@ -33,26 +37,61 @@ class SampledSheet {
     // line's end are clear.
     static constexpr int spareWords = 3;
 
-    // One kept line: bit b of its pixel p is bit p % 64 of
-    // words[(p / 64) * stride + b].
+    // The bit of pixel p in its word: p's place among the word's even or
+    // its odd pixels, the odd ones from bit 32 on.
+    static constexpr unsigned bitOf(int p) {
+        const auto q = static_cast<unsigned>(p) % 64;
+        return q / 2 + (q & 1u) * 32;
+    }
+
+    // The place in a line's words of its pixel 0 that puts pixel `align`
+    // (taken even, and at least 0) at the start of a word.
+    static constexpr int leadOf(int align) { return (64 - (align & ~1) % 64) % 64; }
+
+    // One kept line. Pixel p of it lies at place q = p + lead of its words:
+    // bit bitOf(q) of words[(q / 64) * stride + b] is bit b of the pixel.
     struct Line {
         const Word* words = nullptr;
         std::size_t stride = 0;
+        int lead = 0;
         Word word(int k, int plane) const {
             return words[static_cast<std::size_t>(k) * stride + static_cast<std::size_t>(plane)];
         }
-        unsigned at(int p) const {
-            const unsigned b = static_cast<unsigned>(p) % 64;
-            return static_cast<unsigned>((word(p / 64, 0) >> b & 1u) | (word(p / 64, 1) >> b & 1u)
-                                                                           << 1);
+        unsigned bit(int p, int plane) const {
+            const int q = p + lead;
+            return static_cast<unsigned>(word(q / 64, plane) >> bitOf(q) & 1u);
+        }
+        unsigned at(int p) const { return bit(p, 0) | bit(p, 1) << 1; }
+        // The word that holds pixel p, and whether p starts it.
+        int wordOf(int p) const { return (p + lead) / 64; }
+        bool startsWord(int p) const { return (p + lead) % 64 == 0; }
+        // One plane of the 128 pixels of words k and k + 1, every other one:
+        // bit i of `evens` is that of the word's first pixel plus 2 i, of
+        // `odds` that of the one after it; `next` is that of the pixel after
+        // the 128 (bit 0, the rest are not cleared).
+        struct Alternate {
+            Word evens;
+            Word odds;
+            Word next;
+        };
+        Alternate alternate(int k, int plane) const {
+            const Word here = word(k, plane);
+            const Word there = word(k + 1, plane);
+            constexpr Word low = 0xFFFFFFFFu;
+            return Alternate{(here & low) | there << 32, here >> 32 | (there & ~low),
+                             word(k + 2, plane)};
         }
     };
 
     // A sheet of width by height pixels (each at most 32767) keeping the
     // rows and columns listed, in any order; duplicates count once and
-    // those outside the sheet not at all. The pixels are left as they come
-    // until something is drawn.
-    SampledSheet(int width, int height, std::span<const int> rows, std::span<const int> columns);
+    // those outside the sheet not at all. Pixel `alignX` of every kept row
+    // and pixel `alignY` of every kept column start a word (each taken as
+    // the even number at or below it), so that a reader who takes the line
+    // 128 pixels at a time from there on (Line::alternate) takes whole
+    // words. The pixels are left as they come until something is drawn.
+    SampledSheet(int width, int height, std::span<const int> rows, std::span<const int> columns,
+                 int alignX = 0, int alignY = 0);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,8 +101,10 @@ class SampledSheet {
     int rowSlot(int y) const { return slotOf(rowsBefore_, y, height_); }
     int columnSlot(int x) const { return slotOf(columnsBefore_, x, width_); }
     // A kept row (a kept column) by its slot.
-    Line row(int slot) const { return lineOf(rows_.get(), rowsBefore_.back(), slot); }
-    Line column(int slot) const { return lineOf(columns_.get(), columnsBefore_.back(), slot); }
+    Line row(int slot) const { return lineOf(rows_.get(), rowsBefore_.back(), slot, rowLead_); }
+    Line column(int slot) const {
+        return lineOf(columns_.get(), columnsBefore_.back(), slot, columnLead_);
+    }
 
     // Whether the pixel lies on the sheet and on a kept row or column.
     bool kept(int x, int y) const {
@@ -99,13 +140,16 @@ class SampledSheet {
         const auto at = static_cast<std::size_t>(v);
         return before[at + 1] > before[at] ? before[at] : -1;
     }
-    static Line lineOf(const Word* all, int lines, int slot) {
+    static Line lineOf(const Word* all, int lines, int slot, int lead) {
         return Line{all + planes * static_cast<std::size_t>(slot),
-                    planes * static_cast<std::size_t>(lines)};
+                    planes * static_cast<std::size_t>(lines), lead};
     }
 
     int width_;
     int height_;
+    // The place of each line's pixel 0 in its words.
+    int rowLead_;
+    int columnLead_;
     std::vector<std::uint16_t> rowsBefore_;
     std::vector<std::uint16_t> columnsBefore_;
     std::unique_ptr<Word[]> rows_;

@@ -13,42 +13,30 @@ namespace {
 // three-unit stroke on the line, inside a room's floor and a corridor's.
 constexpr int sideReach = 3;
 
-// 64 bits of one plane of a line of the sheet from bit p on.
-std::uint64_t bitsFrom(const SheetRaster::Line& line, int plane, int p) {
-    const int w = p / 64;
-    const unsigned shift = static_cast<unsigned>(p) % 64;
-    return shift == 0 ? line.word(w, plane)
-                      : line.word(w, plane) >> shift | line.word(w + 1, plane) << (64 - shift);
-}
-
-// The even bits of x (bits 0, 2, ..., 62) as bits 0 to 31.
-std::uint64_t evens(std::uint64_t x) {
-    x &= 0x5555555555555555ull;
-    x = (x | x >> 1) & 0x3333333333333333ull;
-    x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0Full;
-    x = (x | x >> 4) & 0x00FF00FF00FF00FFull;
-    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
-    return (x | x >> 16) & 0x00000000FFFFFFFFull;
-}
-
-// 64 pixels of a line from pixel q on and from q + 1 and q + 2 on, for the
-// start, middle and end of the 32 pieces from pixel q on (piece t's at bits
-// 2t): the words of its pixels from q and q + 64 on.
-struct Shifted {
+// A piece's start, middle and end for 64 pieces of one plane of a line of
+// the sheet, the pieces (bit t piece t) from the start of word k on.
+struct Thirds {
     std::uint64_t start;
     std::uint64_t middle;
     std::uint64_t end;
 };
-Shifted shifted(std::uint64_t here, std::uint64_t next) {
-    return Shifted{here, here >> 1 | next << 63, here >> 2 | next << 62};
+Thirds thirdsAt(const SheetRaster::Line& line, int plane, int k) {
+    const auto pixels = line.alternate(k, plane);
+    // The end of piece t is the start of piece t + 1, and that of the last
+    // piece the even pixel after the 128.
+    return Thirds{pixels.evens, pixels.odds, pixels.evens >> 1 | pixels.next << 63};
 }
 
-// Whether the sheet's lines hold every word the read takes: a line's last
-// 64 pieces take the words of its pixels from 128 before the end's on, and
-// one word more.
+// Whether the sheet's lines hold every word the read takes: the sheet starts
+// a word at each line's start (SheetRaster), the last 64 pieces of a line
+// start 128 pixels on for each 64 pieces before, and their read takes the
+// two words from there and the one after them.
 constexpr bool wordsSuffice(int alongStart, int length, int sheetSize) {
-    const int lastChunk = alongStart + 128 * ((length + 63) / 64 - 1);
-    return (lastChunk + 128 + 127) / 64 < (sheetSize + 63) / 64 + raster::SampledSheet::spareWords;
+    using raster::SampledSheet;
+    const int lead = SampledSheet::leadOf(alongStart);
+    const int lastStart = alongStart + lead + 128 * ((length + 63) / 64 - 1);
+    return alongStart % 2 == 0 && lastStart % 64 == 0 &&
+           lastStart / 64 + 2 < (sheetSize + lead + 63) / 64 + SampledSheet::spareWords;
 }
 static_assert(wordsSuffice(sheet::gridTop, mapHeight, sheet::height));
 static_assert(wordsSuffice(sheet::gridLeft, mapWidth, sheet::width));
@@ -116,6 +104,9 @@ void EdgeLattice::read(const SheetRaster& raster) {
         constexpr std::array<int, sources> planeOf{0, 1, 0, 0, 0, 0};
         const int length = line.length();
         auto& planes = planes_[static_cast<std::size_t>(lineSlot(line))];
+        // The word where the line's first piece starts, the same on every
+        // line read along it.
+        const int k0 = lines[FloorOn].wordOf(line.alongStart());
         for (int w = 0; w < pieceWords; ++w) {
             const int first = 64 * w;
             if (first >= length) {
@@ -124,47 +115,33 @@ void EdgeLattice::read(const SheetRaster& raster) {
                 }
                 continue;
             }
-            // The pixels of the 64 pieces, and one more.
-            const int p = line.alongStart() + 2 * first;
-            std::array<std::array<std::uint64_t, 3>, sources> words{};
-            for (std::size_t k = 0; k < sources; ++k) {
-                for (std::size_t j = 0; j < 3; ++j) {
-                    words[k][j] = bitsFrom(lines[k], planeOf[k], p + 64 * static_cast<int>(j));
-                }
-            }
-            std::array<std::uint64_t, planeCount> out{};
-            for (std::size_t half = 0; half < 2; ++half) {
-                auto of = [&](Source k) { return shifted(words[k][half], words[k][half + 1]); };
-                const Shifted f = of(FloorOn);
-                const Shifted k = of(BlackOn);
-                const Shifted b1 = of(FloorBefore1);
-                const Shifted a1 = of(FloorAfter1);
-                const Shifted b3 = of(FloorBefore3);
-                const Shifted a3 = of(FloorAfter3);
-                // A thin stroke: ink with floor one unit to both sides.
-                const std::uint64_t thinStart = k.start & b1.start & a1.start;
-                const std::uint64_t thinMiddle = k.middle & b1.middle & a1.middle;
-                const std::uint64_t thinEnd = k.end & b1.end & a1.end;
-                // Black at both ends; or black at one end meeting floor at
-                // the other (a wall that runs up to a gap or an opening); or a
-                // black speck inside the piece. Black at one end meeting rock
-                // is only the square end of a stroke on the piece before or
-                // after.
-                const std::uint64_t wall = (k.start & k.end) | (k.start & f.end) |
-                                           (k.end & f.start) | (k.middle & ~k.start & ~k.end);
-                // A leaf: thin wherever its ends are black, or thin in the
-                // middle when neither end is.
-                const std::uint64_t blackEnd = k.start | k.end;
-                const std::uint64_t leaf =
-                    wall & ((blackEnd & (~k.start | thinStart) & (~k.end | thinEnd)) |
-                            (~blackEnd & thinMiddle));
-                const std::array<std::uint64_t, planeCount> pixels{
-                    wall & ~leaf, leaf, ~wall & f.start & f.end, b3.start | b3.middle | b3.end,
-                    a3.start | a3.middle | a3.end};
-                for (std::size_t q = 0; q < planeCount; ++q) {
-                    out[q] |= evens(pixels[q]) << (32 * half);
-                }
-            }
+            // The 64 pieces from `first` start with word k0 + 2 w.
+            auto of = [&](Source s) { return thirdsAt(lines[s], planeOf[s], k0 + 2 * w); };
+            const Thirds f = of(FloorOn);
+            const Thirds k = of(BlackOn);
+            const Thirds b1 = of(FloorBefore1);
+            const Thirds a1 = of(FloorAfter1);
+            const Thirds b3 = of(FloorBefore3);
+            const Thirds a3 = of(FloorAfter3);
+            // A thin stroke: ink with floor one unit to both sides.
+            const std::uint64_t thinStart = k.start & b1.start & a1.start;
+            const std::uint64_t thinMiddle = k.middle & b1.middle & a1.middle;
+            const std::uint64_t thinEnd = k.end & b1.end & a1.end;
+            // Black at both ends; or black at one end meeting floor at the
+            // other (a wall that runs up to a gap or an opening); or a black
+            // speck inside the piece. Black at one end meeting rock is only
+            // the square end of a stroke on the piece before or after.
+            const std::uint64_t wall = (k.start & k.end) | (k.start & f.end) | (k.end & f.start) |
+                                       (k.middle & ~k.start & ~k.end);
+            // A leaf: thin wherever its ends are black, or thin in the middle
+            // when neither end is.
+            const std::uint64_t blackEnd = k.start | k.end;
+            const std::uint64_t leaf =
+                wall & ((blackEnd & (~k.start | thinStart) & (~k.end | thinEnd)) |
+                        (~blackEnd & thinMiddle));
+            const std::array<std::uint64_t, planeCount> out{
+                wall & ~leaf, leaf, ~wall & f.start & f.end, b3.start | b3.middle | b3.end,
+                a3.start | a3.middle | a3.end};
             const std::uint64_t kept = length - first >= 64
                                            ? ~std::uint64_t{0}
                                            : (std::uint64_t{1} << (length - first)) - 1;

@@ -81,7 +81,10 @@ SheetRaster::SheetRaster(const kvDraw& draw) : SheetRaster(draw, nullptr) {}
 SheetRaster::SheetRaster(const kvDraw& draw, const FeatureList* features)
     : pixels_([&] {
           const KeptLines kept = keptLines(draw, features);
-          return raster::SampledSheet(width, height, kept.rows, kept.columns);
+          // Each grid line's pixels from the grid's start on fill whole
+          // words, which the grid-line reading takes 64 pieces at a time.
+          return raster::SampledSheet(width, height, kept.rows, kept.columns, sheet::gridLeft,
+                                      sheet::gridTop);
       }()) {
     raster::Paints<std::uint8_t> paints;
     for (int slot = 0; slot < kvDraw::maxColors; ++slot) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -69,8 +70,19 @@ std::vector<int> someLines(int size, std::mt19937& random, int count) {
     return lines;
 }
 
-// The first kept pixel where the sampled sheet and the whole one differ.
-std::string differences(const kvDraw& draw, const raster::Options& options, unsigned seed) {
+// Where the kept lines start their words: at pixel 0, at the grid's start
+// as the map model has it, and at odd places.
+struct Align {
+    int x;
+    int y;
+};
+constexpr Align aligns[] = {{0, 0}, {sheet::gridLeft, sheet::gridTop}, {63, 1}, {130, 64}};
+
+// The first kept pixel where the sampled sheet and the whole one differ, or
+// where a kept line's pixels taken every other one (Line::alternate) differ
+// from the pixels one by one.
+std::string differences(const kvDraw& draw, const raster::Options& options, unsigned seed,
+                        Align align) {
     std::mt19937 random(seed);
     const int width = sheet::width;
     const int height = sheet::height;
@@ -80,7 +92,7 @@ std::string differences(const kvDraw& draw, const raster::Options& options, unsi
                    options);
     const std::vector<int> rows = someLines(height, random, 40);
     const std::vector<int> columns = someLines(width, random, 30);
-    SampledSheet sampled(width, height, rows, columns);
+    SampledSheet sampled(width, height, rows, columns, align.x, align.y);
     raster::renderSampled(draw, sampled, paints, options);
     int keptPixels = 0;
     for (int y = 0; y < height; ++y) {
@@ -102,6 +114,46 @@ std::string differences(const kvDraw& draw, const raster::Options& options, unsi
     if (keptPixels < 40 * width) {
         return "only " + std::to_string(keptPixels) + " pixels kept";
     }
+    // Every word of every kept line, every other pixel, beside the pixels
+    // one by one: those before the line's start and past its end read 0.
+    auto alternates = [&](const SampledSheet::Line& line, int size, const char* what) {
+        std::string found;
+        auto pixel = [&](int p, int plane) {
+            return p >= 0 && p < size ? line.at(p) >> plane & 1u : 0u;
+        };
+        for (int k = 0; found.empty() && (k + 1) * 64 - line.lead < size + 64; ++k) {
+            const int first = 64 * k - line.lead;
+            for (int plane = 0; plane < SampledSheet::planes && found.empty(); ++plane) {
+                const auto got = line.alternate(k, plane);
+                for (int i = 0; i < 64; ++i) {
+                    if ((got.evens >> i & 1u) != pixel(first + 2 * i, plane) ||
+                        (got.odds >> i & 1u) != pixel(first + 2 * i + 1, plane)) {
+                        found = std::string(what) + ", word " + std::to_string(k) + ", pixel " +
+                                std::to_string(first + 2 * i);
+                        break;
+                    }
+                }
+                if (found.empty() && (got.next & 1u) != pixel(first + 128, plane)) {
+                    found = std::string(what) + ", word " + std::to_string(k) + ", the next pixel";
+                }
+            }
+        }
+        return found;
+    };
+    for (int y = 0; y < height; ++y) {
+        if (const int slot = sampled.rowSlot(y); slot >= 0) {
+            if (auto found = alternates(sampled.row(slot), width, "row"); !found.empty()) {
+                return found + " of row " + std::to_string(y);
+            }
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        if (const int slot = sampled.columnSlot(x); slot >= 0) {
+            if (auto found = alternates(sampled.column(slot), height, "column"); !found.empty()) {
+                return found + " of column " + std::to_string(x);
+            }
+        }
+    }
     return "";
 }
 
@@ -118,8 +170,11 @@ TEST(SampledSheet, KeepsTheWholeSheetsPixelsOfMaps) {
         all.glyphs = &glyphs;
         for (const auto& [what, options] :
              {std::pair{"lines and boxes", lines}, std::pair{"with dots and texts", all}}) {
-            EXPECT_EQ(differences(*draw, options, static_cast<unsigned>(number)), "")
-                << "map " << number << ", " << what;
+            for (const Align align : aligns) {
+                EXPECT_EQ(differences(*draw, options, static_cast<unsigned>(number), align), "")
+                    << "map " << number << ", " << what << ", words from " << align.x << ", "
+                    << align.y;
+            }
         }
     }
 }
@@ -132,7 +187,9 @@ TEST(SampledSheet, KeepsTheWholeSheetsPixelsOfRandomLists) {
     options.glyphs = &glyphs;
     for (unsigned seed = 1; seed <= 8; ++seed) {
         const auto draw = testing_lists::randomList(seed, 4);
-        EXPECT_EQ(differences(*draw, options, seed), "") << "list " << seed;
+        const Align align = aligns[seed % std::size(aligns)];
+        EXPECT_EQ(differences(*draw, options, seed, align), "")
+            << "list " << seed << ", words from " << align.x << ", " << align.y;
     }
 }
 
@@ -164,20 +221,23 @@ TEST(SampledSheet, FillsSetExactlyTheKeptPixelsOfTheirBoxes) {
     constexpr int height = 150;
     const std::vector<int> rows{0, 1, 2, 63, 64, 65, 66, 100, 128, 149};
     const std::vector<int> columns{0, 5, 63, 64, 65, 127, 128, 129, 198, 199};
-    SampledSheet sheet(width, height, rows, columns);
-    std::vector<unsigned> plain(static_cast<std::size_t>(width) * height, 0);
-    for (const FillCase& f : fills) {
-        sheet.fill(f.x0, f.y0, f.x1, f.y1, f.value);
-        for (int y = std::max(f.y0, 0); y < std::min(f.y1, height); ++y) {
-            for (int x = std::max(f.x0, 0); x < std::min(f.x1, width); ++x) {
-                plain[static_cast<std::size_t>(y) * width + x] = f.value;
+    for (const Align align : aligns) {
+        SCOPED_TRACE(::testing::Message() << "words from " << align.x << ", " << align.y);
+        SampledSheet sheet(width, height, rows, columns, align.x, align.y);
+        std::vector<unsigned> plain(static_cast<std::size_t>(width) * height, 0);
+        for (const FillCase& f : fills) {
+            sheet.fill(f.x0, f.y0, f.x1, f.y1, f.value);
+            for (int y = std::max(f.y0, 0); y < std::min(f.y1, height); ++y) {
+                for (int x = std::max(f.x0, 0); x < std::min(f.x1, width); ++x) {
+                    plain[static_cast<std::size_t>(y) * width + x] = f.value;
+                }
             }
-        }
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (sheet.kept(x, y)) {
-                    ASSERT_EQ(sheet.at(x, y, 9), plain[static_cast<std::size_t>(y) * width + x])
-                        << "after " << f.what << ", at (" << x << ", " << y << ")";
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (sheet.kept(x, y)) {
+                        ASSERT_EQ(sheet.at(x, y, 9), plain[static_cast<std::size_t>(y) * width + x])
+                            << "after " << f.what << ", at (" << x << ", " << y << ")";
+                    }
                 }
             }
         }
