@@ -7,6 +7,10 @@
 #include <cwchar>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drawing/draw_list.h"
 #include "drawing/sheet.h"
 
@@ -17,6 +21,16 @@
 static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
 
 namespace torvane::raster {
+
+// The steps from a fill or pen line to its rows' stores are inlined into the
+// list's player: as calls they cost a map's some 450 fills about half as
+// many instructions as the fills' rows. A build for size (the page's) keeps
+// them calls.
+#if defined(__OPTIMIZE_SIZE__)
+#define TORVANE_STEP
+#else
+#define TORVANE_STEP __attribute__((always_inline)) inline
+#endif
 
 namespace {
 
@@ -148,7 +162,7 @@ int Painter<Pixel>::device(int v) const {
 }
 
 template <typename Pixel>
-void Painter<Pixel>::finish() {
+TORVANE_STEP void Painter<Pixel>::finish() {
     if (pending_) {
         pending_ = false;
         fillRows(0, 0, s_.width, s_.height, pendingPixel_);
@@ -156,7 +170,7 @@ void Painter<Pixel>::finish() {
 }
 
 template <typename Pixel>
-void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pixel pixel) {
+TORVANE_STEP void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pixel pixel) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, s_.width);
@@ -227,9 +241,23 @@ void put(unsigned char* to, const Block& block) {
 void fillRowBytes(unsigned char* row, std::ptrdiff_t stride, int rows, std::size_t bytes,
                   const Block block) {
     auto each = [&](auto&& fillOne) {
+#if defined(__OPTIMIZE_SIZE__)
         for (int y = 0; y < rows; ++y, row += stride) {
             fillOne(row);
         }
+#else
+        // Two rows a turn where speed counts more than size (not in the
+        // page): an upright wall's row is two stores, which the loop's own
+        // steps would otherwise outnumber.
+        int y = 0;
+        for (; rows - y >= 2; y += 2, row += 2 * stride) {
+            fillOne(row);
+            fillOne(row + stride);
+        }
+        if (y < rows) {
+            fillOne(row);
+        }
+#endif
     };
     if (bytes > 64) {
         each([&](unsigned char* to) {
@@ -281,7 +309,7 @@ void fillRowBytes(unsigned char* row, std::ptrdiff_t stride, int rows, std::size
 // With shared rows: the runs split at the fill's top and bottom, so that
 // the fill covers whole runs, and then only their first rows written.
 template <typename Pixel>
-void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
+TORVANE_STEP void Painter<Pixel>::fillRows(int x0, int y0, int x1, int y1, Pixel pixel) {
     if (sampled_ != nullptr) {
         sampled_->fill(x0, y0, x1, y1, static_cast<unsigned>(pixel));
         return;
@@ -307,7 +335,7 @@ void Painter<Pixel>::ownRow(int y) {
 }
 
 template <typename Pixel>
-void Painter<Pixel>::fillOwnRows(int x0, int y0, int x1, int y1, Pixel pixel) {
+TORVANE_STEP void Painter<Pixel>::fillOwnRows(int x0, int y0, int x1, int y1, Pixel pixel) {
     const auto count = static_cast<std::size_t>(x1 - x0);
     Pixel* row = s_.bits + y0 * s_.stride + x0;
     if (count == static_cast<std::size_t>(s_.stride) && y1 - y0 > 1) {
@@ -333,7 +361,7 @@ void Painter<Pixel>::fillRow(Pixel* row, std::size_t count, Pixel pixel) {
 }
 
 template <typename Pixel>
-void Painter<Pixel>::fill(int x0, int y0, int x1, int y1, Pixel pixel) {
+TORVANE_STEP void Painter<Pixel>::fill(int x0, int y0, int x1, int y1, Pixel pixel) {
     fillDevice(device(x0), device(y0), device(x1), device(y1), pixel);
 }
 
@@ -353,13 +381,29 @@ namespace {
 
 // The end of the run of pixel commands in the colour of command i that
 // starts there. A map's grid is a run of eight thousand dots, so the run is
-// checked eight commands at a time, their codes and colours compared as
-// words: one command at a time, the check took as long as the dots.
+// checked eight commands at a time, their codes and colours compared in
+// 16-byte registers or as words: one command at a time, the check took as
+// long as the dots.
 int endOfDotRun(const kvDraw& draw, int i, int count) {
+    int end = i + 1;
+#if defined(__SSE2__)
+    const __m128i pixelCodes = _mm_set1_epi16(static_cast<short>(codePixel));
+    const __m128i colour = _mm_set1_epi16(draw.color[i]);
+    while (count - end >= 8) {
+        auto load = [end](const std::int16_t* at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + end));
+        };
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(load(draw.code), pixelCodes),
+                                           _mm_cmpeq_epi16(load(draw.color), colour));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            break;
+        }
+        end += 8;
+    }
+#else
     constexpr std::uint64_t lanes = 0x0001000100010001ull;
     const std::uint64_t codes = lanes * static_cast<std::uint16_t>(codePixel);
     const std::uint64_t colours = lanes * static_cast<std::uint16_t>(draw.color[i]);
-    int end = i + 1;
     while (count - end >= 8) {
         std::uint64_t word[4];
         std::memcpy(word, draw.code + end, 16);
@@ -370,6 +414,7 @@ int endOfDotRun(const kvDraw& draw, int i, int count) {
         }
         end += 8;
     }
+#endif
     while (end < count && draw.code[end] == codePixel && draw.color[end] == draw.color[i]) {
         ++end;
     }
@@ -472,6 +517,86 @@ bool allInside(const std::int16_t* xs, const std::int16_t* ys, int n, int width,
     return n <= 0 || (largestX < std::min(width, 32768) && largestY < std::min(height, 32768));
 }
 
+#if defined(__SSE2__)
+// The end of the stretch of points from i on that step by the same (dx, dy)
+// as the first two, 8 steps compared at once: a map's 8,336 grid dots are
+// some sixty such stretches, one a dotted grid line. The steps are compared
+// as 16-bit values, which may wrap.
+int endOfStride(const std::int16_t* xs, const std::int16_t* ys, int i, int n) {
+    if (n - i < 2) {
+        return n;
+    }
+    const __m128i dx = _mm_set1_epi16(static_cast<short>(xs[i + 1] - xs[i]));
+    const __m128i dy = _mm_set1_epi16(static_cast<short>(ys[i + 1] - ys[i]));
+    int end = i + 2;
+    while (n - end >= 8) {
+        auto load = [](const std::int16_t* at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        };
+        const __m128i stepX = _mm_sub_epi16(load(xs + end), load(xs + end - 1));
+        const __m128i stepY = _mm_sub_epi16(load(ys + end), load(ys + end - 1));
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(stepX, dx), _mm_cmpeq_epi16(stepY, dy));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            break;
+        }
+        end += 8;
+    }
+    const auto stepX = static_cast<std::int16_t>(xs[i + 1] - xs[i]);
+    const auto stepY = static_cast<std::int16_t>(ys[i + 1] - ys[i]);
+    while (end < n && static_cast<std::int16_t>(xs[end] - xs[end - 1]) == stepX &&
+           static_cast<std::int16_t>(ys[end] - ys[end - 1]) == stepY) {
+        ++end;
+    }
+    return end;
+}
+
+// The dots (xs[i], ys[i]) on a surface of bytes, stretch by stretch: a
+// stretch whose two ends lie on the surface, its steps as whole numbers
+// leading from the one to the other, lies on it whole and is written a fixed
+// step at a time, unchecked; the other dots are checked one by one.
+template <typename Pixel>
+void setDotRuns(Pixel* bits, std::ptrdiff_t stride, int width, int height, const std::int16_t* xs,
+                const std::int16_t* ys, int n, Pixel pixel) {
+    auto inside = [&](std::int64_t x, std::int64_t y) {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    };
+    int i = 0;
+    while (i < n) {
+        const int end = endOfStride(xs, ys, i, n);
+        const std::int64_t count = end - i;
+        const std::int64_t x = xs[i];
+        const std::int64_t y = ys[i];
+        const std::int64_t dx = count > 1 ? static_cast<std::int16_t>(xs[i + 1] - xs[i]) : 0;
+        const std::int64_t dy = count > 1 ? static_cast<std::int16_t>(ys[i + 1] - ys[i]) : 0;
+        const std::int64_t lastX = x + (count - 1) * dx;
+        const std::int64_t lastY = y + (count - 1) * dy;
+        if (lastX == xs[end - 1] && lastY == ys[end - 1] && inside(x, y) && inside(lastX, lastY)) {
+            // Offsets rather than a pointer, which would step past the
+            // surface after the last dot.
+            std::ptrdiff_t at = y * stride + x;
+            const std::ptrdiff_t step = dy * stride + dx;
+            std::int64_t k = 0;
+            for (; k + 4 <= count; k += 4, at += 4 * step) {
+                bits[at] = pixel;
+                bits[at + step] = pixel;
+                bits[at + 2 * step] = pixel;
+                bits[at + 3 * step] = pixel;
+            }
+            for (; k < count; ++k, at += step) {
+                bits[at] = pixel;
+            }
+        } else {
+            for (int k = i; k < end; ++k) {
+                if (inside(xs[k], ys[k])) {
+                    bits[ys[k] * stride + xs[k]] = pixel;
+                }
+            }
+        }
+        i = end;
+    }
+}
+#endif
+
 }  // namespace
 
 template <typename Pixel>
@@ -494,6 +619,12 @@ void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n,
     // the dot 16 ahead is fetched while this one is written.
     // A sheet of bytes does: no prefetch.
     constexpr int ahead = sizeof(Pixel) == 1 ? 0 : 16;
+#if defined(__SSE2__)
+    if constexpr (ahead == 0) {
+        setDotRuns(bits, stride, width, height, xs, ys, n, pixel);
+        return;
+    }
+#endif
     if (ahead == 0 && allInside(xs, ys, n, width, height)) {
         // A map's grid lies on the sheet: no dot is checked on its own.
         for (int i = 0; i < n; ++i) {
@@ -518,7 +649,7 @@ void Painter<Pixel>::dots(const std::int16_t* xs, const std::int16_t* ys, int n,
 }
 
 template <typename Pixel>
-void Painter<Pixel>::penLine(int x0, int y0, int x1, int y1, int width, Pixel pixel) {
+TORVANE_STEP void Painter<Pixel>::penLine(int x0, int y0, int x1, int y1, int width, Pixel pixel) {
     const int w = width < 1 ? 1 : width;
     if (natural_ && (w == 1 || w == 3) && (x0 == x1 || y0 == y1)) {
         // Both end points included, and one unit more on every side for

@@ -427,6 +427,48 @@ const ListCase listCases[] = {
              from += length;
          }
      }},
+    {"dots in stretches at fixed steps, on and off the sheet",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 0);
+         struct Stretch {
+             int x, y, dx, dy, count;
+         };
+         const Stretch stretches[] = {
+             {11, 20, 2, 0, 240},    // along a grid row
+             {10, 21, 0, 5, 128},    // down a grid column
+             {3, 3, 7, 11, 30},      // slanted
+             {490, 10, 2, 0, 12},    // out over the right edge
+             {-6, 30, 3, 0, 10},     // in over the left edge
+             {100, 670, 0, 3, 8},    // out over the bottom
+             {250, 4, 0, -1, 9},     // out over the top
+             {499, 679, -1, -1, 9},  // from the last pixel back
+             {300, 300, 0, 0, 6},    // one pixel again and again
+             // Steps whose 16-bit sums wrap, so that both ends lie on the
+             // sheet and the dots between them do not.
+             {0, 0, 16384, 0, 5},
+             {7, 5, 0, 16384, 5},
+             {-32768, 40, 16384, 0, 3},
+         };
+         std::vector<std::int16_t> xs;
+         std::vector<std::int16_t> ys;
+         auto add = [&](int x, int y, int dx, int dy, int count) {
+             for (int k = 0; k < count; ++k) {
+                 xs.push_back(static_cast<std::int16_t>(x + k * dx));
+                 ys.push_back(static_cast<std::int16_t>(y + k * dy));
+             }
+         };
+         for (const Stretch& s : stretches) {
+             add(s.x, s.y, s.dx, s.dy, s.count);
+         }
+         // Stretches of every length up to 17 one after another, each
+         // stepping another way than the one before.
+         for (int k = 0; k < 17; ++k) {
+             add(20 + k * 23, 400 + k, k % 2, (k + 1) % 2, k + 1);
+         }
+         d.addPixels(xs.data(), ys.data(), static_cast<int>(xs.size()), 1);
+         // The same in another colour from the middle of a stretch on.
+         d.addPixels(xs.data() + 5, ys.data() + 5, static_cast<int>(xs.size()) - 5, 2);
+     }},
     {"fills nearly as wide as the sheet",
      [](kvDraw& d) {
          d.addBox(0, 0, 499, 679, 6);
