@@ -112,8 +112,16 @@ wait $!
 files=(index.html style.css torvane-net.js torvane-net.wasm maker.js view.js page.js
   manifest.webmanifest icon.svg icon-maskable.svg)
 cp "$objects/torvane.js" "$objects"/net/torvane-net.* "$out/"
+# The page's own scripts go without their whole-line comments: some 2.9 KB of
+# the budget, brotli; the sources keep them.
 for f in "${files[@]}"; do
-  [ -f "$objects/net/$f" ] || cp "web/$f" "$out/"
+  if [ -f "$objects/net/$f" ]; then
+    continue
+  elif [[ $f == *.js ]]; then
+    sed '/^[[:space:]]*\/\//d' "web/$f" > "$out/$f"
+  else
+    cp "web/$f" "$out/"
+  fi
 done
 listed=$(printf '"%s", ' "${files[@]}")
 sed -e "s/@BUILD@/${stamp:0:16}/" -e "s/@FILES@/${listed%, }/" web/sw.js > "$out/sw.js"
