@@ -292,7 +292,7 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
     model.corridors.reserve(static_cast<std::size_t>(runs.groups));
     for (int n = 0; n < runs.groups; ++n) {
         model.corridors.push_back(
-            CorridorNetwork{networkName(static_cast<std::size_t>(n)), {}, {}, {}});
+            CorridorNetwork{networkName(static_cast<std::size_t>(n)), {}, {}, {}, {}});
         model.corridors.back().cells.reserve(sizes[static_cast<std::size_t>(n)]);
     }
     // The runs come row by row, so each network's cells do too.
@@ -473,13 +473,15 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         // least room number.
         if (at < 0) {
             // No floor of its own shows: the room's box stands for it.
-            model.areas.push_back(Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true});
+            model.areas.push_back(
+                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}});
             room.area = model.areas.back().id;
             continue;
         }
         int& area = areaOfRegion[static_cast<std::size_t>(at)];
         if (area == 0) {
-            model.areas.push_back(Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true});
+            model.areas.push_back(
+                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}});
             area = model.areas.back().id;
         }
         room.area = area;

@@ -142,6 +142,9 @@ class ExitFinder {
         return found;
     }
 
+    // The area of a cell, or 0.
+    int areaAt(int cx, int cy) const { return inMap(cx, cy) ? cellAreas_[cellIndex(cx, cy)] : 0; }
+
   private:
     static bool inMap(int cx, int cy) {
         return cx >= 0 && cy >= 0 && cx < gridColumns && cy < gridRows;
@@ -203,9 +206,6 @@ class ExitFinder {
         }
         return nowhere;
     }
-
-    // The area of a cell, or 0.
-    int areaAt(int cx, int cy) const { return inMap(cx, cy) ? cellAreas_[cellIndex(cx, cy)] : 0; }
 
     // The room of `area` that an exit through piece t of `line`, leaving
     // towards `side` from the cell (cx, cy), is listed on: the area's room
@@ -439,6 +439,31 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const CellA
                     reached.push_back(room.number);
                 }
             }
+        }
+    }
+    // A door with the same floor on both sides is no exit; it is the area's
+    // or the corridor's it stands in. Its gap lies within one cell's side.
+    for (std::size_t d = 0; d < model.doors.size(); ++d) {
+        const Segment& gap = model.doors[d].gap;
+        const bool vertical = gap.vertical();
+        const int line = (vertical ? gap.x1 : gap.y1) / cellUnits;
+        const int along = (vertical ? gap.y1 + gap.y2 : gap.x1 + gap.x2) / 2 / cellUnits;
+        const int bx = vertical ? line - 1 : along;
+        const int by = vertical ? along : line - 1;
+        const int ax = vertical ? line : along;
+        const int ay = vertical ? along : line;
+        const int area = finder.areaAt(bx, by);
+        if (area != finder.areaAt(ax, ay)) {
+            continue;
+        }
+        if (area != 0) {
+            if (static_cast<std::size_t>(area) <= model.areas.size()) {
+                model.areas[static_cast<std::size_t>(area - 1)].doors.push_back(
+                    static_cast<int>(d));
+            }
+        } else if (const int network = finder.networkAt(bx, by);
+                   network >= 0 && network == finder.networkAt(ax, ay)) {
+            model.corridors[static_cast<std::size_t>(network)].doors.push_back(static_cast<int>(d));
         }
     }
     for (CorridorNetwork& network : model.corridors) {

@@ -130,8 +130,8 @@ std::string mapJson(const MapModel& model, const contents::DungeonContents* cont
                     return "{\"id\": " + std::to_string(a.id) + ", \"rooms\": " + numbers(a.rooms) +
                            ", \"squares\": " + std::to_string(a.squares) +
                            ", \"rectangular\": " + (a.rectangular ? "true" : "false") +
-                           ", \"outline\": " + outline + stocked(jsonAreaContents, model.areas, a) +
-                           "}";
+                           ", \"outline\": " + outline + ", \"doors\": " + numbers(a.doors) +
+                           stocked(jsonAreaContents, model.areas, a) + "}";
                 }) +
            ",\n";
     out += "  \"doors\": " +
@@ -166,7 +166,8 @@ std::string mapJson(const MapModel& model, const contents::DungeonContents* cont
                     }
                     cellList += "]";
                     return "{\"name\": " + q(n.name) + ", \"rooms\": " + numbers(n.rooms) +
-                           ", \"areas\": " + numbers(n.areas) + ", \"cells\": " + cellList +
+                           ", \"areas\": " + numbers(n.areas) + ", \"doors\": " + numbers(n.doors) +
+                           ", \"cells\": " + cellList +
                            stocked(jsonCorridorContents, model.corridors, n) + "}";
                 }) +
            ",\n";

@@ -131,6 +131,8 @@ struct Area {
         outline;              // the floor's outline, map units, clockwise from its top-left corner
     int squares = 0;          // grid cells of its floor
     bool rectangular = true;  // the outline is a rectangle
+    std::vector<int> doors;   // the doors with its floor on both sides (indices into
+                              // MapModel::doors, ascending): no exits, but drawn
 };
 
 // Floor outside the rooms that hangs together: one corridor network, named
@@ -140,6 +142,8 @@ struct CorridorNetwork {
     std::vector<Cell> cells;  // row by row
     std::vector<int> rooms;   // numbers of the rooms it opens into, ascending
     std::vector<int> areas;   // ids of their areas, ascending
+    std::vector<int> doors;   // the doors across it, its cells on both sides (indices
+                              // into MapModel::doors, ascending)
 };
 
 struct MapModel {

@@ -124,7 +124,9 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
 // area's floor on one side (`cellAreas`): it is that area's exit, listed on
 // the room of the area whose box holds the floor there, and it leads to what
 // the other side shows: another area's floor, a corridor, or through a
-// passage what lies past its far mouth.
+// passage what lies past its far mouth. A door with one area's floor on both
+// sides is that area's (Area::doors), one with one network's cells on both
+// sides that network's (CorridorNetwork::doors).
 void setExits(MapModel& model, const std::vector<Passage>& passages, const CellAreas& cellAreas,
               const FeatureMarks& marks);
 

@@ -155,13 +155,58 @@ int wallStart(const MapModel& model, const Room& room, const Area* area, const E
     return boxStart;
 }
 
+// "1.5 squares", "1 square".
+std::string squaresAcross(double mapUnits) {
+    return decimal(mapUnits / cellUnits) + (mapUnits == cellUnits ? " square" : " squares");
+}
+
 // Where on its wall the exit lies: its middle, in squares from the wall's
 // north or west end.
 std::string placeOnWall(const MapModel& model, const Room& room, const Area* area, const Exit& e) {
     const bool alongX = e.side == Side::North || e.side == Side::South;
-    const double from = e.at - wallStart(model, room, area, e);
-    return decimal(from / cellUnits) + (from == cellUnits ? " square" : " squares") +
+    return squaresAcross(e.at - wallStart(model, room, area, e)) +
            (alongX ? " from the west end" : " from the north end");
+}
+
+// A door's middle, map units.
+Point middleOf(const Door& door) {
+    return {(door.gap.x1 + door.gap.x2) / 2, (door.gap.y1 + door.gap.y2) / 2};
+}
+
+// The number of the area's room whose box holds the floor on one side of a
+// door (`after`: east of an upright one, south of a flat one), or 0.
+int roomBeside(const MapModel& model, const Area& area, const Door& door, bool after) {
+    const Point m = middleOf(door);
+    const bool upright = door.gap.vertical();
+    const int x = m.x + (upright ? (after ? 1 : -1) : 0);
+    const int y = m.y + (upright ? 0 : (after ? 1 : -1));
+    for (const int number : area.rooms) {
+        const Room* r = roomByNumber(model, number);
+        if (r != nullptr && x > r->x && x < r->x + r->width && y > r->y && y < r->y + r->height) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+// A door inside an area, from the north-west corner of the area's floor
+// (`origin`): "- inside, 1.5 squares from the west end and 2 squares from the
+// north end: door between rooms 26 and 27".
+std::string insideDoor(const MapModel& model, const Area& area, const Door& door, Point origin,
+                       bool several) {
+    const Point m = middleOf(door);
+    const int a = roomBeside(model, area, door, false);
+    const int b = roomBeside(model, area, door, true);
+    std::string where = " within the room";
+    if (several && a != 0 && b != 0) {
+        where = a == b ? " within room " + std::to_string(a)
+                       : " between rooms " + std::to_string(std::min(a, b)) + " and " +
+                             std::to_string(std::max(a, b));
+    }
+    return "- inside, " + squaresAcross(m.x - origin.x) + " from the west end and " +
+           squaresAcross(m.y - origin.y) +
+           " from the north end: " + kindWords(door.closed ? ExitKind::Door : ExitKind::Doorway) +
+           where + "\n";
 }
 
 // Where the exit leads, from the area `area`.
@@ -223,7 +268,7 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         if (rooms.empty()) {
             continue;
         }
-        const Area alone{first.area, {first.number}, {}, 0, true};
+        const Area alone{first.area, {first.number}, {}, 0, true, {}};
         const Area& area = found != nullptr ? *found : alone;
         const bool several = rooms.size() > 1;
         out += "\n## " + std::string(several ? "Rooms " : "Room ") + listed(area.rooms) + "\n\n";
@@ -258,14 +303,50 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         if (lines == 0) {
             out += "No exits.\n";
         }
+        // The doors with the area's floor on both sides: no ways out, but on
+        // the map.
+        Point origin =
+            area.outline.empty() ? Point{rooms.front()->x, rooms.front()->y} : area.outline.front();
+        for (const Point& p : area.outline) {
+            origin = {std::min(origin.x, p.x), std::min(origin.y, p.y)};
+        }
+        for (const int d : area.doors) {
+            if (static_cast<std::size_t>(d) < model.doors.size()) {
+                out += insideDoor(model, area, model.doors[static_cast<std::size_t>(d)], origin,
+                                  several);
+            }
+        }
         if (contents != nullptr) {
             if (const std::optional<std::size_t> stocked = keyAreaOf(model, first.number)) {
                 out += keyAreaText(model, *contents, *stocked);
             }
         }
     }
+    // Each corridor network that carries something or has doors across it:
+    // "- Corridor B: A door across it 12.5 squares from the map's west edge
+    // and 8 squares from its north edge."
+    std::string corridors;
+    for (std::size_t n = 0; n < model.corridors.size(); ++n) {
+        std::string said = contents != nullptr ? corridorText(*contents, n) : std::string();
+        for (const int d : model.corridors[n].doors) {
+            if (static_cast<std::size_t>(d) < model.doors.size()) {
+                const Door& door = model.doors[static_cast<std::size_t>(d)];
+                const Point m = middleOf(door);
+                said += std::string(said.empty() ? "" : " ") +
+                        (door.closed ? "A door" : "An open doorway") + " across it " +
+                        squaresAcross(m.x) + " from the map's west edge and " + squaresAcross(m.y) +
+                        " from its north edge.";
+            }
+        }
+        if (!said.empty()) {
+            corridors += "- Corridor " + model.corridors[n].name + ": " + said + "\n";
+        }
+    }
+    if (!corridors.empty()) {
+        out += "\n## Corridors\n\n" + corridors;
+    }
     if (contents != nullptr) {
-        out += keyClosing(model, *contents);
+        out += keyClosing(*contents);
     }
     return out;
 }

@@ -76,13 +76,18 @@ std::vector<std::string> areaSentences(const MapModel& model,
     return out;
 }
 
+std::string corridorText(const contents::DungeonContents& contents, std::size_t network) {
+    return network < contents.corridors.size() && contents.corridors[network]
+               ? stockTables().corridors[*contents.corridors[network]].text
+               : std::string();
+}
+
 std::vector<std::string> corridorSentences(const MapModel& model,
                                            const contents::DungeonContents& contents) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < contents.corridors.size() && i < model.corridors.size(); ++i) {
-        if (contents.corridors[i]) {
-            out.push_back("Corridor " + model.corridors[i].name + ": " +
-                          stockTables().corridors[*contents.corridors[i]].text);
+    for (std::size_t i = 0; i < model.corridors.size(); ++i) {
+        if (const std::string text = corridorText(contents, i); !text.empty()) {
+            out.push_back("Corridor " + model.corridors[i].name + ": " + text);
         }
     }
     return out;
@@ -101,16 +106,8 @@ std::string keyAreaText(const MapModel& model, const contents::DungeonContents& 
     return out;
 }
 
-std::string keyClosing(const MapModel& model, const contents::DungeonContents& contents) {
-    std::string out;
-    const std::vector<std::string> corridors = corridorSentences(model, contents);
-    if (!corridors.empty()) {
-        out += "\n## Corridors\n\n";
-        for (const std::string& sentence : corridors) {
-            out += "- " + sentence + "\n";
-        }
-    }
-    out += std::string("\n## ") + wanderingHeading + "\n\n" + wanderingRule + "\n\n";
+std::string keyClosing(const contents::DungeonContents& contents) {
+    std::string out = std::string("\n## ") + wanderingHeading + "\n\n" + wanderingRule + "\n\n";
     for (std::size_t i = 0; i < contents.wandering.size(); ++i) {
         out += std::to_string(i + 1) + ". " + contents::wanderingLine(contents.wandering[i]) + "\n";
     }

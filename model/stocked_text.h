@@ -19,6 +19,9 @@ std::string areaLabel(const MapModel& model, std::size_t area);
 std::vector<std::string> areaSentences(const MapModel& model,
                                        const contents::DungeonContents& contents, std::size_t area);
 
+// What a corridor network carries ("A pit ..."), or nothing.
+std::string corridorText(const contents::DungeonContents& contents, std::size_t network);
+
 // What the corridor networks carry, one sentence each, named ("Corridor B:
 // A pit ...").
 std::vector<std::string> corridorSentences(const MapModel& model,
@@ -30,12 +33,12 @@ inline constexpr char wanderingRule[] =
     "Roll a d6 when the party lingers, rests or makes a din; on a 1, roll again on this table.";
 
 // The room key: the name and level after the opening line; an area's
-// sentences, each a paragraph; the corridors and the wandering table at the
-// end.
+// sentences, each a paragraph; the wandering table at the end (the key gives
+// the corridors before it).
 std::string keyDungeonLine(const contents::DungeonContents& contents);
 std::string keyAreaText(const MapModel& model, const contents::DungeonContents& contents,
                         std::size_t area);
-std::string keyClosing(const MapModel& model, const contents::DungeonContents& contents);
+std::string keyClosing(const contents::DungeonContents& contents);
 
 // The map data: the "dungeon_name" and "level" lines; an area's "contents"
 // field, a door's and a corridor network's (empty when it carries nothing);

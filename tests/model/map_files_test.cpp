@@ -573,6 +573,72 @@ TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
     expectEveryBoxFloorCellPlaced();
 }
 
+// Every door the picture shows is given once: as an exit (of the rooms on
+// its two sides), or, with the same floor on both sides, as a door of that
+// area or of that corridor network, whose floor the map data's outline and
+// cells show on both of its sides.
+TEST_P(MapFilesTest, EveryDoorIsAnExitOrADoorOfTheFloorAroundIt) {
+    std::vector<int> given(model_.doors.size(), 0);
+    for (const model::Room& room : model_.rooms) {
+        for (const model::Exit& e : room.exits) {
+            if (e.passes >= 1 && static_cast<std::size_t>(e.passes) <= given.size()) {
+                given[static_cast<std::size_t>(e.passes - 1)] = 1;
+            }
+        }
+    }
+    const QJsonObject map = parseStrictly(model::mapJson(model_));
+    const QJsonArray doors = map["doors"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(doors.size()), given.size());
+    // The cells on the two sides of a door's middle.
+    auto sides = [&](int d) {
+        const QJsonObject o = doors[d].toObject();
+        const double x = (o["x1"].toDouble() + o["x2"].toDouble()) / 2;
+        const double y = (o["y1"].toDouble() + o["y2"].toDouble()) / 2;
+        const bool upright = o["x1"].toDouble() == o["x2"].toDouble();
+        return std::pair(QPointF(upright ? x - 0.5 : x, upright ? y : y - 0.5),
+                         QPointF(upright ? x + 0.5 : x, upright ? y : y + 0.5));
+    };
+    auto takeDoors = [&](const QJsonObject& holder, auto holds, const std::string& what) {
+        for (const auto& value : holder["doors"].toArray()) {
+            const int d = value.toInt();
+            ASSERT_TRUE(d >= 0 && d < doors.size()) << what;
+            EXPECT_EQ(given[static_cast<std::size_t>(d)]++, 0)
+                << "map " << number_ << ": door " << d << " given twice, the second time by "
+                << what;
+            const auto [before, after] = sides(d);
+            EXPECT_TRUE(holds(before) && holds(after))
+                << "map " << number_ << ": door " << d << " of " << what;
+        }
+    };
+    for (const auto& value : map["areas"].toArray()) {
+        const QJsonObject a = value.toObject();
+        QPolygonF outline;
+        for (const auto& p : a["outline"].toArray()) {
+            outline << QPointF(p.toObject()["x"].toDouble(), p.toObject()["y"].toDouble());
+        }
+        takeDoors(
+            a, [&](QPointF p) { return outline.containsPoint(p, Qt::OddEvenFill); },
+            "area " + std::to_string(a["id"].toInt()));
+    }
+    for (const auto& value : map["corridors"].toArray()) {
+        const QJsonObject n = value.toObject();
+        std::set<std::pair<int, int>> cells;
+        for (const auto& cell : n["cells"].toArray()) {
+            cells.insert({cell.toObject()["x"].toInt(), cell.toObject()["y"].toInt()});
+        }
+        takeDoors(
+            n,
+            [&](QPointF p) {
+                return cells.count({static_cast<int>(std::floor(p.x())),
+                                    static_cast<int>(std::floor(p.y()))}) == 1;
+            },
+            "corridor " + n["name"].toString().toStdString());
+    }
+    for (std::size_t d = 0; d < given.size(); ++d) {
+        EXPECT_EQ(given[d], 1) << "map " << number_ << ": door " << d << " given nowhere";
+    }
+}
+
 // Areas as the picture shows them: rooms whose floors meet with no wall,
 // door, doorway or opening between them form one, and rooms whose boxes
 // overlap but whose walls part them on the picture do not.
@@ -753,6 +819,16 @@ TEST(RoomKeyOfAMap, GivesTheFloorThatShows) {
     }
 }
 
+// The lines of the key of the map `number` under `heading`, up to the next
+// heading; empty when there is no such heading.
+std::string keySection(std::int32_t number, const std::string& heading) {
+    const std::string key =
+        model::roomKey(model::buildMapModel(number, exporting::exportName(number)));
+    const std::size_t start = key.find("\n## " + heading + "\n");
+    return start == std::string::npos ? std::string()
+                                      : key.substr(start, key.find("\n## ", start + 1) - start);
+}
+
 // The key gives an exit's place along the wall it lies in as the floor shows
 // it, the straight edge of the area's outline, not along the side of the
 // room's drawn box.
@@ -779,12 +855,41 @@ TEST(RoomKeyOfAMap, PlacesAnExitAlongTheWallThatShows) {
         {1, "Room 17", "- east, 0.5 squares from the north end: door to room 18"},
     };
     for (const auto& row : rows) {
-        const std::string key =
-            model::roomKey(model::buildMapModel(row.number, exporting::exportName(row.number)));
-        const std::size_t start = key.find(std::string("\n## ") + row.heading + "\n");
-        ASSERT_NE(start, std::string::npos) << "map " << row.number << ", " << row.heading;
-        const std::string section = key.substr(start, key.find("\n## ", start + 1) - start);
+        const std::string section = keySection(row.number, row.heading);
         EXPECT_NE(section.find(std::string("\n") + row.exit + "\n"), std::string::npos)
+            << "map " << row.number << ", " << row.heading << ":" << section;
+    }
+}
+
+// A door with the same floor on both sides is no exit, but the picture shows
+// it: the key gives it once, in the section of the area it stands in, or
+// under the corridor it crosses.
+TEST(RoomKeyOfAMap, GivesTheDoorsInsideAnAreaAndAcrossACorridor) {
+    const struct {
+        std::int32_t number;
+        const char* heading;
+        const char* line;
+    } rows[] = {
+        // Room 13's west wall stands inside the hall, with a door in it.
+        {12, "Rooms 10, 13 and 14",
+         "- inside, 1 square from the west end and 4.5 squares from the north end: door between "
+         "rooms 13 and 14"},
+        // Room 16's north wall lies in room 17's floor.
+        {12, "Room 17",
+         "- inside, 2.5 squares from the west end and 2 squares from the north end: door within "
+         "the room"},
+        // Room 26's north door, between the row that room 27's wall cuts off
+        // and the corridor beyond.
+        {12, "Corridors",
+         "- Corridor C: A door across it 21.5 squares from the map's west edge and 16 squares "
+         "from its north edge."},
+        {1, "Corridors",
+         "- Corridor A: An open doorway across it 9.5 squares from the map's west edge and 22 "
+         "squares from its north edge."},
+    };
+    for (const auto& row : rows) {
+        const std::string section = keySection(row.number, row.heading);
+        EXPECT_NE(section.find(std::string("\n") + row.line + "\n"), std::string::npos)
             << "map " << row.number << ", " << row.heading << ":" << section;
     }
 }
