@@ -45,12 +45,17 @@ void forEachCellOf(const Room& r, Visit visit) {
     }
 }
 
-// The outline of a set of cells (`inside(cx, cy)` says which), clockwise (x
-// right, y down) from the top-left corner of its first cell in row order, in
-// map units, one point per corner, written into `corners`.
-// `first` is the first cell in row order that is in the set, or cellCount.
-template <typename Inside>
-void outlineOf(Inside inside, std::size_t first, std::vector<Point>& corners) {
+// The cells of a grid of cells as a flat array, a value each.
+template <typename T>
+using PerCell = std::array<T, cellCount>;
+
+// The outline of the cells that hold `id`, clockwise (x right, y down)
+// from the top-left corner of its first cell in row order, in map units,
+// one point per corner, written into `corners`. `first` is the first cell
+// in row order that holds it, or cellCount.
+void outlineOf(const PerCell<std::int16_t>& cells, std::int16_t id, std::size_t first,
+               std::vector<Point>& corners) {
+    auto inside = [&](int cx, int cy) { return inGrid(cx, cy) && cells[cellIndex(cx, cy)] == id; };
     corners.clear();
     if (first == cellCount) {
         return;
@@ -113,25 +118,6 @@ std::uint64_t bitsFrom(const LineBits& bits, int from) {
         out |= bits[word + 1] << (64 - shift);
     }
     return out;
-}
-
-// The cells of a grid of cells as a flat array, a value each.
-template <typename T>
-using PerCell = std::array<T, cellCount>;
-
-// The cells as bits, cell c bit c % 64 of word c / 64.
-using CellBits = std::array<std::uint64_t, (cellCount + 63) / 64>;
-
-// The first cell from `from` on whose bit is set, or cellCount.
-std::size_t nextCell(const CellBits& bits, std::size_t from) {
-    for (std::size_t w = from / 64; w < bits.size(); ++w) {
-        const std::uint64_t word =
-            w == from / 64 ? bits[w] & (~std::uint64_t{0} << (from % 64)) : bits[w];
-        if (word != 0) {
-            return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
-        }
-    }
-    return cellCount;
 }
 
 // The cells as rows of bits: bit cx of row cy is cell (cx, cy).
@@ -320,10 +306,8 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             boxRows[static_cast<std::size_t>(cy)] |= row;
         }
     }
-    // The rooms' floor: the cells of their boxes whose centres show floor;
-    // also as bits a cell each, to visit only its cells.
+    // The rooms' floor: the cells of their boxes whose centres show floor.
     CellRows floorRows{};
-    CellBits floorBits{};
     for (int cy = 0; cy < gridRows; ++cy) {
         std::uint32_t floor = 0;
         for (std::uint32_t row = boxRows[static_cast<std::size_t>(cy)]; row != 0; row &= row - 1) {
@@ -331,11 +315,6 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             floor |= std::uint32_t{floorCell(raster, cx, cy)} << cx;
         }
         floorRows[static_cast<std::size_t>(cy)] = floor;
-        const std::size_t c = cellIndex(0, cy);
-        floorBits[c / 64] |= std::uint64_t{floor} << (c % 64);
-        if (c % 64 + gridColumns > 64) {
-            floorBits[c / 64 + 1] |= std::uint64_t{floor} >> (64 - c % 64);
-        }
     }
     // Neighbouring cells of room floor share floor when the edge between them
     // is open somewhere along its inner pieces, and no door, doorway or
@@ -504,28 +483,32 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     }
     if (anyJoins) {
         const PerCell<int> numbered = areaOfRegion;
-        for (std::size_t c = nextCell(floorBits, 0); c < cellCount;
-             c = nextCell(floorBits, c + 1)) {
-            const int r = region[c];
-            if (joins[static_cast<std::size_t>(r)] == 0) {
+        for (int k = 0; k < runs.count; ++k) {
+            const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(k)];
+            const auto r = static_cast<std::size_t>(runs.group[static_cast<std::size_t>(k)]);
+            const int area = joins[r];
+            if (area == 0) {
                 continue;
             }
-            const int area = joins[static_cast<std::size_t>(r)];
-            const int cx = static_cast<int>(c % gridColumns);
-            const int cy = static_cast<int>(c / gridColumns);
-            // Whether the neighbour n is that area's floor and a door, doorway
-            // or opening lies in the edge on `line` over the cell from `base`.
-            auto wayInto = [&](bool ok, std::size_t n, GridLine line, int base) {
-                return ok && region[n] >= 0 &&
-                       numbered[static_cast<std::size_t>(region[n])] == area &&
-                       nextSet(marks.marked(line), base, base + cellUnits) < base + cellUnits;
-            };
-            if (wayInto(cx > 0, c - 1, GridLine{true, cx}, cy * cellUnits) ||
-                wayInto(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, cy * cellUnits) ||
-                wayInto(cy > 0, c - gridColumns, GridLine{false, cy}, cx * cellUnits) ||
-                wayInto(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1},
-                        cx * cellUnits)) {
-                areaOfRegion[static_cast<std::size_t>(r)] = area;
+            const int cy = run.row;
+            for (int cx = run.from; cx < run.to; ++cx) {
+                const std::size_t c = cellIndex(cx, cy);
+                // Whether the neighbour n is that area's floor and a door,
+                // doorway or opening lies in the edge on `line` over the cell
+                // from `base`.
+                auto wayInto = [&](bool ok, std::size_t n, GridLine line, int base) {
+                    constexpr std::uint64_t edge = (std::uint64_t{1} << cellUnits) - 1;
+                    return ok && region[n] >= 0 &&
+                           numbered[static_cast<std::size_t>(region[n])] == area &&
+                           (bitsFrom(marks.marked(line), base) & edge) != 0;
+                };
+                if (wayInto(cx > 0, c - 1, GridLine{true, cx}, cy * cellUnits) ||
+                    wayInto(cx + 1 < gridColumns, c + 1, GridLine{true, cx + 1}, cy * cellUnits) ||
+                    wayInto(cy > 0, c - gridColumns, GridLine{false, cy}, cx * cellUnits) ||
+                    wayInto(cy + 1 < gridRows, c + gridColumns, GridLine{false, cy + 1},
+                            cx * cellUnits)) {
+                    areaOfRegion[r] = area;
+                }
             }
         }
     }
@@ -566,9 +549,9 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     CellAreas cellAreas(areaOf.begin(), areaOf.end());
     std::vector<Point> corners;
     corners.reserve(64);
-    // A room with no floor of its own showing: its box stands for it, marked
-    // in a set that is cleared again after each.
-    PerCell<std::uint8_t> in{};
+    // A room with no floor of its own showing: its box stands for it, its
+    // cells marked with its area's id.
+    PerCell<std::int16_t> boxes{};
     for (Area& area : model.areas) {
         const bool box = area.rooms.empty();
         Extent e = box ? Extent{} : extents[static_cast<std::size_t>(area.id - 1)];
@@ -580,16 +563,14 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                 area.rooms.push_back(room.number);
                 forEachCellOf(room, [&](int cx, int cy) {
                     const std::size_t c = cellIndex(cx, cy);
-                    if (in[c] == 0) {
-                        in[c] = 1;
+                    if (boxes[c] != area.id) {
+                        boxes[c] = static_cast<std::int16_t>(area.id);
                         cellAreas[c] = area.id;
                         e.add(cy, cx, cx + 1);
                     }
                 });
             }
-            outlineOf([&](int cx, int cy) { return inGrid(cx, cy) && in[cellIndex(cx, cy)] != 0; },
-                      e.first, corners);
-            in.fill(0);
+            outlineOf(boxes, static_cast<std::int16_t>(area.id), e.first, corners);
         } else if (e.squares == (e.maxX - e.minX) * (e.maxY - e.minY)) {
             // Its cells fill their bounds: the outline is the bounds' four
             // corners, as the walk would find them.
@@ -598,10 +579,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                             Point{e.maxX * cellUnits, e.maxY * cellUnits},
                             Point{e.minX * cellUnits, e.maxY * cellUnits}});
         } else {
-            const auto id = static_cast<std::int16_t>(area.id);
-            outlineOf(
-                [&](int cx, int cy) { return inGrid(cx, cy) && areaOf[cellIndex(cx, cy)] == id; },
-                e.first, corners);
+            outlineOf(areaOf, static_cast<std::int16_t>(area.id), e.first, corners);
         }
         area.squares = e.squares;
         area.rectangular = area.squares == (e.maxX - e.minX) * (e.maxY - e.minY);
