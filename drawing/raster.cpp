@@ -429,8 +429,13 @@ class Player {
         : painter_(painter), paints_(paints), options_(options) {}
 
     void play(const kvDraw& draw);
+    // Plays the list but the stretches of commands left out.
+    void play(const kvDraw& draw, std::span<const Commands> leftOut);
 
   private:
+    // Plays commands [from, to) of the list (0 <= from <= to <= its count).
+    void playCommands(const kvDraw& draw, int from, int to);
+
     Pixel paintOf(int slot) const {
         return slot >= 0 && slot < kvDraw::maxColors
                    ? paints_.bySlot[static_cast<std::size_t>(slot)]
@@ -440,15 +445,36 @@ class Player {
     Painter<Pixel>& painter_;
     const Paints<Pixel>& paints_;
     const Options& options_;
+    // The current position, as moves and pen lines leave it.
+    int penX_ = 0;
+    int penY_ = 0;
 };
 
 template <typename Pixel>
 void Player<Pixel>::play(const kvDraw& draw) {
+    playCommands(draw, 0, std::clamp(draw.commandCount, 0, kvDraw::maxCommands));
+    painter_.finish();
+}
+
+template <typename Pixel>
+void Player<Pixel>::play(const kvDraw& draw, std::span<const Commands> leftOut) {
     const int count = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
-    // The current position, as moves and pen lines leave it.
-    int penX = 0;
-    int penY = 0;
-    for (int i = 0; i < count; ++i) {
+    int from = 0;
+    for (const Commands& out : leftOut) {
+        const int first = std::clamp(out.first, from, count);
+        playCommands(draw, from, first);
+        from = std::clamp(out.end, first, count);
+    }
+    playCommands(draw, from, count);
+    painter_.finish();
+}
+
+template <typename Pixel>
+void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
+    const int count = to;
+    int penX = penX_;
+    int penY = penY_;
+    for (int i = from; i < count; ++i) {
         const int c = draw.code[i];
         // The point of the command before; a line or box never comes first
         // in a list built by the producers, so (0, 0) only guards the first.
@@ -497,7 +523,8 @@ void Player<Pixel>::play(const kvDraw& draw) {
         }
         // Any other code draws nothing.
     }
-    painter_.finish();
+    penX_ = penX;
+    penY_ = penY;
 }
 
 }  // namespace
@@ -954,14 +981,14 @@ bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixe
 
 template <typename Pixel>
 bool renderSampled(const kvDraw& draw, SampledSheet& sheet, const Paints<Pixel>& paints,
-                   const Options& options) {
+                   const Options& options, std::span<const Commands> leftOut) {
     Painter<Pixel> painter(sheet, paints.background, options.glyphs);
-    Player<Pixel>(painter, paints, options).play(draw);
+    Player<Pixel>(painter, paints, options).play(draw, leftOut);
     return painter.complete();
 }
 
 template bool renderSampled<std::uint8_t>(const kvDraw&, SampledSheet&, const Paints<std::uint8_t>&,
-                                          const Options&);
+                                          const Options&, std::span<const Commands>);
 template bool render<std::uint8_t>(const kvDraw&, const Surface<std::uint8_t>&,
                                    const Paints<std::uint8_t>&, const Options&);
 template bool render<std::uint32_t>(const kvDraw&, const Surface<std::uint32_t>&,

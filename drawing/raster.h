@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -181,12 +182,22 @@ template <typename Pixel>
 bool render(const kvDraw& draw, const Surface<Pixel>& surface, const Paints<Pixel>& paints,
             const Options& options);
 
+// The commands [first, end) of a list.
+struct Commands {
+    int first = 0;
+    int end = 0;
+};
+
 // Renders the list at natural size onto the sampled sheet: every kept pixel
 // is set to the low two bits of what render() sets it to on the whole sheet.
 // options.scale is not read. Instantiated for 8-bit pixels.
+// The stretches `leftOut` (in order, not overlapping; clipped to the list)
+// are not played: they are for dots and texts that options leave undrawn,
+// which the caller knows by the list's records (a map's grid is eight
+// thousand dots), so that their commands are not walked.
 template <typename Pixel>
 bool renderSampled(const kvDraw& draw, SampledSheet& sheet, const Paints<Pixel>& paints,
-                   const Options& options);
+                   const Options& options, std::span<const Commands> leftOut = {});
 
 // 0xFFRRGGBB, the colour of a slot as kvDraw::render paints it.
 std::uint32_t argbOfSlot(const kvDraw& draw, int slot);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -21,6 +22,7 @@
 #include "drawing/raster.h"
 #include "drawing/sheet.h"
 #include "generator/dungeon.h"
+#include "generator/features.h"
 #include "tests/drawing/random_lists.h"
 
 namespace torvane {
@@ -190,6 +192,63 @@ TEST(SampledSheet, KeepsTheWholeSheetsPixelsOfRandomLists) {
         const Align align = aligns[seed % std::size(aligns)];
         EXPECT_EQ(differences(*draw, options, seed, align), "")
             << "list " << seed << ", words from " << align.x << ", " << align.y;
+    }
+}
+
+// Leaving out the stretches of a map's dots and texts, which the options
+// leave undrawn, changes no pixel; leaving out the whole list leaves the
+// bare sheet, and leaving out a stretch of strokes loses them.
+TEST(SampledSheet, LeavesOutTheStretchesAsked) {
+    for (const std::int32_t number : {1, 12, 2147483647}) {
+        SCOPED_TRACE(number);
+        auto draw = std::make_unique<kvDraw>();
+        auto features = std::make_unique<FeatureList>();
+        makeDungeonWithFeatures(number, "kvDun", *draw, *features);
+        std::vector<raster::Commands> undrawn;
+        raster::Commands strokes;
+        for (const Feature& f : *features) {
+            if (f.kind == FeatureKind::GridDots || f.kind == FeatureKind::RoomNumber ||
+                f.kind == FeatureKind::CreditLine || f.kind == FeatureKind::MapName) {
+                undrawn.push_back(raster::Commands{f.first, f.first + f.commands});
+            } else if (f.kind == FeatureKind::RoomWalls && strokes.end == 0) {
+                strokes = raster::Commands{f.first, f.first + f.commands};
+            }
+        }
+        std::sort(undrawn.begin(), undrawn.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        ASSERT_GT(undrawn.size(), 3u);
+        ASSERT_GT(strokes.end, strokes.first);
+        raster::Options options;
+        options.pixels = false;
+        options.texts = false;
+        const auto paints = twoBitPaints();
+        auto sampled = [&](std::vector<raster::Commands> leftOut) {
+            std::vector<int> lines;
+            for (int v = 0; v < sheet::height; v += 3) {
+                lines.push_back(v);
+            }
+            auto sheet = std::make_unique<SampledSheet>(sheet::width, sheet::height, lines, lines);
+            raster::renderSampled(*draw, *sheet, paints, options, leftOut);
+            return sheet;
+        };
+        const auto whole = sampled({});
+        auto differing = [&](const SampledSheet& other) {
+            int count = 0;
+            for (int y = 0; y < sheet::height; ++y) {
+                for (int x = 0; x < sheet::width; ++x) {
+                    count += whole->kept(x, y) && whole->at(x, y, 9) != other.at(x, y, 9);
+                }
+            }
+            return count;
+        };
+        EXPECT_EQ(differing(*sampled(undrawn)), 0);
+        const auto bare = sampled({raster::Commands{-5, draw->commandCount + 5}});
+        for (const int y : {0, 99, 300, 678}) {
+            for (const int x : {0, 99, 300, 498}) {
+                EXPECT_EQ(bare->at(x, y, 9), paints.background) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(differing(*sampled({strokes})), 0);
     }
 }
 
