@@ -428,9 +428,8 @@ class Player {
     Player(Painter<Pixel>& painter, const Paints<Pixel>& paints, const Options& options)
         : painter_(painter), paints_(paints), options_(options) {}
 
-    void play(const kvDraw& draw);
     // Plays the list but the stretches of commands left out.
-    void play(const kvDraw& draw, std::span<const Commands> leftOut);
+    void play(const kvDraw& draw, std::span<const Commands> leftOut = {});
 
   private:
     // Plays commands [from, to) of the list (0 <= from <= to <= its count).
@@ -449,12 +448,6 @@ class Player {
     int penX_ = 0;
     int penY_ = 0;
 };
-
-template <typename Pixel>
-void Player<Pixel>::play(const kvDraw& draw) {
-    playCommands(draw, 0, std::clamp(draw.commandCount, 0, kvDraw::maxCommands));
-    painter_.finish();
-}
 
 template <typename Pixel>
 void Player<Pixel>::play(const kvDraw& draw, std::span<const Commands> leftOut) {

@@ -71,35 +71,19 @@ KeptLines keptLines(const kvDraw& draw, const FeatureList* features) {
     return kept;
 }
 
-// The commands of the grid's dots and of the texts, by their records, in
-// order and joined where they meet: the sheet draws neither, and the grid's
-// eight thousand dots are most of a list.
-std::vector<raster::Commands> undrawn(const kvDraw& draw, const FeatureList* features) {
-    std::vector<raster::Commands> out;
-    if (features == nullptr) {
-        return out;
-    }
-    const int count = std::clamp(draw.commandCount, 0, kvDraw::maxCommands);
-    out.reserve(64);
-    for (const Feature& f : *features) {
-        if (f.kind == FeatureKind::GridDots || f.kind == FeatureKind::CreditLine ||
-            f.kind == FeatureKind::MapName || f.kind == FeatureKind::RoomNumber) {
-            out.push_back(raster::Commands{f.first, std::min<int>(f.first + f.commands, count)});
+// The commands of the grid's dots, by their record: the sheet does not draw
+// them, and they are most of a list (eight thousand commands). The texts,
+// which it does not draw either, are a command each and cost as little to
+// play as to leave out.
+raster::Commands gridDots(const FeatureList* features) {
+    if (features != nullptr) {
+        for (const Feature& f : *features) {
+            if (f.kind == FeatureKind::GridDots) {
+                return raster::Commands{f.first, f.first + f.commands};
+            }
         }
     }
-    std::sort(out.begin(), out.end(), [](const raster::Commands& a, const raster::Commands& b) {
-        return a.first < b.first;
-    });
-    std::size_t kept = 0;
-    for (const raster::Commands& c : out) {
-        if (kept > 0 && c.first <= out[kept - 1].end) {
-            out[kept - 1].end = std::max(out[kept - 1].end, c.end);
-        } else {
-            out[kept++] = c;
-        }
-    }
-    out.resize(kept);
-    return out;
+    return raster::Commands{};
 }
 
 }  // namespace
@@ -127,7 +111,8 @@ SheetRaster::SheetRaster(const kvDraw& draw, const FeatureList* features)
     raster::Options options;
     options.pixels = false;
     options.texts = false;
-    raster::renderSampled(draw, pixels_, paints, options, undrawn(draw, features));
+    const raster::Commands dots = gridDots(features);
+    raster::renderSampled(draw, pixels_, paints, options, std::span(&dots, 1));
 }
 
 }  // namespace torvane::model
