@@ -90,9 +90,60 @@ contents::MapShape mapShape(const MapModel& model) {
             }
         }
     };
+    // An area's squares are its floor as the key gives it: the cells inside
+    // its outline, row by row (the crossings of each row's middle with the
+    // outline's upright edges, taken in pairs).
+    std::vector<int> crossings;
+    const auto addFloor = [&](const Area& area) {
+        const std::vector<Point>& outline = area.outline;
+        std::vector<contents::Square>& squares = shape.areas.emplace_back();
+        squares.reserve(static_cast<std::size_t>(std::max(0, area.squares)));
+        int top = outline.front().y;
+        int bottom = top;
+        int left = outline.front().x;
+        int right = left;
+        for (const Point& p : outline) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+        top = std::max(0, top / cellUnits);
+        bottom = std::min(gridRows, bottom / cellUnits);
+        left = std::max(0, left / cellUnits);
+        right = std::min(gridColumns, right / cellUnits);
+        for (int y = top; y < bottom; ++y) {
+            if (area.rectangular) {
+                for (int x = left; x < right; ++x) {
+                    squares.push_back({x, y});
+                }
+                continue;
+            }
+            const int middle = y * cellUnits + cellUnits / 2;
+            crossings.clear();
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const Point& p = outline[i];
+                const Point& q = outline[(i + 1) % outline.size()];
+                if (p.x == q.x && std::min(p.y, q.y) < middle && middle < std::max(p.y, q.y)) {
+                    crossings.push_back(p.x);
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                for (int x = std::max(0, crossings[k] / cellUnits);
+                     x < std::min(gridColumns, crossings[k + 1] / cellUnits); ++x) {
+                    squares.push_back({x, y});
+                }
+            }
+        }
+    };
     std::vector<const Room*> rooms;
     rooms.reserve(model.rooms.size());
     for (const Area& area : model.areas) {
+        if (!area.outline.empty()) {
+            addFloor(area);
+            continue;
+        }
         rooms.clear();
         for (const int number : area.rooms) {
             if (const Room* room = roomByNumber(model, number)) {

@@ -33,8 +33,10 @@ std::optional<std::size_t> doorOf(const MapModel& model, const Exit& exit);
 // or into a room of another area.
 bool leavesArea(const MapModel& model, const Room& room, const Exit& exit);
 
-// The shape the stocking reads: each key area's squares (its rooms' cells,
-// room by room and row by row, a square of two rooms once),
+// The shape the stocking reads: each key area's squares (its floor as the
+// key gives it, the cells inside its outline, row by row; for a room of no
+// area, or an area with no outline, its rooms' cells, room by room and row by
+// row, a square of two rooms once),
 // the doors (a door can carry something when it has a leaf and is a way
 // out of some area) and the corridor networks.
 contents::MapShape mapShape(const MapModel& model);

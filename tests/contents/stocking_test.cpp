@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -165,6 +166,64 @@ TEST(Stocking, TheShapeListsEachKeyAreasSquaresOnceInKeyOrder) {
     }
     EXPECT_EQ(model::roomByNumber(m, 4), nullptr);
     EXPECT_EQ(model::roomByNumber(m, 0), nullptr);
+}
+
+// Whether the middle of cell (x, y) lies inside the outline (map units), by
+// counting the outline's crossings of a ray to the east.
+bool insideOutline(const std::vector<model::Point>& outline, int x, int y) {
+    const double px = (x + 0.5) * model::cellUnits;
+    const double py = (y + 0.5) * model::cellUnits;
+    bool inside = false;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const model::Point& a = outline[i];
+        const model::Point& b = outline[(i + 1) % outline.size()];
+        if ((a.y > py) != (b.y > py) && px < a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y)) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// An area is stocked on its floor as the key gives it: the squares inside
+// its outline, each once, as many as the key's count, not its rooms' boxes,
+// which later rooms' walls may cut down. The monster's place is drawn from
+// these squares.
+TEST(Stocking, AnAreasSquaresAreItsFloorAsTheKeyGivesIt) {
+    const struct {
+        std::int32_t number;
+        int room;
+        std::size_t squares;  // the key's; the rooms' boxes hold more
+    } rows[] = {
+        {12, 26, 12},  // rooms 26 and 27: 27's north wall cuts off 26's top row (boxes: 16)
+        {12, 16, 3},   // room 17's walls take room 16's top row (box: 6)
+        {12, 6, 12},   // rooms 2 and 7 cut squares off room 6 (box: 16)
+        {5, 5, 3},     // three overlapping rooms walled off from each other (box: 9)
+    };
+    for (const auto& row : rows) {
+        const model::MapModel model = modelOf(row.number);
+        const std::optional<std::size_t> index = model::keyAreaOf(model, row.room);
+        ASSERT_TRUE(index.has_value());
+        EXPECT_EQ(model::mapShape(model).areas.at(*index).size(), row.squares)
+            << "map " << row.number << ", room " << row.room;
+    }
+    for (std::int32_t number = 1; number <= 60; ++number) {
+        const model::MapModel model = modelOf(number);
+        const contents::MapShape shape = model::mapShape(model);
+        ASSERT_GE(shape.areas.size(), model.areas.size());
+        for (std::size_t i = 0; i < model.areas.size(); ++i) {
+            const model::Area& area = model.areas[i];
+            std::set<std::pair<int, int>> seen;
+            for (const contents::Square& q : shape.areas[i]) {
+                EXPECT_TRUE(seen.insert({q.x, q.y}).second)
+                    << "map " << number << ", area " << area.id << ": a square twice";
+                EXPECT_TRUE(insideOutline(area.outline, q.x, q.y))
+                    << "map " << number << ", area " << area.id << ": square " << q.x << ", " << q.y
+                    << " outside its floor";
+            }
+            EXPECT_EQ(seen.size(), static_cast<std::size_t>(area.squares))
+                << "map " << number << ", area " << area.id;
+        }
+    }
 }
 
 TEST(Stocking, ALevelOutOfRangeIsRefused) {
