@@ -285,19 +285,25 @@ class ExitFinder {
             run = Run{};
         };
         const std::int32_t* marks = marks_.row(line);
-        const LineBits& marked = marks_.marked(line);
-        const int end = line.length();
+        LineBits firsts{};
+        LineBits lasts{};
+        addRunEnds(marks_.marked(line), firsts, lasts);
+        BitCursor nextFirst(firsts);
+        BitCursor nextLast(lasts);
         // Where a piece leads depends only on its cell: the last cell's
         // answer is kept.
         int knownCell = -1;
         int knownRoom = -1;
         int knownTo = nowhere;
         int knownNetwork = -1;
-        for (int s = nextSet(marked, 0, end); s < end;) {
-            const int e = nextClear(marked, s, end);
-            for (int t = s; t < e; ++t) {
-                if (t / cellUnits != knownCell) {
-                    knownCell = t / cellUnits;
+        while (!nextFirst.done()) {
+            const int s = nextFirst.next();
+            const int e = nextLast.next() + 1;
+            for (int from = s; from < e;) {
+                const int cell = from / cellUnits;
+                const int to = std::min(e, (cell + 1) * cellUnits);
+                if (cell != knownCell) {
+                    knownCell = cell;
                     const int across = line.index - (before ? 1 : 0);
                     const int beyond = line.index - (before ? 0 : 1);
                     const int ix = line.vertical ? across : knownCell;
@@ -305,25 +311,31 @@ class ExitFinder {
                     const int ox = line.vertical ? beyond : knownCell;
                     const int oy = line.vertical ? knownCell : beyond;
                     const int area = areaAt(ix, iy);
-                    knownRoom = area != 0 ? roomOf(area, ix, iy, line, side, t) : -1;
-                    knownTo = knownRoom >= 0 ? leadsTo(area, ox, oy, line, side, t, knownNetwork)
+                    knownRoom = area != 0 ? roomOf(area, ix, iy, line, side, from) : -1;
+                    knownTo = knownRoom >= 0 ? leadsTo(area, ox, oy, line, side, from, knownNetwork)
                                              : nowhere;
                     if (knownTo == nowhere) {
                         knownNetwork = -1;
                     }
                 }
-                const std::int32_t feature = marks[t];
                 // One door or opening into one area is one exit, whichever of
                 // the area's rooms lies beyond each piece of it.
-                if (feature != run.feature || knownRoom != run.room ||
+                if (marks[from] != run.feature || knownRoom != run.room ||
                     (knownTo != run.to && !sameArea(knownTo, run.to)) ||
                     knownNetwork != run.network) {
-                    close(t);
-                    run = Run{feature, knownRoom, knownTo, knownNetwork, t};
+                    close(from);
+                    run = Run{marks[from], knownRoom, knownTo, knownNetwork, from};
                 }
+                // The cell's other pieces can only change the door or opening.
+                for (int t = from + 1; t < to; ++t) {
+                    if (marks[t] != run.feature) {
+                        close(t);
+                        run = Run{marks[t], knownRoom, knownTo, knownNetwork, t};
+                    }
+                }
+                from = to;
             }
             close(e);
-            s = nextSet(marked, e, end);
         }
     }
 

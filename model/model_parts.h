@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +57,42 @@ class FeatureMarks {
 
     std::unique_ptr<std::int32_t[]> ids_;
     std::array<LineBits, lineSlots> marked_{};
+};
+
+// Adds the first and the last piece of every run of set bits of `bits` to
+// `firsts` and `lasts`.
+inline void addRunEnds(const LineBits& bits, LineBits& firsts, LineBits& lasts) {
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        const std::uint64_t earlier = w > 0 ? bits[w - 1] >> 63 : 0;
+        const std::uint64_t later = w + 1 < bits.size() ? bits[w + 1] << 63 : 0;
+        firsts[w] |= bits[w] & ~(bits[w] << 1 | earlier);
+        lasts[w] |= bits[w] & ~(bits[w] >> 1 | later);
+    }
+}
+
+// The set bits of a line one by one, in order. Which words still hold bits
+// is kept as bits too, so that finding the next one takes no branch.
+class BitCursor {
+  public:
+    explicit BitCursor(const LineBits& bits) : words_(bits) {
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            full_ |= unsigned{words_[w] != 0} << w;
+        }
+    }
+    bool done() const { return full_ == 0; }
+    // The next set bit; only while not done().
+    int next() {
+        const auto w = static_cast<std::size_t>(std::countr_zero(full_));
+        std::uint64_t& word = words_[w];
+        const int at = static_cast<int>(w) * 64 + std::countr_zero(word);
+        word &= word - 1;
+        full_ &= ~(unsigned{word == 0} << w);
+        return at;
+    }
+
+  private:
+    LineBits words_;
+    unsigned full_ = 0;
 };
 
 // The segment of `line` from t0 to t1.

@@ -18,7 +18,6 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
         // openings are no walls.
         LineBits drawn{};
         LineBits rock{};
-        LineBits any{};
         const LineBits& walled = lattice.bits(EdgeLattice::Walls, line);
         const LineBits& leaves = lattice.bits(EdgeLattice::Leaves, line);
         const LineBits& before = lattice.bits(EdgeLattice::FloorBefore, line);
@@ -28,16 +27,21 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
             const std::uint64_t ink = walled[w] | leaves[w];
             drawn[w] = ink & ~marked[w];
             rock[w] = ~ink & (before[w] ^ after[w]) & ~marked[w];
-            any[w] = drawn[w] | rock[w];
         }
-        // Each run of one kind is a wall.
-        const int length = line.length();
-        for (int t = nextSet(any, 0, length); t < length;) {
-            const bool isDrawn = bitAt(drawn, t);
-            const int end = nextClear(isDrawn ? drawn : rock, t, length);
+        // Each run of one kind is a wall. The runs of both kinds never
+        // overlap, so the n-th first piece of either kind belongs with the
+        // n-th last piece of either kind.
+        LineBits firsts{};
+        LineBits lasts{};
+        addRunEnds(drawn, firsts, lasts);
+        addRunEnds(rock, firsts, lasts);
+        BitCursor nextFirst(firsts);
+        BitCursor nextLast(lasts);
+        while (!nextFirst.done()) {
+            const int t = nextFirst.next();
+            const int end = nextLast.next() + 1;
             walls.push_back(
-                Wall{segmentOn(line, t, end), isDrawn ? WallKind::Drawn : WallKind::Rock});
-            t = nextSet(any, end, length);
+                Wall{segmentOn(line, t, end), bitAt(drawn, t) ? WallKind::Drawn : WallKind::Rock});
         }
     }
     return walls;
