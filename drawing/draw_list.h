@@ -3,6 +3,7 @@
 // table and a table of owned texts. Producers append, the renderer plays it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,13 @@ class kvDraw {
     // the caller already knows: it is copied with a NUL after it.
     void addText(int px, int py, const char* text, std::size_t length, int colorSlot);
 
+    // A text of at most 7 characters in 8 bytes, NUL after its last.
+    using ShortText = std::array<char, 8>;
+    // addText for a short text of `length` characters: the same command and
+    // copy, made by copying all eight bytes into the store while it has room
+    // for them (the bytes past the NUL are left to the next text).
+    void addShortText(int px, int py, const ShortText& text, std::size_t length, int colorSlot);
+
     // Plays every command, in order, onto the canvas.
     void render(platform::Canvas& canvas) const;
 
@@ -158,6 +166,22 @@ inline void kvDraw::addText(int px, int py, const char* text, std::size_t length
     char* copy = textStore + textStoreUsed;
     textStoreUsed += length + 1;
     std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    append(codeTextBase + textCount, px, py, colorSlot, 0);
+    texts[textCount++].text_ = copy;
+}
+
+inline void kvDraw::addShortText(int px, int py, const ShortText& text, std::size_t length,
+                                 int colorSlot) {
+    if (commandCount >= maxCommands || textCount >= maxTexts || length >= text.size() ||
+        text.size() > textStoreSize - textStoreUsed) {
+        addTextOutOfStore(px, py, text.data(), length < text.size() ? length : text.size() - 1,
+                          colorSlot);
+        return;
+    }
+    char* copy = textStore + textStoreUsed;
+    textStoreUsed += length + 1;
+    std::memcpy(copy, text.data(), text.size());
     copy[length] = '\0';
     append(codeTextBase + textCount, px, py, colorSlot, 0);
     texts[textCount++].text_ = copy;

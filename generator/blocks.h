@@ -11,6 +11,7 @@
 
 #include "drawing/sheet.h"
 #include "generator/path.h"
+#include "generator/wrapping.h"
 
 namespace torvane {
 
@@ -75,20 +76,13 @@ struct BlockBox {
     std::int32_t maxY = Path::emptyMax;
     std::int32_t minY = Path::emptyMin;
 
-    // Widens the box to take in the room's bounds.
+    // Widens the box to take in the room's bounds (by selects, not branches
+    // that would follow the random layout).
     void grow(const Path& room) {
-        if (room.minX < minX) {
-            minX = room.minX;
-        }
-        if (room.maxX > maxX) {
-            maxX = room.maxX;
-        }
-        if (room.maxY > maxY) {
-            maxY = room.maxY;
-        }
-        if (room.minY < minY) {
-            minY = room.minY;
-        }
+        minX = pickOf(room.minX < minX, room.minX, minX);
+        maxX = pickOf(room.maxX > maxX, room.maxX, maxX);
+        maxY = pickOf(room.maxY > maxY, room.maxY, maxY);
+        minY = pickOf(room.minY < minY, room.minY, minY);
     }
 };
 

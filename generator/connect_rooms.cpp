@@ -18,10 +18,19 @@ void openSharedWalls(Generation& gen, DungeonTables& tables) {
     // pair's wall is opened whether or not it counts; the counts draw nothing
     // and the openings read no count, so a pair is counted and opened in one
     // step. Pairs whose bounds do not meet do neither: the pairs that meet
-    // are found first, as bits, without a branch.
-    const Path nowhere;  // empty bounds, which meet no room's
+    // are found first, as bits, without a branch, each neighbouring block's
+    // slots tested together (roomBoundsMeet lane by lane).
     RoomOrder order;
     tables.gatherRooms(order, false, 0, 0);
+    const Lanes slotNumbers = {0, 1, 2, 3};
+    const auto meetingSlots = [&](const Room& a, const SlotBounds& slots, std::int32_t count) {
+        const Lanes meet = (SlotBounds::lanes(slots.maxX) >= a.minX) &
+                           (SlotBounds::lanes(slots.minY) <= a.maxY) &
+                           (SlotBounds::lanes(slots.maxY) >= a.minY) &
+                           (SlotBounds::lanes(slots.minX) <= a.maxX) & (slotNumbers < count);
+        // Each lane is all ones or zero: lane j gives bit j.
+        return static_cast<unsigned>((meet[0] & 1) | (meet[1] & 2) | (meet[2] & 4));
+    };
     for (std::size_t i = 0; i < order.count; ++i) {
         const Room& a = *order.rooms[i];
         const Block block = order.blocks[i];
@@ -35,18 +44,10 @@ void openSharedWalls(Generation& gen, DungeonTables& tables) {
         const Block belowOrSelf = hasBelow ? below : block;
         const std::int32_t rightCount = tables.blockRoomCount[rightOrSelf] * hasRight;
         const std::int32_t belowCount = tables.blockRoomCount[belowOrSelf] * hasBelow;
-        const BlockRoomList& rightRooms = tables.blockRooms[rightOrSelf];
-        const BlockRoomList& belowRooms = tables.blockRooms[belowOrSelf];
         // Bit j: the j-th room of the block to the right; bit 3 + j: below.
-        unsigned meeting = 0;
-        for (std::int32_t j = 0; j < maxRoomsPerBlock; ++j) {
-            const auto k = static_cast<std::size_t>(j);
-            const Path* const rightPick[2] = {&nowhere, rightRooms[k]};
-            const Path* const belowPick[2] = {&nowhere, belowRooms[k]};
-            meeting |= unsigned{roomBoundsMeet(a, *rightPick[j < rightCount])} << j;
-            meeting |= unsigned{roomBoundsMeet(a, *belowPick[j < belowCount])}
-                       << (maxRoomsPerBlock + j);
-        }
+        unsigned meeting = meetingSlots(a, tables.slotBounds[rightOrSelf], rightCount) |
+                           meetingSlots(a, tables.slotBounds[belowOrSelf], belowCount)
+                               << maxRoomsPerBlock;
         while (meeting != 0) {
             const int bit = std::countr_zero(meeting);
             meeting &= meeting - 1;
@@ -247,7 +248,7 @@ void settleIsolatedBlocks(Generation& gen, DungeonTables& tables) {
             const Room& room = tables.room(block, i);
             const std::int32_t first = gen.draw.commandCount;
             fillMapBox(gen, room.minX, room.minY, room.maxX, room.maxY, gen.colSilver);
-            gen.record(FeatureKind::RoomErased, first, ownerOf(room), room.minX, room.minY,
+            gen.record(FeatureKind::RoomErased, first, ownerOf(gen, room), room.minX, room.minY,
                        room.maxX, room.maxY);
         }
         count = 0;

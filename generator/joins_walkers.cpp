@@ -9,12 +9,19 @@ namespace torvane {
 
 namespace {
 
-// A block as the owner of what is drawn for it: the block its rooms lie in.
-FeatureOwner blockOwner(const BlockRooms& block) {
+// A block as the owner of what is drawn for it: the block its rooms lie in
+// (the empty owner while nothing is recorded, as ownerOf).
+FeatureOwner blockOwner(const Generation& gen, const BlockRooms& block) {
+    if (gen.features == nullptr) {
+        return {};
+    }
     return FeatureOwner{-1, -1, static_cast<std::int8_t>(block.box.minX / blockSize),
                         static_cast<std::int8_t>(block.box.minY / blockSize)};
 }
-FeatureOwner cellOwner(std::int32_t cx, std::int32_t cy) {
+FeatureOwner cellOwner(const Generation& gen, std::int32_t cx, std::int32_t cy) {
+    if (gen.features == nullptr) {
+        return {};
+    }
     return FeatureOwner{-1, -1, static_cast<std::int8_t>(cx / cellsPerBlock),
                         static_cast<std::int8_t>(cy / cellsPerBlock)};
 }
@@ -48,19 +55,20 @@ bool joinDown(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
         drawMapLine(gen, x, boxA.maxY + 3, x, boxB.minY - 3, gen.colWhite, gen.corridorWidth);
         drawMapLine(gen, x - 4, boxA.maxY, x - 4, boxB.minY, gen.colBlack, gen.wallWidth);
         drawMapLine(gen, x + 4, boxA.maxY, x + 4, boxB.minY, gen.colBlack, gen.wallWidth);
-        gen.record(FeatureKind::Passage, first, blockOwner(a), x, boxA.maxY, x, boxB.minY);
+        gen.record(FeatureKind::Passage, first, blockOwner(gen, a), x, boxA.maxY, x, boxB.minY);
         // The passage cell between the blocks counts as room floor.
         gen.grid.set(x / 10, (boxA.maxY + boxB.minY) / 20, markRoom);
         return true;
     }
     const std::int32_t xa = sa.maxX - 5;
     const std::int32_t xb = sb.minX + 5;
-    drawDoorLeaf(gen, xa - 1, boxA.maxY, xa + 1, boxA.maxY, blockOwner(a));
+    drawDoorLeaf(gen, xa - 1, boxA.maxY, xa + 1, boxA.maxY, blockOwner(gen, a));
     const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, xa, boxA.maxY + 5, xb, boxA.maxY + 5, gen.colWhite, gen.corridorWidth);
-    gen.record(FeatureKind::Corridor, first, blockOwner(a), xa, boxA.maxY + 5, xb, boxA.maxY + 5);
+    gen.record(FeatureKind::Corridor, first, blockOwner(gen, a), xa, boxA.maxY + 5, xb,
+               boxA.maxY + 5);
     gen.grid.line(xa / 10, (boxA.maxY + 3) / 10, xb / 10, (boxA.maxY + 3) / 10, markHorizontal);
-    drawDoorLeaf(gen, xb - 1, boxB.minY, xb + 1, boxB.minY, blockOwner(b));
+    drawDoorLeaf(gen, xb - 1, boxB.minY, xb + 1, boxB.minY, blockOwner(gen, b));
     return true;
 }
 
@@ -78,18 +86,19 @@ bool joinAcross(Generation& gen, const BlockRooms& a, const BlockRooms& b) {
         drawMapLine(gen, boxA.maxX + 3, y, boxB.minX - 3, y, gen.colWhite, gen.corridorWidth);
         drawMapLine(gen, boxA.maxX, y - 4, boxB.minX, y - 4, gen.colBlack, gen.wallWidth);
         drawMapLine(gen, boxA.maxX, y + 4, boxB.minX, y + 4, gen.colBlack, gen.wallWidth);
-        gen.record(FeatureKind::Passage, first, blockOwner(a), boxA.maxX, y, boxB.minX, y);
+        gen.record(FeatureKind::Passage, first, blockOwner(gen, a), boxA.maxX, y, boxB.minX, y);
         gen.grid.set((boxA.maxX + boxB.minX) / 20, y / 10, markRoom);
         return true;
     }
     const std::int32_t ya = sa.maxY - 5;
     const std::int32_t yb = sb.minY + 5;
-    drawDoorLeaf(gen, boxA.maxX, ya - 1, boxA.maxX, ya + 1, blockOwner(a));
+    drawDoorLeaf(gen, boxA.maxX, ya - 1, boxA.maxX, ya + 1, blockOwner(gen, a));
     const std::int32_t first = gen.draw.commandCount;
     drawMapLine(gen, boxA.maxX + 5, ya, boxA.maxX + 5, yb, gen.colWhite, gen.corridorWidth);
-    gen.record(FeatureKind::Corridor, first, blockOwner(a), boxA.maxX + 5, ya, boxA.maxX + 5, yb);
+    gen.record(FeatureKind::Corridor, first, blockOwner(gen, a), boxA.maxX + 5, ya, boxA.maxX + 5,
+               yb);
     gen.grid.line((boxA.maxX + 3) / 10, ya / 10, (boxA.maxX + 3) / 10, yb / 10, markVertical);
-    drawDoorLeaf(gen, boxB.minX, yb - 1, boxB.minX, yb + 1, blockOwner(b));
+    drawDoorLeaf(gen, boxB.minX, yb - 1, boxB.minX, yb + 1, blockOwner(gen, b));
     return true;
 }
 
@@ -168,9 +177,9 @@ void walkToward(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& 
     const std::int32_t stopX = across ? n : cx;
     const std::int32_t stopY = across ? cy : n;
     if constexpr (across) {
-        drawDoorV(gen, door, 10 * cy + 5, closed, cellOwner(stopX, stopY));
+        drawDoorV(gen, door, 10 * cy + 5, closed, cellOwner(gen, stopX, stopY));
     } else {
-        drawDoorH(gen, 10 * cx + 5, door, closed, cellOwner(stopX, stopY));
+        drawDoorH(gen, 10 * cx + 5, door, closed, cellOwner(gen, stopX, stopY));
     }
     if (grid.get(stopX, stopY) == markRoom) {
         ++links.at(Block{stopX / cellsPerBlock, stopY / cellsPerBlock});

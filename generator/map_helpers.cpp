@@ -1,6 +1,8 @@
 #include "generator/map_helpers.h"
 
+#include <array>
 #include <charconv>
+#include <cstddef>
 
 #include "generator/wrapping.h"
 
@@ -40,11 +42,27 @@ void fillMapBox(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_t 
 void fillRoomBox(Generation& gen, const Room& room, std::int32_t colour) {
     const std::int32_t first = gen.draw.commandCount;
     fillMapBox(gen, room.minX, room.maxY, room.maxX, room.minY, colour);
-    gen.record(FeatureKind::RoomFloor, first, ownerOf(room), room.minX, room.minY, room.maxX,
+    gen.record(FeatureKind::RoomFloor, first, ownerOf(gen, room), room.minX, room.minY, room.maxX,
                room.maxY);
 }
 
 void drawPath(Generation& gen, const Path& path, std::int32_t colour, std::int32_t penWidth) {
+    if (path.count == 4 && path.closed) {
+        // A room's outline (every path the generator draws): its four corners
+        // taken to the sheet once each, where the loop takes each twice.
+        std::int32_t sx[4];
+        std::int32_t sy[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            sx[i] = toSheetX(gen, path.points[i].x);
+            sy[i] = toSheetY(gen, path.points[i].y);
+        }
+        kvDraw& draw = gen.draw;
+        draw.addLine(sx[0], sy[0], sx[1], sy[1], colour, penWidth);
+        draw.addLine(sx[1], sy[1], sx[2], sy[2], colour, penWidth);
+        draw.addLine(sx[2], sy[2], sx[3], sy[3], colour, penWidth);
+        draw.addLine(sx[3], sy[3], sx[0], sy[0], colour, penWidth);
+        return;
+    }
     for (std::int32_t i = 1; i < path.count; ++i) {
         drawMapLine(gen, path.points[i - 1].x, path.points[i - 1].y, path.points[i].x,
                     path.points[i].y, colour, penWidth);
@@ -84,6 +102,24 @@ void drawDoorLeaf(Generation& gen, std::int32_t x1, std::int32_t y1, std::int32_
     gen.record(FeatureKind::DoorLeaf, first, owner, x1, y1, x2, y2, true);
 }
 
+namespace {
+
+// "0" to "99", each NUL-padded to a short text's eight bytes.
+constexpr auto smallNumberTexts = [] {
+    std::array<kvDraw::ShortText, 100> texts{};
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        if (n < 10) {
+            texts[n][0] = static_cast<char>('0' + n);
+        } else {
+            texts[n][0] = static_cast<char>('0' + n / 10);
+            texts[n][1] = static_cast<char>('0' + n % 10);
+        }
+    }
+    return texts;
+}();
+
+}  // namespace
+
 void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
     // Corner 0 top left, 1 bottom left, 2 bottom right, anything else top
     // right. Chosen by selects rather than a switch, whose outcome follows the
@@ -93,12 +129,20 @@ void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
     const bool bottom = (o == 1) | (o == 2);
     const std::int32_t x = pickOf(left, room.minX + 2, room.maxX - 7);
     const std::int32_t y = pickOf(bottom, room.maxY - 6, room.minY + 2);
-    char text[11];  // "%d" of any 32-bit number
-    const auto written = std::to_chars(text, text + sizeof text, number);
     const std::int32_t first = gen.draw.commandCount;
-    gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), text,
-                     static_cast<std::size_t>(written.ptr - text), gen.colRed);
-    gen.record(FeatureKind::RoomNumber, first, ownerOf(room), x, y, x, y, false, number);
+    if (number > 0 && number < 100) {
+        // Every map's numbers (1 to 40): the text from a table, copied as
+        // one word rather than by a copy of its length.
+        const auto& digits = smallNumberTexts[static_cast<std::size_t>(number)];
+        gen.draw.addShortText(toSheetX(gen, x), toSheetY(gen, y), digits, number < 10 ? 1 : 2,
+                              gen.colRed);
+    } else {
+        char text[11];  // "%d" of any 32-bit number
+        const auto written = std::to_chars(text, text + sizeof text, number);
+        gen.draw.addText(toSheetX(gen, x), toSheetY(gen, y), text,
+                         static_cast<std::size_t>(written.ptr - text), gen.colRed);
+    }
+    gen.record(FeatureKind::RoomNumber, first, ownerOf(gen, room), x, y, x, y, false, number);
 }
 
 void drawSheetTexts(Generation& gen, const char* mapName) {

@@ -35,15 +35,23 @@ inline void drawMapLine(Generation& gen, std::int32_t x1, std::int32_t y1, std::
                      colour, penWidth);
 }
 // A room as the owner of what is drawn for it: the room and its block.
-inline FeatureOwner ownerOf(const Room& room) {
+// Owners are only read by the records, so while the generation records
+// nothing this is the empty owner, and the block is not worked out (some 170
+// times a map).
+inline FeatureOwner ownerOf(const Generation& gen, const Room& room) {
+    if (gen.features == nullptr) {
+        return {};
+    }
     return FeatureOwner{static_cast<std::int16_t>(room.index), -1,
                         static_cast<std::int8_t>(room.minX / 40),
                         static_cast<std::int8_t>(room.minY / 40)};
 }
 // Two rooms of a shared wall, the first the owner's room and block.
-inline FeatureOwner ownerOf(const Room& a, const Room& b) {
-    FeatureOwner owner = ownerOf(a);
-    owner.other = static_cast<std::int16_t>(b.index);
+inline FeatureOwner ownerOf(const Generation& gen, const Room& a, const Room& b) {
+    FeatureOwner owner = ownerOf(gen, a);
+    if (gen.features != nullptr) {
+        owner.other = static_cast<std::int16_t>(b.index);
+    }
     return owner;
 }
 

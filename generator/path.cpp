@@ -106,10 +106,10 @@ void Room::place(std::uint32_t sizeKind, std::int32_t corner, std::int32_t dx, s
     // The bounds gathered as translate gathers them, from the empty bounds (a
     // move that wraps may swap the sides), in locals that the points' stores
     // cannot touch; what reset and four adds would leave, stored once.
-    const std::int32_t lowX = std::min({emptyMin, left, right});
-    const std::int32_t highX = std::max({emptyMax, left, right});
-    const std::int32_t lowY = std::min({emptyMin, top, bottom});
-    const std::int32_t highY = std::max({emptyMax, top, bottom});
+    const std::int32_t lowX = std::min(emptyMin, std::min(left, right));
+    const std::int32_t highX = std::max(emptyMax, std::max(left, right));
+    const std::int32_t lowY = std::min(emptyMin, std::min(top, bottom));
+    const std::int32_t highY = std::max(emptyMax, std::max(top, bottom));
     points.assignFour({left, top}, {left, bottom}, {right, bottom}, {right, top});
     count = 4;
     closed = true;

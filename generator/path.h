@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "generator/wrapping.h"
+
 namespace torvane {
 
 struct kvPoint {
@@ -135,19 +137,13 @@ class Path {
 
   private:
     [[noreturn]] void refuseFull() const;
+    // By selects: the points follow the random layout, so tests that branch
+    // would mispredict.
     void widenBounds(kvPoint point) {
-        if (point.x < minX) {
-            minX = point.x;
-        }
-        if (point.x > maxX) {
-            maxX = point.x;
-        }
-        if (point.y > maxY) {
-            maxY = point.y;
-        }
-        if (point.y < minY) {
-            minY = point.y;
-        }
+        minX = pickOf(point.x < minX, point.x, minX);
+        maxX = pickOf(point.x > maxX, point.x, maxX);
+        maxY = pickOf(point.y > maxY, point.y, maxY);
+        minY = pickOf(point.y < minY, point.y, minY);
     }
 };
 

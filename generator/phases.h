@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "generator/blocks.h"
 #include "generator/generation.h"
@@ -26,6 +27,27 @@ struct RoomOrder {
     std::size_t count = 0;
 };
 
+// Four 32-bit lanes that one operation works on together (GCC's and Clang's
+// vector extension; without vector instructions the compiler splits it).
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+
+// The bounds of a block's room slots, slot k at k, as placement leaves them;
+// slots at and past the block's count hold nothing that counts. Each is read
+// as four lanes.
+struct SlotBounds {
+    using Slots = std::array<std::int32_t, 4>;
+    alignas(16) Slots minX;
+    alignas(16) Slots maxX;
+    alignas(16) Slots minY;
+    alignas(16) Slots maxY;
+
+    static Lanes lanes(const Slots& slots) {
+        Lanes values;
+        std::memcpy(&values, slots.data(), sizeof values);
+        return values;
+    }
+};
+
 // The driver's tables, for one generation.
 struct DungeonTables {
     std::array<Room, maxRooms> rooms;  // the first roomCount, in creation order
@@ -34,6 +56,7 @@ struct DungeonTables {
     BlockCounts blockRoomCount;            // 0 to 3; 0 once a block's rooms are erased
     BlockCounts nextOrientation;           // the corner the block's next room goes to
     BlockTable<BlockBox> blockBoxes;       // the bounds of each block's rooms
+    BlockTable<SlotBounds> slotBounds;     // each placed room's bounds, by block and slot
     BlockCounts links;                     // connections that reach each block
     BlockCounts adjoinCount;               // adjoining room pairs that involve each block
     Path junctions;                        // junction cells of the corridors between empty blocks

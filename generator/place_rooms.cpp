@@ -28,6 +28,12 @@ void placeRoom(Generation& gen, DungeonTables& tables, Block block, std::uint32_
     tables.nextOrientation[block] = (tables.nextOrientation[block] + 1) % 4;
     fillRoomBox(gen, room, gen.colWhite);
     tables.blockBoxes[block].grow(room);
+    SlotBounds& slots = tables.slotBounds[block];
+    const auto slot = static_cast<std::size_t>(k);
+    slots.minX[slot] = room.minX;
+    slots.maxX[slot] = room.maxX;
+    slots.minY[slot] = room.minY;
+    slots.maxY[slot] = room.maxY;
     // The room's cells (the half-open box of its bounds) are floor.
     gen.grid.fillRect(room.minX / 10, room.minY / 10, room.maxX / 10, room.maxY / 10, markRoom);
     ++tables.roomCount;
@@ -58,8 +64,8 @@ void outlineRooms(Generation& gen, const DungeonTables& tables) {
         const Room& room = tables.rooms[static_cast<std::size_t>(i)];
         const std::int32_t first = gen.draw.commandCount;
         drawPath(gen, room, gen.colBlack, gen.wallWidth);
-        gen.record(FeatureKind::RoomWalls, first, ownerOf(room), room.minX, room.minY, room.maxX,
-                   room.maxY);
+        gen.record(FeatureKind::RoomWalls, first, ownerOf(gen, room), room.minX, room.minY,
+                   room.maxX, room.maxY);
     }
 }
 

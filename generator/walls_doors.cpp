@@ -77,7 +77,7 @@ bool openSharedWall(Generation& gen, const Room& a, const Room& b) {
         return false;
     }
     const std::int32_t length = hi - lo;
-    const FeatureOwner owner = ownerOf(a, b);
+    const FeatureOwner owner = ownerOf(gen, a, b);
     if (length <= 10) {
         wall.door(gen, (lo + hi) / 2, owner);
     } else if (length <= 20) {
@@ -149,12 +149,12 @@ void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
         const std::int32_t y = cornerIsTop(o) ? room.maxY : room.minY;
         const std::int32_t fromX = cornerIsLeft(o) ? room.minX : room.maxX;
         const std::int32_t along = cornerIsLeft(o) ? 1 : -1;
-        drawDoorLeaf(gen, fromX + along * near, y, fromX + along * far, y, ownerOf(room));
+        drawDoorLeaf(gen, fromX + along * near, y, fromX + along * far, y, ownerOf(gen, room));
     } else {
         const std::int32_t x = cornerIsLeft(o) ? room.maxX : room.minX;
         const std::int32_t fromY = cornerIsTop(o) ? room.minY : room.maxY;
         const std::int32_t along = cornerIsTop(o) ? 1 : -1;
-        drawDoorLeaf(gen, x, fromY + along * near, x, fromY + along * far, ownerOf(room));
+        drawDoorLeaf(gen, x, fromY + along * near, x, fromY + along * far, ownerOf(gen, room));
     }
 }
 
@@ -162,12 +162,12 @@ bool doorToCorridor(Generation& gen, const Room& room) {
     const IntArray& grid = gen.grid;
     // Left of the room, in the row just below its last row.
     if (room.minX > 10 && grid.get(room.minX / 10 - 1, room.maxY / 10) == markVertical) {
-        drawDoorV(gen, room.minX, room.maxY - 5, true, ownerOf(room));
+        drawDoorV(gen, room.minX, room.maxY - 5, true, ownerOf(gen, room));
         return true;
     }
     // Above the room's last column.
     if (room.minY > 10 && grid.get(room.maxX / 10 - 1, room.minY / 10 - 1) == markHorizontal) {
-        drawDoorH(gen, room.maxX - 5, room.minY, true, ownerOf(room));
+        drawDoorH(gen, room.maxX - 5, room.minY, true, ownerOf(gen, room));
         return true;
     }
     return false;
