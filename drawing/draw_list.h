@@ -56,7 +56,9 @@ class kvDraw {
     // The fields, in this order. All storage lives inside the one object (a few
     // hundred kilobytes), so owners create lists on the heap.
     std::int32_t colorCount = 0;
-    std::int32_t red[maxColors];
+    // The colour table and the texts start on a cache line, where a new
+    // list's zeroing of them runs fastest.
+    alignas(64) std::int32_t red[maxColors];
     std::int32_t green[maxColors];
     std::int32_t blue[maxColors];
     std::int32_t commandCount = 0;
@@ -68,7 +70,7 @@ class kvDraw {
     std::int16_t color[maxCommands];
     std::int16_t width[maxCommands];
     std::int32_t textCount = 0;
-    TextSlot texts[maxTexts];
+    alignas(64) TextSlot texts[maxTexts];
 
     kvDraw();
     kvDraw(const kvDraw&) = delete;

@@ -63,6 +63,10 @@ class IntArray {
         return cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                static_cast<std::size_t>(x);
     }
+    std::int32_t* cellPointer(std::int32_t x, std::int32_t y) {
+        return cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    }
 
     void fill(std::int32_t value);
     // Every cell with min(x1, x2) <= x < max(x1, x2) and min(y1, y2) <= y <

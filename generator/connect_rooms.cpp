@@ -71,8 +71,17 @@ void doorRoomsWithinBlocks(Generation& gen, const DungeonTables& tables) {
         // Toward the previous room, every room but a block's first; toward
         // the next, every room but its last.
         tables.gatherRooms(order, false, step < 0 ? 1 : 0, step < 0 ? 0 : 1);
+        // The rooms that get a door are kept first, without a branch (the
+        // test follows the random sizes and corners); a door draws nothing
+        // that a test reads.
+        std::size_t doors = 0;
         for (std::size_t i = 0; i < order.count; ++i) {
-            doorToNeighbour(gen, *order.rooms[i], step);
+            const Room* room = order.rooms[i];
+            order.rooms[doors] = room;
+            doors += doorToNeighbourNeeded(*room, step) ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < doors; ++i) {
+            drawDoorToNeighbour(gen, *order.rooms[i], step);
         }
     }
 }

@@ -155,6 +155,43 @@ void walkToward(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& 
             n += step;
             cell += stride;
         }
+        // What cutCorridor and the rest below do, with the cells known: the
+        // stroke and its record, then the marks straight into the cells
+        // (cutCorridor's cells strictly between the two, or both cells when
+        // they are neighbours, as its reversed range gives).
+        const std::int32_t lo = step < 0 ? n : start;
+        const std::int32_t hi = step < 0 ? start : n;
+        const std::int32_t from = 10 * lo + 5;
+        const std::int32_t to = 10 * hi + 5;
+        const std::int32_t first = gen.draw.commandCount;
+        const std::int32_t mark = across ? markHorizontal : markVertical;
+        if constexpr (across) {
+            drawMapLine(gen, from, 10 * cy + 5, to, 10 * cy + 5, gen.colWhite, gen.corridorWidth);
+            gen.record(FeatureKind::Corridor, first, {}, from, 10 * cy + 5, to, 10 * cy + 5);
+        } else {
+            drawMapLine(gen, 10 * cx + 5, from, 10 * cx + 5, to, gen.colWhite, gen.corridorWidth);
+            gen.record(FeatureKind::Corridor, first, {}, 10 * cx + 5, from, 10 * cx + 5, to);
+        }
+        const std::int32_t apart = hi - lo >= 2 ? 1 : 0;
+        const std::ptrdiff_t along = across ? 1 : grid.width;
+        std::int32_t* marked = grid.cellPointer(across ? lo + apart : cx, across ? cy : lo + apart);
+        for (std::int32_t k = lo + apart; k <= hi - apart; ++k, marked += along) {
+            *marked = mark;
+        }
+        const bool closed = gen.random.fractionBelow(0.8);
+        const std::int32_t stopX = across ? n : cx;
+        const std::int32_t stopY = across ? cy : n;
+        const std::int32_t door = step < 0 ? 10 * n + 10 : 10 * n;
+        if constexpr (across) {
+            drawDoorV(gen, door, 10 * cy + 5, closed, cellOwner(gen, stopX, stopY));
+        } else {
+            drawDoorH(gen, 10 * cx + 5, door, closed, cellOwner(gen, stopX, stopY));
+        }
+        // The stop cell as the marks left it; on the grid, so in a block.
+        if (*cell == markRoom) {
+            ++links[Block{stopX / cellsPerBlock, stopY / cellsPerBlock}];
+        }
+        return;
     } else {
         while (cellAt(n) == markEmpty) {
             if (step < 0 ? n < 1 : n >= last) {

@@ -118,43 +118,58 @@ namespace {
 // The corners of a block, numbered as a room's orientation: 0 top left, 1
 // bottom left, 2 bottom right, 3 top right.
 constexpr bool cornerIsLeft(std::int32_t corner) {
-    return corner == 0 || corner == 1;
+    return (corner == 0) | (corner == 1);
 }
 constexpr bool cornerIsTop(std::int32_t corner) {
-    return corner == 0 || corner == 3;
+    return (corner == 0) | (corner == 3);
 }
 
 }  // namespace
 
-void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
+bool doorToNeighbourNeeded(const Room& room, std::int32_t step) {
     const std::int32_t o = room.orientation;
-    if (o < 0 || o > 3 || (step != -1 && step != 1)) {
-        return;
-    }
     // The neighbour sits in the next or previous corner, k, beside or above or
-    // below the room's own corner: the door goes in the wall that faces it.
-    const std::int32_t k = (o + step + 4) % 4;
+    // below the room's own corner: the door goes in the wall that faces it,
+    // unless the room fills its block toward the neighbour. Combined without
+    // a branch, since the outcome follows the random layout.
+    const std::int32_t k = (o + step + 4) & 3;
     const bool horizontalWall = cornerIsLeft(o) == cornerIsLeft(k);
     const bool fillsDown = room.maxY - room.minY == 40;
     const bool fillsAcross = room.maxX - room.minX == 40;
-    if ((horizontalWall & fillsDown) | (!horizontalWall & fillsAcross)) {
-        return;  // the room fills its block toward the neighbour
-    }
+    const bool valid = (o >= 0) & (o <= 3) & ((step == -1) | (step == 1));
+    return valid & !((horizontalWall & fillsDown) | (!horizontalWall & fillsAcross));
+}
+
+void drawDoorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
+    const std::int32_t o = room.orientation;
+    const std::int32_t k = (o + step + 4) & 3;
+    const bool horizontalWall = cornerIsLeft(o) == cornerIsLeft(k);
     const std::int32_t r = gen.random.scaled(2);
     // The segment starts 3 + 10r units from the room's own corner, which lies on
     // the block's border, so both rooms of a pair measure from the same border.
     const std::int32_t near = 3 + 10 * r;
     const std::int32_t far = 7 + 10 * r;
-    if (horizontalWall) {
-        const std::int32_t y = cornerIsTop(o) ? room.maxY : room.minY;
-        const std::int32_t fromX = cornerIsLeft(o) ? room.minX : room.maxX;
-        const std::int32_t along = cornerIsLeft(o) ? 1 : -1;
-        drawDoorLeaf(gen, fromX + along * near, y, fromX + along * far, y, ownerOf(gen, room));
-    } else {
-        const std::int32_t x = cornerIsLeft(o) ? room.maxX : room.minX;
-        const std::int32_t fromY = cornerIsTop(o) ? room.minY : room.maxY;
-        const std::int32_t along = cornerIsTop(o) ? 1 : -1;
-        drawDoorLeaf(gen, x, fromY + along * near, x, fromY + along * far, ownerOf(gen, room));
+    // In a horizontal wall the segment runs along x from the corner's side,
+    // in a vertical one along y; the wall is the room's side toward the
+    // neighbour. Chosen by selects: the corners follow the random layout.
+    const bool left = cornerIsLeft(o);
+    const bool top = cornerIsTop(o);
+    const std::int32_t fromX = pickOf(left, room.minX, room.maxX);
+    const std::int32_t fromY = pickOf(top, room.minY, room.maxY);
+    const std::int32_t alongX = pickOf(left, 1, -1);
+    const std::int32_t alongY = pickOf(top, 1, -1);
+    const std::int32_t wallY = pickOf(top, room.maxY, room.minY);
+    const std::int32_t wallX = pickOf(left, room.maxX, room.minX);
+    const std::int32_t x1 = pickOf(horizontalWall, fromX + alongX * near, wallX);
+    const std::int32_t x2 = pickOf(horizontalWall, fromX + alongX * far, wallX);
+    const std::int32_t y1 = pickOf(horizontalWall, wallY, fromY + alongY * near);
+    const std::int32_t y2 = pickOf(horizontalWall, wallY, fromY + alongY * far);
+    drawDoorLeaf(gen, x1, y1, x2, y2, ownerOf(gen, room));
+}
+
+void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step) {
+    if (doorToNeighbourNeeded(room, step)) {
+        drawDoorToNeighbour(gen, room, step);
     }
 }
 

@@ -34,6 +34,11 @@ bool openSharedWall(Generation& gen, const Room& a, const Room& b);
 // when the room fills its block in that direction (or step is neither); else
 // one draw, scaled(2), picks the 10-unit stretch.
 void doorToNeighbour(Generation& gen, const Room& room, std::int32_t step);
+// doorToNeighbour's two halves: whether it draws a door (a corner 0 to 3, a
+// step of -1 or 1, and a room that does not fill its block toward the
+// neighbour), and the draw and the door, for a room where it does.
+bool doorToNeighbourNeeded(const Room& room, std::int32_t step);
+void drawDoorToNeighbour(Generation& gen, const Room& room, std::int32_t step);
 
 // A closed door onto a vertical corridor left of the room's lower end, or else
 // onto a horizontal corridor above its right end, as the generation's grid
