@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "generator/fast_paths.h"
 #include "generator/map_helpers.h"
 
 namespace torvane {
@@ -142,7 +143,7 @@ void walkToward(Generation& gen, std::int32_t cx, std::int32_t cy, BlockCounts& 
     const std::int32_t last = (across ? grid.width : grid.height) - 1;
     const auto cellAt = [&](std::int32_t n) { return across ? grid.get(n, cy) : grid.get(cx, n); };
     std::int32_t n = start + step;
-    if (grid.contains(cx, cy) && grid.contains(across ? n : cx, across ? cy : n)) {
+    if (fastPaths && grid.contains(cx, cy) && grid.contains(across ? n : cx, across ? cy : n)) {
         // From a cell on the grid to a first neighbour on it (every walk of a
         // map): the cells by pointer, since the walk stops at the grid's edge
         // and so never leaves it.

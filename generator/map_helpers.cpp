@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "generator/fast_paths.h"
 #include "generator/wrapping.h"
 
 namespace torvane {
@@ -47,7 +48,7 @@ void fillRoomBox(Generation& gen, const Room& room, std::int32_t colour) {
 }
 
 void drawPath(Generation& gen, const Path& path, std::int32_t colour, std::int32_t penWidth) {
-    if (path.count == 4 && path.closed) {
+    if (fastPaths && path.count == 4 && path.closed) {
         // A room's outline (every path the generator draws): its four corners
         // taken to the sheet once each, where the loop takes each twice.
         std::int32_t sx[4];
@@ -130,7 +131,7 @@ void drawRoomNumber(Generation& gen, const Room& room, std::int32_t number) {
     const std::int32_t x = pickOf(left, room.minX + 2, room.maxX - 7);
     const std::int32_t y = pickOf(bottom, room.maxY - 6, room.minY + 2);
     const std::int32_t first = gen.draw.commandCount;
-    if (number > 0 && number < 100) {
+    if (fastPaths && number > 0 && number < 100) {
         // Every map's numbers (1 to 40): the text from a table, copied as
         // one word rather than by a copy of its length.
         const auto& digits = smallNumberTexts[static_cast<std::size_t>(number)];
