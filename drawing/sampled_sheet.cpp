@@ -1,6 +1,7 @@
 #include "drawing/sampled_sheet.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace torvane::raster {
 
@@ -44,25 +45,39 @@ Word pixelsMask(unsigned a, unsigned b) {
     return range((a + 1) / 2, (b + 1) / 2) | range(a / 2, b / 2) << 32;
 }
 
+// A line's two planes of one word, side by side as they are stored, in one
+// 16-byte value: a line's word is set by one load, two operations and one
+// store (where there are no 16-byte registers, two words each).
+typedef Word Planes __attribute__((vector_size(16)));
+static_assert(planes == 2 && sizeof(Planes) == planes * sizeof(Word));
+
+Planes planesAt(const Word* words) {
+    Planes p;
+    std::memcpy(&p, words, sizeof p);
+    return p;
+}
+
+void putPlanes(Word* words, Planes p) {
+    std::memcpy(words, &p, sizeof p);
+}
+
 // Sets pixels [a, b) (0 <= a < b) of `count` neighbouring kept lines, the
 // first of them at `line`, to the bits of `value`; `stride` words lie
 // between a line's words. The words and their masks are the same for every
 // line, so they are worked out once.
 void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned value) {
-    const Word bit0 = (value & 1u) != 0 ? ~Word{0} : 0;
-    const Word bit1 = (value & 2u) != 0 ? ~Word{0} : 0;
+    const Planes bits{(value & 1u) != 0 ? ~Word{0} : 0, (value & 2u) != 0 ? ~Word{0} : 0};
     const auto first = static_cast<std::size_t>(a) / 64;
     const auto last = static_cast<std::size_t>(b - 1) / 64;
     const auto from = static_cast<unsigned>(a) % 64;
     const unsigned to = static_cast<unsigned>(b - 1) % 64 + 1;
     const std::size_t n = planes * static_cast<std::size_t>(count);
-    // The lines' words of one word of the line, both planes side by side.
+    // The lines' words of one word of the line.
     auto put = [&](Word* words, Word mask) {
-        const Word set0 = bit0 & mask;
-        const Word set1 = bit1 & mask;
+        const Planes masks{mask, mask};
+        const Planes set = bits & masks;
         for (std::size_t k = 0; k < n; k += planes) {
-            words[k] = (words[k] & ~mask) | set0;
-            words[k + 1] = (words[k + 1] & ~mask) | set1;
+            putPlanes(words + k, (planesAt(words + k) & ~masks) | set);
         }
     };
     if (first == last) {
@@ -73,8 +88,7 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
     for (std::size_t w = first + 1; w < last; ++w) {
         Word* words = line + w * stride;
         for (std::size_t k = 0; k < n; k += planes) {
-            words[k] = bit0;
-            words[k + 1] = bit1;
+            putPlanes(words + k, bits);
         }
     }
     put(line + last * stride, pixelsMask(0, to));

@@ -33,9 +33,9 @@ class SampledSheet {
     using Word = std::uint64_t;
     static constexpr int planes = 2;
     // Words of each plane past a line's end, so that a reader may take a
-    // word from anywhere up to three words past the end's word. Bits past a
+    // word from anywhere up to one word past the end's word. Bits past a
     // line's end are clear.
-    static constexpr int spareWords = 3;
+    static constexpr int spareWords = 1;
 
     // The bit of pixel p in its word: p's place among the word's even or
     // its odd pixels, the odd ones from bit 32 on.

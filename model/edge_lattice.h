@@ -103,7 +103,10 @@ class EdgeLattice {
   public:
     enum Plane : std::uint8_t { Walls, Leaves, Opens, FloorBefore, FloorAfter, planeCount };
 
-    EdgeLattice() = default;
+    // Every piece rock, with no floor beside it.
+    EdgeLattice() : planes_{} {}
+    // The pieces read from the raster (which sets every bit of every plane,
+    // so they are not cleared first).
     explicit EdgeLattice(const SheetRaster& raster);
     // Reads every piece afresh from the raster.
     void read(const SheetRaster& raster);
@@ -123,7 +126,7 @@ class EdgeLattice {
     }
 
   private:
-    std::array<std::array<LineBits, planeCount>, lineSlots> planes_{};
+    std::array<std::array<LineBits, planeCount>, lineSlots> planes_;
 };
 
 // Every grid line, vertical ones first.

@@ -123,7 +123,10 @@ std::string differences(const kvDraw& draw, const raster::Options& options, unsi
         auto pixel = [&](int p, int plane) {
             return p >= 0 && p < size ? line.at(p) >> plane & 1u : 0u;
         };
-        for (int k = 0; found.empty() && (k + 1) * 64 - line.lead < size + 64; ++k) {
+        // The line's words, and the spare one after them that the last
+        // alternate() reads.
+        const int words = (size + line.lead + 63) / 64 + SampledSheet::spareWords;
+        for (int k = 0; found.empty() && k + 2 < words; ++k) {
             const int first = 64 * k - line.lead;
             for (int plane = 0; plane < SampledSheet::planes && found.empty(); ++plane) {
                 const auto got = line.alternate(k, plane);
