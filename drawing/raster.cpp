@@ -261,9 +261,21 @@ void fillRowBytes(unsigned char* row, std::ptrdiff_t stride, int rows, std::size
     };
     if (bytes > 64) {
         each([&](unsigned char* to) {
+#if defined(__OPTIMIZE_SIZE__)
             for (std::size_t k = 0; k + 16 < bytes; k += 16) {
                 put<16>(to + k, block);
             }
+#else
+            // 32 bytes a turn (a corridor's rows are 100 to 400 bytes long).
+            std::size_t k = 0;
+            for (; k + 32 < bytes; k += 32) {
+                put<16>(to + k, block);
+                put<16>(to + k + 16, block);
+            }
+            if (k + 16 < bytes) {
+                put<16>(to + k, block);
+            }
+#endif
             put<16>(to + bytes - 16, block);
         });
     } else if (bytes > 48) {

@@ -469,6 +469,14 @@ const ListCase listCases[] = {
          // The same in another colour from the middle of a stretch on.
          d.addPixels(xs.data() + 5, ys.data() + 5, static_cast<int>(xs.size()) - 5, 2);
      }},
+    {"fills of every width from 60 to 140 pixels",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 6);
+         for (int w = 60; w <= 140; ++w) {
+             const int x = 3 + (w % 7) * 40;
+             d.addBox(x, 4 + (w - 60) * 8, x + w - 1, 9 + (w - 60) * 8, w % 5);
+         }
+     }},
     {"fills nearly as wide as the sheet",
      [](kvDraw& d) {
          d.addBox(0, 0, 499, 679, 6);
