@@ -2,6 +2,7 @@
 // recorded them, each kept where the finished picture still shows it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -100,6 +101,20 @@ void strokesBetweenLines(const kvDraw& draw, const Feature& f, const SheetRaster
             }
             p = q;
         }
+    }
+}
+
+// Calls visit(w, mask) for each word w of a line's bits that holds pieces
+// t0 to before t1 (0 <= t0 < t1 <= the line's length), `mask` the bits of
+// those pieces in it.
+template <typename Visit>
+void forEachWordOf(int t0, int t1, Visit visit) {
+    for (int w = t0 / 64; w * 64 < t1; ++w) {
+        const int lo = std::max(t0 - w * 64, 0);
+        const int hi = std::min(t1 - w * 64, 64);
+        const std::uint64_t ones =
+            hi - lo == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi - lo)) - 1;
+        visit(static_cast<std::size_t>(w), ones << lo);
     }
 }
 
@@ -254,18 +269,25 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         return onGrid(line, t) && lattice.at(line, t).piece == Piece::Wall;
     };
     for (const Stretch& gap : gaps) {
-        int leaves = 0;
-        int open = 0;
+        // A piece is a wall before a leaf, and a leaf before open floor.
+        const LineBits& walls = lattice.bits(EdgeLattice::Walls, gap.line);
+        const LineBits& leaves = lattice.bits(EdgeLattice::Leaves, gap.line);
+        const LineBits& opens = lattice.bits(EdgeLattice::Opens, gap.line);
+        const LineBits& marked = marks.marked(gap.line);
+        bool anyLeaf = false;
+        bool leafOrOpen = true;
+        bool allOpen = true;
         bool free = true;
-        for (int t = gap.t0; t < gap.t1; ++t) {
-            const Piece piece = lattice.at(gap.line, t).piece;
-            leaves += piece == Piece::Leaf ? 1 : 0;
-            open += piece == Piece::Open ? 1 : 0;
-            free = free && marks(gap.line, t) == 0;
-        }
-        const int n = gap.t1 - gap.t0;
-        const bool closed = leaves > 0 && leaves + open == n;
-        const bool doorway = open == n && isWall(gap.line, gap.t0 - 1) && isWall(gap.line, gap.t1);
+        forEachWordOf(gap.t0, gap.t1, [&](std::size_t w, std::uint64_t mask) {
+            const std::uint64_t leaf = leaves[w] & ~walls[w];
+            const std::uint64_t open = opens[w] & ~walls[w] & ~leaves[w];
+            anyLeaf = anyLeaf || (leaf & mask) != 0;
+            leafOrOpen = leafOrOpen && ((leaf | open) & mask) == mask;
+            allOpen = allOpen && (open & mask) == mask;
+            free = free && (marked[w] & mask) == 0;
+        });
+        const bool closed = anyLeaf && leafOrOpen;
+        const bool doorway = allOpen && isWall(gap.line, gap.t0 - 1) && isWall(gap.line, gap.t1);
         if (!free || !(closed || doorway)) {
             continue;
         }
@@ -278,23 +300,34 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
     // Openings: the recorded gap where it still shows open; a passage's two
     // mouths, the open stretch of the room's wall between its side walls.
     const auto doorCount = static_cast<std::int32_t>(out.doors.size());
-    auto openPiece = [&](GridLine line, int t) {
-        if (!onGrid(line, t) || marks(line, t) != 0) {
-            return false;
-        }
-        const PieceState& s = lattice.at(line, t);
-        return s.piece == Piece::Open && s.floorBefore && s.floorAfter;
-    };
+    // A piece is open between floor on both sides where it is no wall, no
+    // leaf and no door's or opening's yet.
     auto addOpening = [&](GridLine line, int t0, int t1, bool pillared) {
+        if (line.index < 0 || line.index >= lineCount(line.vertical)) {
+            return;
+        }
         int lo = t1;
         int hi = t0;
         int open = 0;
-        for (int t = t0; t < t1; ++t) {
-            if (openPiece(line, t)) {
-                lo = std::min(lo, t);
-                hi = std::max(hi, t + 1);
-                ++open;
-            }
+        const LineBits& walls = lattice.bits(EdgeLattice::Walls, line);
+        const LineBits& leaves = lattice.bits(EdgeLattice::Leaves, line);
+        const LineBits& opens = lattice.bits(EdgeLattice::Opens, line);
+        const LineBits& before = lattice.bits(EdgeLattice::FloorBefore, line);
+        const LineBits& after = lattice.bits(EdgeLattice::FloorAfter, line);
+        const LineBits& marked = marks.marked(line);
+        const int from = std::max(t0, 0);
+        const int to = std::min(t1, line.length());
+        if (from < to) {
+            forEachWordOf(from, to, [&](std::size_t w, std::uint64_t mask) {
+                const std::uint64_t bits =
+                    opens[w] & ~walls[w] & ~leaves[w] & before[w] & after[w] & ~marked[w] & mask;
+                if (bits != 0) {
+                    const int base = static_cast<int>(w) * 64;
+                    lo = std::min(lo, base + std::countr_zero(bits));
+                    hi = std::max(hi, base + 64 - std::countl_zero(bits));
+                    open += std::popcount(bits);
+                }
+            });
         }
         if (2 * open <= t1 - t0) {
             return;
