@@ -453,14 +453,14 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         if (at < 0) {
             // No floor of its own shows: the room's box stands for it.
             model.areas.push_back(
-                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}});
+                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}, {}});
             room.area = model.areas.back().id;
             continue;
         }
         int& area = areaOfRegion[static_cast<std::size_t>(at)];
         if (area == 0) {
             model.areas.push_back(
-                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}});
+                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}, {}});
             area = model.areas.back().id;
         }
         room.area = area;

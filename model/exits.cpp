@@ -453,29 +453,56 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const CellA
             }
         }
     }
-    // A door with the same floor on both sides is no exit; it is the area's
-    // or the corridor's it stands in. Its gap lies within one cell's side.
-    for (std::size_t d = 0; d < model.doors.size(); ++d) {
-        const Segment& gap = model.doors[d].gap;
+    // A door or opening with the same floor on both sides, all along it, is
+    // no exit: it is the area's or the corridor's it stands in. `where` is
+    // set to the area's id (above 0) or to minus one minus the network's
+    // index.
+    const auto sameFloor = [&](const Segment& gap, int& where) {
         const bool vertical = gap.vertical();
         const int line = (vertical ? gap.x1 : gap.y1) / cellUnits;
-        const int along = (vertical ? gap.y1 + gap.y2 : gap.x1 + gap.x2) / 2 / cellUnits;
-        const int bx = vertical ? line - 1 : along;
-        const int by = vertical ? along : line - 1;
-        const int ax = vertical ? line : along;
-        const int ay = vertical ? along : line;
-        const int area = finder.areaAt(bx, by);
-        if (area != finder.areaAt(ax, ay)) {
+        const int from = (vertical ? gap.y1 : gap.x1) / cellUnits;
+        const int to = ((vertical ? gap.y2 : gap.x2) - 1) / cellUnits;
+        where = 0;
+        for (int along = from; along <= to; ++along) {
+            const int bx = vertical ? line - 1 : along;
+            const int by = vertical ? along : line - 1;
+            const int ax = vertical ? line : along;
+            const int ay = vertical ? along : line;
+            int here = finder.areaAt(bx, by);
+            if (here != finder.areaAt(ax, ay)) {
+                return false;
+            }
+            if (here == 0) {
+                const int network = finder.networkAt(bx, by);
+                if (network < 0 || network != finder.networkAt(ax, ay)) {
+                    return false;
+                }
+                here = -1 - network;
+            }
+            if (along != from && here != where) {
+                return false;
+            }
+            where = here;
+        }
+        return where != 0;
+    };
+    int where = 0;
+    for (std::size_t d = 0; d < model.doors.size(); ++d) {
+        if (!sameFloor(model.doors[d].gap, where)) {
             continue;
         }
-        if (area != 0) {
-            if (static_cast<std::size_t>(area) <= model.areas.size()) {
-                model.areas[static_cast<std::size_t>(area - 1)].doors.push_back(
-                    static_cast<int>(d));
-            }
-        } else if (const int network = finder.networkAt(bx, by);
-                   network >= 0 && network == finder.networkAt(ax, ay)) {
-            model.corridors[static_cast<std::size_t>(network)].doors.push_back(static_cast<int>(d));
+        if (where > 0 && static_cast<std::size_t>(where) <= model.areas.size()) {
+            model.areas[static_cast<std::size_t>(where - 1)].doors.push_back(static_cast<int>(d));
+        } else if (where < 0) {
+            model.corridors[static_cast<std::size_t>(-1 - where)].doors.push_back(
+                static_cast<int>(d));
+        }
+    }
+    for (std::size_t o = 0; o < model.openings.size(); ++o) {
+        if (sameFloor(model.openings[o].gap, where) && where > 0 &&
+            static_cast<std::size_t>(where) <= model.areas.size()) {
+            model.areas[static_cast<std::size_t>(where - 1)].openings.push_back(
+                static_cast<int>(o));
         }
     }
     for (CorridorNetwork& network : model.corridors) {

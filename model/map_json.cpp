@@ -131,6 +131,7 @@ std::string mapJson(const MapModel& model, const contents::DungeonContents* cont
                            ", \"squares\": " + std::to_string(a.squares) +
                            ", \"rectangular\": " + (a.rectangular ? "true" : "false") +
                            ", \"outline\": " + outline + ", \"doors\": " + numbers(a.doors) +
+                           ", \"openings\": " + numbers(a.openings) +
                            stocked(jsonAreaContents, model.areas, a) + "}";
                 }) +
            ",\n";

@@ -133,6 +133,8 @@ struct Area {
     bool rectangular = true;  // the outline is a rectangle
     std::vector<int> doors;   // the doors with its floor on both sides (indices into
                               // MapModel::doors, ascending): no exits, but drawn
+    std::vector<int> openings;  // the same of its openings (indices into
+                                // MapModel::openings, ascending)
 };
 
 // Floor outside the rooms that hangs together: one corridor network, named

@@ -168,16 +168,17 @@ std::string placeOnWall(const MapModel& model, const Room& room, const Area* are
            (alongX ? " from the west end" : " from the north end");
 }
 
-// A door's middle, map units.
-Point middleOf(const Door& door) {
-    return {(door.gap.x1 + door.gap.x2) / 2, (door.gap.y1 + door.gap.y2) / 2};
+// A gap's middle, map units.
+Point middleOf(const Segment& gap) {
+    return {(gap.x1 + gap.x2) / 2, (gap.y1 + gap.y2) / 2};
 }
 
 // The number of the area's room whose box holds the floor on one side of a
-// door (`after`: east of an upright one, south of a flat one), or 0.
-int roomBeside(const MapModel& model, const Area& area, const Door& door, bool after) {
-    const Point m = middleOf(door);
-    const bool upright = door.gap.vertical();
+// door's or opening's middle (`after`: east of an upright one, south of a
+// flat one), or 0.
+int roomBeside(const MapModel& model, const Area& area, const Segment& gap, bool after) {
+    const Point m = middleOf(gap);
+    const bool upright = gap.vertical();
     const int x = m.x + (upright ? (after ? 1 : -1) : 0);
     const int y = m.y + (upright ? 0 : (after ? 1 : -1));
     for (const int number : area.rooms) {
@@ -189,14 +190,14 @@ int roomBeside(const MapModel& model, const Area& area, const Door& door, bool a
     return 0;
 }
 
-// A door inside an area, from the north-west corner of the area's floor
-// (`origin`): "- inside, 1.5 squares from the west end and 2 squares from the
-// north end: door between rooms 26 and 27".
-std::string insideDoor(const MapModel& model, const Area& area, const Door& door, Point origin,
-                       bool several) {
-    const Point m = middleOf(door);
-    const int a = roomBeside(model, area, door, false);
-    const int b = roomBeside(model, area, door, true);
+// A door or opening inside an area, from the north-west corner of the
+// area's floor (`origin`): "- inside, 1.5 squares from the west end and 2
+// squares from the north end: door between rooms 26 and 27".
+std::string insideLine(const MapModel& model, const Area& area, const Segment& gap, ExitKind kind,
+                       Point origin, bool several) {
+    const Point m = middleOf(gap);
+    const int a = roomBeside(model, area, gap, false);
+    const int b = roomBeside(model, area, gap, true);
     std::string where = " within the room";
     if (several && a != 0 && b != 0) {
         where = a == b ? " within room " + std::to_string(a)
@@ -204,9 +205,7 @@ std::string insideDoor(const MapModel& model, const Area& area, const Door& door
                              std::to_string(std::max(a, b));
     }
     return "- inside, " + squaresAcross(m.x - origin.x) + " from the west end and " +
-           squaresAcross(m.y - origin.y) +
-           " from the north end: " + kindWords(door.closed ? ExitKind::Door : ExitKind::Doorway) +
-           where + "\n";
+           squaresAcross(m.y - origin.y) + " from the north end: " + kindWords(kind) + where + "\n";
 }
 
 // Where the exit leads, from the area `area`.
@@ -268,7 +267,7 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         if (rooms.empty()) {
             continue;
         }
-        const Area alone{first.area, {first.number}, {}, 0, true, {}};
+        const Area alone{first.area, {first.number}, {}, 0, true, {}, {}};
         const Area& area = found != nullptr ? *found : alone;
         const bool several = rooms.size() > 1;
         out += "\n## " + std::string(several ? "Rooms " : "Room ") + listed(area.rooms) + "\n\n";
@@ -303,8 +302,8 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         if (lines == 0) {
             out += "No exits.\n";
         }
-        // The doors with the area's floor on both sides: no ways out, but on
-        // the map.
+        // The doors and openings with the area's floor on both sides: no ways
+        // out, but on the map.
         Point origin =
             area.outline.empty() ? Point{rooms.front()->x, rooms.front()->y} : area.outline.front();
         for (const Point& p : area.outline) {
@@ -312,7 +311,17 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         }
         for (const int d : area.doors) {
             if (static_cast<std::size_t>(d) < model.doors.size()) {
-                out += insideDoor(model, area, model.doors[static_cast<std::size_t>(d)], origin,
+                const Door& door = model.doors[static_cast<std::size_t>(d)];
+                out +=
+                    insideLine(model, area, door.gap,
+                               door.closed ? ExitKind::Door : ExitKind::Doorway, origin, several);
+            }
+        }
+        for (const int o : area.openings) {
+            if (static_cast<std::size_t>(o) < model.openings.size()) {
+                const Opening& opening = model.openings[static_cast<std::size_t>(o)];
+                out += insideLine(model, area, opening.gap,
+                                  opening.pillars ? ExitKind::Pillars : ExitKind::Opening, origin,
                                   several);
             }
         }
@@ -331,7 +340,7 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         for (const int d : model.corridors[n].doors) {
             if (static_cast<std::size_t>(d) < model.doors.size()) {
                 const Door& door = model.doors[static_cast<std::size_t>(d)];
-                const Point m = middleOf(door);
+                const Point m = middleOf(door.gap);
                 said += std::string(said.empty() ? "" : " ") +
                         (door.closed ? "A door" : "An open doorway") + " across it " +
                         squaresAcross(m.x) + " from the map's west edge and " + squaresAcross(m.y) +

@@ -41,8 +41,9 @@ using test_support::SheetSegment;
 using test_support::TabletopGeometry;
 
 // Maps with erased rooms (1, 14, 16, 23), with column-6 and row-8 draws in
-// placement (703, 708), and a few others.
-const std::int32_t mapNumbers[] = {1, 12, 14, 16, 23, 42, 703, 708, 1000001};
+// placement (703, 708), with short passages onto a corridor (15, 44), and a
+// few others.
+const std::int32_t mapNumbers[] = {1, 12, 14, 15, 16, 23, 42, 44, 703, 708, 1000001};
 
 QJsonObject parseStrictly(const std::string& text) {
     QJsonParseError error;
@@ -573,12 +574,23 @@ TEST_P(MapFilesTest, AreasAndCorridorNetworksHoldTogether) {
     expectEveryBoxFloorCellPlaced();
 }
 
-// Every door the picture shows is given once: as an exit (of the rooms on
-// its two sides), or, with the same floor on both sides, as a door of that
-// area or of that corridor network, whose floor the map data's outline and
-// cells show on both of its sides.
-TEST_P(MapFilesTest, EveryDoorIsAnExitOrADoorOfTheFloorAroundIt) {
-    std::vector<int> given(model_.doors.size(), 0);
+// Every door and opening the picture shows is given once: as an exit (of the
+// rooms on its two sides), or, with the same floor on both sides, as a door
+// or opening of that area (or a door of that corridor network), whose floor
+// the map data's outline and cells show on both sides of its middle. Maps 15
+// and 44 have a short passage onto a corridor.
+TEST_P(MapFilesTest, EveryDoorAndOpeningIsAnExitOrOfTheFloorAroundIt) {
+    const QJsonObject map = parseStrictly(model::mapJson(model_));
+    // Doors first, then openings, numbered as an exit's `passes` counts them.
+    std::vector<QJsonObject> gaps;
+    for (const char* list : {"doors", "openings"}) {
+        for (const auto& value : map[list].toArray()) {
+            gaps.push_back(value.toObject());
+        }
+    }
+    const auto doorCount = static_cast<std::size_t>(map["doors"].toArray().size());
+    ASSERT_EQ(gaps.size(), model_.doors.size() + model_.openings.size());
+    std::vector<int> given(gaps.size(), 0);
     for (const model::Room& room : model_.rooms) {
         for (const model::Exit& e : room.exits) {
             if (e.passes >= 1 && static_cast<std::size_t>(e.passes) <= given.size()) {
@@ -586,56 +598,80 @@ TEST_P(MapFilesTest, EveryDoorIsAnExitOrADoorOfTheFloorAroundIt) {
             }
         }
     }
-    const QJsonObject map = parseStrictly(model::mapJson(model_));
-    const QJsonArray doors = map["doors"].toArray();
-    ASSERT_EQ(static_cast<std::size_t>(doors.size()), given.size());
-    // The cells on the two sides of a door's middle.
-    auto sides = [&](int d) {
-        const QJsonObject o = doors[d].toObject();
+    // The points half a cell to either side of a gap's middle.
+    auto sides = [&](std::size_t g) {
+        const QJsonObject& o = gaps[g];
         const double x = (o["x1"].toDouble() + o["x2"].toDouble()) / 2;
         const double y = (o["y1"].toDouble() + o["y2"].toDouble()) / 2;
         const bool upright = o["x1"].toDouble() == o["x2"].toDouble();
         return std::pair(QPointF(upright ? x - 0.5 : x, upright ? y : y - 0.5),
                          QPointF(upright ? x + 0.5 : x, upright ? y : y + 0.5));
     };
-    auto takeDoors = [&](const QJsonObject& holder, auto holds, const std::string& what) {
-        for (const auto& value : holder["doors"].toArray()) {
-            const int d = value.toInt();
-            ASSERT_TRUE(d >= 0 && d < doors.size()) << what;
-            EXPECT_EQ(given[static_cast<std::size_t>(d)]++, 0)
-                << "map " << number_ << ": door " << d << " given twice, the second time by "
-                << what;
-            const auto [before, after] = sides(d);
+    auto take = [&](const QJsonObject& holder, const char* list, std::size_t offset, auto holds,
+                    const std::string& what) {
+        for (const auto& value : holder[list].toArray()) {
+            const std::size_t g = offset + static_cast<std::size_t>(value.toInt());
+            ASSERT_TRUE(value.toInt() >= 0 && g < (offset == 0 ? doorCount : gaps.size())) << what;
+            EXPECT_EQ(given[g]++, 0) << "map " << number_ << ": " << list << " " << value.toInt()
+                                     << " given twice, the second time by " << what;
+            const auto [before, after] = sides(g);
             EXPECT_TRUE(holds(before) && holds(after))
-                << "map " << number_ << ": door " << d << " of " << what;
+                << "map " << number_ << ": " << list << " " << value.toInt() << " of " << what;
         }
     };
+    std::vector<QPolygonF> outlines;
     for (const auto& value : map["areas"].toArray()) {
         const QJsonObject a = value.toObject();
         QPolygonF outline;
         for (const auto& p : a["outline"].toArray()) {
             outline << QPointF(p.toObject()["x"].toDouble(), p.toObject()["y"].toDouble());
         }
-        takeDoors(
-            a, [&](QPointF p) { return outline.containsPoint(p, Qt::OddEvenFill); },
-            "area " + std::to_string(a["id"].toInt()));
+        outlines.push_back(outline);
+        const auto inside = [&](QPointF p) { return outline.containsPoint(p, Qt::OddEvenFill); };
+        const std::string what = "area " + std::to_string(a["id"].toInt());
+        take(a, "doors", 0, inside, what);
+        take(a, "openings", doorCount, inside, what);
     }
+    std::set<std::pair<int, int>> corridorCells;
     for (const auto& value : map["corridors"].toArray()) {
         const QJsonObject n = value.toObject();
         std::set<std::pair<int, int>> cells;
         for (const auto& cell : n["cells"].toArray()) {
             cells.insert({cell.toObject()["x"].toInt(), cell.toObject()["y"].toInt()});
         }
-        takeDoors(
-            n,
+        corridorCells.insert(cells.begin(), cells.end());
+        take(
+            n, "doors", 0,
             [&](QPointF p) {
                 return cells.count({static_cast<int>(std::floor(p.x())),
                                     static_cast<int>(std::floor(p.y()))}) == 1;
             },
             "corridor " + n["name"].toString().toStdString());
     }
-    for (std::size_t d = 0; d < given.size(); ++d) {
-        EXPECT_EQ(given[d], 1) << "map " << number_ << ": door " << d << " given nowhere";
+    // A short passage onto a corridor is one exit, through its mouth at the
+    // room; its far mouth opens from the passage's cell (floor of no area
+    // and no corridor) onto a corridor cell.
+    const auto cellOf = [](QPointF p) {
+        return std::pair(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+    };
+    const auto inNoArea = [&](QPointF p) {
+        return std::none_of(outlines.begin(), outlines.end(), [&](const QPolygonF& outline) {
+            return outline.containsPoint(p, Qt::OddEvenFill);
+        });
+    };
+    for (std::size_t g = doorCount; g < given.size(); ++g) {
+        const auto [before, after] = sides(g);
+        const bool beforeOnCorridor = corridorCells.count(cellOf(before)) == 1;
+        const bool afterOnCorridor = corridorCells.count(cellOf(after)) == 1;
+        if (given[g] == 0 && beforeOnCorridor != afterOnCorridor && inNoArea(before) &&
+            inNoArea(after)) {
+            given[g] = 1;
+        }
+    }
+    for (std::size_t g = 0; g < given.size(); ++g) {
+        EXPECT_EQ(given[g], 1) << "map " << number_ << ": "
+                               << (g < doorCount ? "door " : "opening ")
+                               << (g < doorCount ? g : g - doorCount) << " given nowhere";
     }
 }
 
@@ -874,6 +910,10 @@ TEST(RoomKeyOfAMap, GivesTheDoorsInsideAnAreaAndAcrossACorridor) {
         {12, "Rooms 10, 13 and 14",
          "- inside, 1 square from the west end and 4.5 squares from the north end: door between "
          "rooms 13 and 14"},
+        // The wall between room 10 and room 13 is open beside its pillars.
+        {12, "Rooms 10, 13 and 14",
+         "- inside, 2.5 squares from the west end and 4 squares from the north end: opening with "
+         "pillars between rooms 10 and 13"},
         // Room 16's north wall lies in room 17's floor.
         {12, "Room 17",
          "- inside, 2.5 squares from the west end and 2 squares from the north end: door within "

@@ -98,8 +98,9 @@ TEST(RoomKey, AnAreaIsOneSectionAndACorridorSaysWhereItLeads) {
     model.rooms[0].exits[2].passes = 8;  // one opening scanned twice
     // Room 1's box and room 2's box side by side: an L of 10 squares.
     model.areas = {
-        Area{1, {1, 2}, {{0, 0}, {40, 0}, {40, 40}, {30, 40}, {30, 20}, {0, 20}}, 10, false, {}},
-        Area{2, {3}, {{200, 200}, {220, 200}, {220, 220}, {200, 220}}, 4, true, {}}};
+        Area{
+            1, {1, 2}, {{0, 0}, {40, 0}, {40, 40}, {30, 40}, {30, 20}, {0, 20}}, 10, false, {}, {}},
+        Area{2, {3}, {{200, 200}, {220, 200}, {220, 220}, {200, 220}}, 4, true, {}, {}}};
     model.corridors = {CorridorNetwork{"A", {}, {1, 3}, {1, 2}, {}}};
     EXPECT_EQ(roomKey(model),
               "# kvDun7\n\n"
@@ -123,16 +124,17 @@ TEST(RoomKey, ASectionGivesTheSizeOfItsFloor) {
         Area area;
         const char* size;
     } rows[] = {
-        {"the whole box", Area{1, {1}, {{0, 0}, {30, 0}, {30, 20}, {0, 20}}, 6, true, {}},
+        {"the whole box", Area{1, {1}, {{0, 0}, {30, 0}, {30, 20}, {0, 20}}, 6, true, {}, {}},
          "3 by 2 squares (15 by 10 feet)."},
-        {"a row cut off", Area{1, {1}, {{0, 10}, {30, 10}, {30, 20}, {0, 20}}, 3, true, {}},
+        {"a row cut off", Area{1, {1}, {{0, 10}, {30, 10}, {30, 20}, {0, 20}}, 3, true, {}, {}},
          "3 by 1 squares (15 by 5 feet)."},
         {"a corner cut off",
-         Area{1, {1}, {{0, 0}, {20, 0}, {20, 10}, {30, 10}, {30, 20}, {0, 20}}, 5, false, {}},
+         Area{1, {1}, {{0, 0}, {20, 0}, {20, 10}, {30, 10}, {30, 20}, {0, 20}}, 5, false, {}, {}},
          "5 squares, irregular: 3 by 2 squares at its widest (15 by 10 feet)."},
-        {"one square", Area{1, {1}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, true, {}},
+        {"one square", Area{1, {1}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, true, {}, {}},
          "1 by 1 squares (5 by 5 feet)."},
-        {"no outline: the box", Area{1, {1}, {}, 0, true, {}}, "3 by 2 squares (15 by 10 feet)."},
+        {"no outline: the box", Area{1, {1}, {}, 0, true, {}, {}},
+         "3 by 2 squares (15 by 10 feet)."},
     };
     for (const auto& row : rows) {
         MapModel model;
@@ -157,7 +159,8 @@ TEST(RoomKey, AnExitsPlaceIsAlongTheEdgeOfTheFloorThatHoldsIt) {
     // Room 1's box is 4 by 4 at (0, 0); its floor is an L whose south-east
     // square is cut away: the east wall runs 0-20 at x 40, then the cut's
     // west side 20-40 at x 30; the south wall 0-30 at y 40.
-    const Area ell{1, {1}, {{0, 0}, {40, 0}, {40, 20}, {30, 20}, {30, 40}, {0, 40}}, 14, false, {}};
+    const Area ell{1,  {1}, {{0, 0}, {40, 0}, {40, 20}, {30, 20}, {30, 40}, {0, 40}}, 14, false,
+                   {}, {}};
     const struct {
         const char* name;
         Side side;
