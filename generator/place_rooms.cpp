@@ -25,7 +25,7 @@ void placeRoom(Generation& gen, DungeonTables& tables, Block block, std::uint32_
     room.index = tables.roomCount;
     tables.blockRooms[block][static_cast<std::size_t>(k)] = &room;
     tables.blockRoomCount[block] = k + 1;
-    tables.nextOrientation[block] = (tables.nextOrientation[block] + 1) % 4;
+    tables.nextOrientation[block] = (tables.nextOrientation[block] + 1) & 3;
     fillRoomBox(gen, room, gen.colWhite);
     tables.blockBoxes[block].grow(room);
     SlotBounds& slots = tables.slotBounds[block];
@@ -42,11 +42,13 @@ void placeRoom(Generation& gen, DungeonTables& tables, Block block, std::uint32_
 }  // namespace
 
 void placeRooms(Generation& gen, DungeonTables& tables) {
+    // Placing a room draws nothing, so the phase's 120 draws are all made here.
+    LocalDraws draws(gen.random);
     for (int attempt = 0; attempt < maxRooms; ++attempt) {
         // Every attempt makes its three draws, placed or not.
-        const std::int32_t c = gen.random.scaled(6);
-        const std::int32_t r = gen.random.scaled(8);
-        const std::int32_t s = gen.random.scaled(8);
+        const std::int32_t c = draws.scaled(6);
+        const std::int32_t r = draws.scaled(8);
+        const std::int32_t s = draws.scaled(8);
         // A draw of 6 or 8 (raw value 32767) names no block: like a full block,
         // the attempt places nothing.
         if (c >= blockColumns || r >= blockRows) {

@@ -76,10 +76,12 @@ class Random {
     // The raw draw itself: advances the shared state and returns bits 16 to 30
     // of the new word. Every fraction(), fractionBelow(), fractionAbove() and
     // scaled() makes exactly one.
-    std::int32_t rawDraw() {
-        shared->word = shared->word * multiplier + increment;
-        ++shared->draws;
-        return static_cast<std::int32_t>((shared->word >> 16) & 0x7FFF);
+    std::int32_t rawDraw() { return rawDrawFrom(*shared); }
+    // The same step on `state`: the one rule of the sequence.
+    static std::int32_t rawDrawFrom(RandomState& state) {
+        state.word = state.word * multiplier + increment;
+        ++state.draws;
+        return static_cast<std::int32_t>((state.word >> 16) & 0x7FFF);
     }
 
     // k times the 80-bit extended constant nearest to 1/32767, rounded to a 64-bit
@@ -111,10 +113,31 @@ class Random {
     static std::int32_t scaledOfAny(std::int32_t k, std::int32_t n);
 
   private:
+    friend class LocalDraws;
     static constexpr std::uint32_t multiplier = 22695477;  // 0x15A4E35
     static constexpr std::uint32_t increment = 1;
 
     RandomState* shared;
+};
+
+// The draws of a stretch of code that makes every draw of its stretch through
+// this object: they come from a copy of the shared state, which the compiler
+// can keep in registers (the shared state is reached through a pointer, so
+// it is stored and loaded again around every store that might reach it), and
+// the copy is put back when the object goes. The draws and the state left are
+// the same as the Random's own.
+class LocalDraws {
+  public:
+    explicit LocalDraws(Random& random) : home(*random.shared), state(*random.shared) {}
+    LocalDraws(const LocalDraws&) = delete;
+    LocalDraws& operator=(const LocalDraws&) = delete;
+    ~LocalDraws() { home = state; }
+
+    std::int32_t scaled(std::int32_t n) { return Random::scaledOf(Random::rawDrawFrom(state), n); }
+
+  private:
+    RandomState& home;
+    RandomState state;
 };
 
 }  // namespace torvane

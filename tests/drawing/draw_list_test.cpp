@@ -153,6 +153,50 @@ TEST(DrawList, TextsGivenWithTheirLengthKeepJustThoseCharacters) {
     EXPECT_EQ(fresh->textCount, 0);
 }
 
+// A short text gives the same command and the same copy as addText with its
+// length, whether the store holds all eight bytes, only the text, or neither
+// (the texts then go to blocks of their own), and is refused as addText is.
+TEST(DrawList, ShortTextsAreTextsOfTheirLength) {
+    // What the store holds before the short texts: from room to spare, to
+    // fewer than eight bytes free, to full.
+    for (const std::size_t filler : {0, 4000, 4080, 4083, 4084, 4087, 4088, 4089, 4094, 4095}) {
+        auto texts = newList();
+        auto shorts = newList();
+        const std::string first(filler, 'f');
+        texts->addText(1, 2, first.c_str(), first.size(), 3);
+        shorts->addText(1, 2, first.c_str(), first.size(), 3);
+        for (int k = 1; k < kvDraw::maxTexts; ++k) {
+            const std::size_t length = static_cast<std::size_t>(k % 8);
+            kvDraw::ShortText text{};
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = static_cast<char>('a' + (k + static_cast<int>(i)) % 26);
+            }
+            texts->addText(k, -k, text.data(), length, k % 5);
+            shorts->addShortText(k, -k, text, length, k % 5);
+        }
+        ASSERT_EQ(shorts->commandCount, texts->commandCount) << filler;
+        ASSERT_EQ(shorts->textCount, texts->textCount) << filler;
+        for (int i = 0; i < texts->commandCount; ++i) {
+            EXPECT_EQ(shorts->code[i], texts->code[i]) << filler << " " << i;
+            EXPECT_EQ(shorts->x[i], texts->x[i]) << filler << " " << i;
+            EXPECT_EQ(shorts->y[i], texts->y[i]) << filler << " " << i;
+            EXPECT_EQ(shorts->color[i], texts->color[i]) << filler << " " << i;
+            EXPECT_EQ(shorts->width[i], texts->width[i]) << filler << " " << i;
+        }
+        for (int i = 0; i < texts->textCount; ++i) {
+            EXPECT_STREQ(shorts->texts[i].get(), texts->texts[i].get()) << filler << " " << i;
+        }
+        EXPECT_THROW(shorts->addShortText(0, 0, kvDraw::ShortText{'x'}, 1, 0), CapacityError);
+        EXPECT_EQ(shorts->textCount, kvDraw::maxTexts);
+    }
+    auto full = newList();
+    for (int i = 0; i < kvDraw::maxCommands; ++i) {
+        full->addPixel(i, i, 0);
+    }
+    EXPECT_THROW(full->addShortText(0, 0, kvDraw::ShortText{'x'}, 1, 0), CapacityError);
+    EXPECT_EQ(full->textCount, 0);
+}
+
 TEST(DrawList, EmptyTextStillMakesACommand) {
     auto list = newList();
     list->addText(3, 4, "", 0);

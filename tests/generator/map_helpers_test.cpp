@@ -96,6 +96,9 @@ TEST_F(MapHelpersTest, PathOutlines) {
     };
     const Row rows[] = {
         {"closedFourPoints", {{0, 0}, {0, 20}, {30, 20}, {30, 0}}, true, 4},
+        {"closedFourPointsAnyShape", {{3, 1}, {9, 4}, {5, 11}, {-2, 6}}, true, 4},
+        {"openFourPoints", {{3, 1}, {9, 4}, {5, 11}, {-2, 6}}, false, 3},
+        {"closedFivePoints", {{3, 1}, {9, 4}, {5, 11}, {-2, 6}, {0, 0}}, true, 5},
         {"openThreePoints", {{0, 0}, {0, 20}, {30, 20}}, false, 2},
         {"openOnePoint", {{5, 5}}, false, 0},
         {"closedOnePoint", {{5, 5}}, true, 1},
@@ -136,11 +139,29 @@ TEST_F(MapHelpersTest, RoomNumberSitsInTheBlockCorner) {
 }
 
 TEST_F(MapHelpersTest, RoomNumbersAreDecimal) {
+    // Both ends of the one and two digits a map's numbers have, and numbers
+    // past them.
+    const struct {
+        std::int32_t number;
+        const char* text;
+    } rows[] = {{1, "1"},
+                {9, "9"},
+                {10, "10"},
+                {40, "40"},
+                {99, "99"},
+                {100, "100"},
+                {0, "0"},
+                {-3, "-3"},
+                {INT32_MAX, "2147483647"},
+                {INT32_MIN, "-2147483648"}};
     const auto room = roomAt(0, 0, 20, 20);
-    drawRoomNumber(*gen, *room, 40);
-    drawRoomNumber(*gen, *room, -3);
-    EXPECT_STREQ(draw->texts[0].get(), "40");
-    EXPECT_STREQ(draw->texts[1].get(), "-3");
+    for (const auto& row : rows) {
+        restart();
+        drawRoomNumber(*gen, *room, row.number);
+        ASSERT_EQ(draw->textCount, 1) << row.number;
+        EXPECT_STREQ(draw->texts[0].get(), row.text) << row.number;
+        EXPECT_EQ(drawn(), std::string("text 14 24 2 0 ") + row.text + "\n") << row.number;
+    }
 }
 
 TEST_F(MapHelpersTest, SheetTextsAreTheCreditLineThenTheName) {

@@ -33,6 +33,28 @@ TEST(RandomTest, SeedOneGivesTheKnownRawValues) {
     EXPECT_EQ(again.fraction(), 0.010559404278695029);
 }
 
+// Draws made through a LocalDraws are the Random's own: the same values, and
+// the same state and count left behind, for several seeds and limits.
+TEST(RandomTest, LocalDrawsAreTheSharedSequence) {
+    for (const std::int32_t seed : {1, 42, -7, INT32_MAX, INT32_MIN}) {
+        RandomState shared;
+        Random random(shared, seed);
+        RandomState alone;
+        Random reference(alone, seed);
+        random.rawDraw();
+        reference.rawDraw();
+        {
+            LocalDraws draws(random);
+            for (const std::int32_t n : {6, 8, 8, 2, 1, 32767, 65535, 3}) {
+                EXPECT_EQ(draws.scaled(n), reference.scaled(n)) << seed << " " << n;
+            }
+        }
+        EXPECT_EQ(shared.word, alone.word) << seed;
+        EXPECT_EQ(shared.draws, alone.draws) << seed;
+        EXPECT_EQ(random.rawDraw(), reference.rawDraw()) << seed;
+    }
+}
+
 struct LayoutDraws {
     const char* name;
     std::int32_t seed;

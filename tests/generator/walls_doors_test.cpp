@@ -143,6 +143,8 @@ TEST_P(DoorToNeighbourTest, DoorInTheWallFacingTheNeighbour) {
         roomAt(row.room.minX, row.room.minY, row.room.maxX, row.room.maxY, row.orientation);
     nextRawDraw(row.rawDraw);
     drawsAtStart = gen->randomState.draws;
+    // The phase asks first and draws only where the answer is yes.
+    EXPECT_EQ(doorToNeighbourNeeded(*room, row.step), !row.commands.empty());
     doorToNeighbour(*gen, *room, row.step);
     EXPECT_EQ(drawn(), row.commands);
     EXPECT_EQ(drawsSinceStart(), row.commands.empty() ? 0u : 1u);
@@ -169,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         NeighbourRow{"fullHeightSkipsTheBottom", 0, 1, {40, 40, 70, 80}, 0, ""},
         NeighbourRow{"fullWidthSkipsTheRight", 0, -1, {40, 40, 80, 70}, 0, ""},
         NeighbourRow{"noCorner", 5, 1, {40, 40, 70, 60}, 0, ""},
+        NeighbourRow{"negativeCorner", -1, 1, {40, 40, 70, 60}, 0, ""},
+        NeighbourRow{"noStepAtAll", 0, 0, {40, 40, 70, 60}, 0, ""},
         NeighbourRow{"noStep", 0, 2, {40, 40, 70, 60}, 0, ""}),
     [](const auto& info) { return info.param.name; });
 
