@@ -97,7 +97,7 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
 }  // namespace
 
 SampledSheet::SampledSheet(int width, int height, std::span<const int> rows,
-                           std::span<const int> columns, int alignX, int alignY)
+                           std::span<const int> columns, int alignX, int alignY, Points points)
     : width_(std::clamp(width, 0, 32767)),
       height_(std::clamp(height, 0, 32767)),
       rowLead_(leadOf(std::max(alignX, 0))),
@@ -105,7 +105,22 @@ SampledSheet::SampledSheet(int width, int height, std::span<const int> rows,
       rowsBefore_(keptBefore(height_, rows)),
       columnsBefore_(keptBefore(width_, columns)),
       rows_(wordsOf(rowsBefore_.back(), width_, rowLead_)),
-      columns_(wordsOf(columnsBefore_.back(), height_, columnLead_)) {}
+      columns_(wordsOf(columnsBefore_.back(), height_, columnLead_)),
+      pointsAt_(points),
+      pointColumns_(0),
+      pointRows_(0) {
+    pointsAt_.step = std::max(points.step, 1);
+    // Points before the sheet's first row or column are none of its own:
+    // the lattice starts on the sheet.
+    auto onSheet = [&](int origin, int count, int size) {
+        return origin < 0 || origin >= size || count <= 0
+                   ? 0
+                   : std::min(count, (size - 1 - origin) / pointsAt_.step + 1);
+    };
+    pointColumns_ = std::min(onSheet(points.x0, points.columns, width_), 64);
+    pointRows_ = onSheet(points.y0, points.rows, height_);
+    points_.assign(static_cast<std::size_t>(pointRows_) * planes, Word{0});
+}
 
 void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
     x0 = std::max(x0, 0);
@@ -121,6 +136,28 @@ void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
         const Line line = row(rowFirst);
         setRuns(const_cast<Word*>(line.words), line.stride, rowEnd - rowFirst, x0 + rowLead_,
                 x1 + rowLead_, value);
+    }
+    if (pointRows_ > 0) {
+        // The points from the first at or after v0 to the first at or after v1.
+        const int step = pointsAt_.step;
+        auto firstFrom = [step](int v, int origin) {
+            return v <= origin ? 0 : (v - origin + step - 1) / step;
+        };
+        // Most strokes cross no row of points, and the test is done first.
+        const int j0 = firstFrom(y0, pointsAt_.y0);
+        const int j1 = std::min(firstFrom(y1, pointsAt_.y0), pointRows_);
+        const int i0 = j0 < j1 ? firstFrom(x0, pointsAt_.x0) : 0;
+        const int i1 = j0 < j1 ? std::min(firstFrom(x1, pointsAt_.x0), pointColumns_) : 0;
+        if (i0 < i1) {
+            const Word mask = (i1 - i0 == 64 ? ~Word{0} : (Word{1} << (i1 - i0)) - 1) << i0;
+            const Word set0 = (value & 1u) != 0 ? mask : 0;
+            const Word set1 = (value & 2u) != 0 ? mask : 0;
+            for (int j = j0; j < j1; ++j) {
+                Word* words = points_.data() + static_cast<std::size_t>(j) * planes;
+                words[0] = (words[0] & ~mask) | set0;
+                words[1] = (words[1] & ~mask) | set1;
+            }
+        }
     }
     const int columnFirst = columnsBefore_[static_cast<std::size_t>(x0)];
     const int columnEnd = columnsBefore_[static_cast<std::size_t>(x1)];

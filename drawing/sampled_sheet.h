@@ -28,6 +28,18 @@
 
 namespace torvane::raster {
 
+// Points kept besides the lines, a lattice of them: (x0 + i step, y0 +
+// j step) for i below `columns` (at most 64) and j below `rows`, those
+// on the sheet. A reader of a few scattered pixels (the model reads the
+// cells' centres) keeps them so rather than as whole rows.
+struct LatticePoints {
+    int x0 = 0;
+    int y0 = 0;
+    int step = 1;
+    int columns = 0;
+    int rows = 0;
+};
+
 class SampledSheet {
   public:
     using Word = std::uint64_t;
@@ -83,15 +95,17 @@ class SampledSheet {
         }
     };
 
+    using Points = LatticePoints;
+
     // A sheet of width by height pixels (each at most 32767) keeping the
-    // rows and columns listed, in any order; duplicates count once and
-    // those outside the sheet not at all. Pixel `alignX` of every kept row
+    // rows and columns listed, in any order, and the points; duplicates
+    // count once and those outside the sheet not at all. Pixel `alignX` of every kept row
     // and pixel `alignY` of every kept column start a word (each taken as
     // the even number at or below it), so that a reader who takes the line
     // 128 pixels at a time from there on (Line::alternate) takes whole
     // words. The pixels are left as they come until something is drawn.
     SampledSheet(int width, int height, std::span<const int> rows, std::span<const int> columns,
-                 int alignX = 0, int alignY = 0);
+                 int alignX = 0, int alignY = 0, Points points = {});
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -106,10 +120,20 @@ class SampledSheet {
         return lineOf(columns_.get(), columnsBefore_.back(), slot, columnLead_);
     }
 
-    // Whether the pixel lies on the sheet and on a kept row or column.
+    // Whether the pixel lies on the sheet and on a kept row or column, or is
+    // a kept point.
     bool kept(int x, int y) const {
         return x >= 0 && x < width_ && y >= 0 && y < height_ &&
-               (rowSlot(y) >= 0 || columnSlot(x) >= 0);
+               (rowSlot(y) >= 0 || columnSlot(x) >= 0 || pointIndex(x, y) >= 0);
+    }
+    // The value of kept point (i, j) of the lattice; `otherwise` when there
+    // is no such point on the sheet.
+    unsigned point(int i, int j, unsigned otherwise) const {
+        if (i < 0 || j < 0 || i >= pointColumns_ || j >= pointRows_) {
+            return otherwise;
+        }
+        const auto at = static_cast<std::size_t>(j) * planes;
+        return static_cast<unsigned>((points_[at] >> i & 1u) | (points_[at + 1] >> i & 1u) << 1);
     }
     // The value of the pixel at (x, y) when it is kept; `otherwise` when it
     // is not, or lies outside the sheet.
@@ -122,6 +146,9 @@ class SampledSheet {
         }
         if (const int c = columnSlot(x); c >= 0) {
             return column(c).at(y);
+        }
+        if (const int k = pointIndex(x, y); k >= 0) {
+            return point(k % 64, k / 64, otherwise);
         }
         return otherwise;
     }
@@ -140,6 +167,17 @@ class SampledSheet {
         const auto at = static_cast<std::size_t>(v);
         return before[at + 1] > before[at] ? before[at] : -1;
     }
+    // 64 j + i for kept point (i, j) at pixel (x, y) of the sheet, else -1.
+    int pointIndex(int x, int y) const {
+        const int dx = x - pointsAt_.x0;
+        const int dy = y - pointsAt_.y0;
+        const int step = pointsAt_.step;
+        if (dx < 0 || dy < 0 || dx % step != 0 || dy % step != 0 || dx / step >= pointColumns_ ||
+            dy / step >= pointRows_) {
+            return -1;
+        }
+        return dy / step * 64 + dx / step;
+    }
     static Line lineOf(const Word* all, int lines, int slot, int lead) {
         return Line{all + planes * static_cast<std::size_t>(slot),
                     planes * static_cast<std::size_t>(lines), lead};
@@ -154,6 +192,13 @@ class SampledSheet {
     std::vector<std::uint16_t> columnsBefore_;
     std::unique_ptr<Word[]> rows_;
     std::unique_ptr<Word[]> columns_;
+    // The points, their step at least 1, and how many columns and rows of
+    // them lie on the sheet; lattice row j is words 2 j (plane 0) and 2 j + 1,
+    // point i bit i.
+    Points pointsAt_;
+    int pointColumns_;
+    int pointRows_;
+    std::vector<Word> points_;
 };
 
 }  // namespace torvane::raster

@@ -11,7 +11,7 @@
 namespace torvane::model {
 
 bool floorCell(const SheetRaster& raster, int cx, int cy) {
-    return raster.at(sheetX(cx * cellUnits + 5), sheetY(cy * cellUnits + 5)) == Ink::Floor;
+    return raster.centre(cx, cy) == Ink::Floor;
 }
 
 MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int32_t number,

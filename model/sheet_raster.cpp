@@ -37,10 +37,6 @@ KeptLines keptLines(const kvDraw& draw, const FeatureList* features) {
         for (const int d : offsets) {
             kept.rows.push_back(y + d);
         }
-        // The row through the centres of the cells below it.
-        if (j < sheet::rows) {
-            kept.rows.push_back(y + sheet::unitsPerCell / 2);
-        }
     }
     for (int i = 0; i <= sheet::columns; ++i) {
         const int x = sheet::gridLeft + i * sheet::unitsPerCell;
@@ -98,8 +94,9 @@ SheetRaster::SheetRaster(const kvDraw& draw, const FeatureList* features)
           const KeptLines kept = keptLines(draw, features);
           // Each grid line's pixels from the grid's start on fill whole
           // words, which the grid-line reading takes 64 pieces at a time.
+          // The cells' centres are points of their own.
           return raster::SampledSheet(width, height, kept.rows, kept.columns, sheet::gridLeft,
-                                      sheet::gridTop);
+                                      sheet::gridTop, centres);
       }()) {
     raster::Paints<std::uint8_t> paints;
     for (int slot = 0; slot < kvDraw::maxColors; ++slot) {

@@ -4,11 +4,11 @@
 // (black) or rock (the silver background, and any other colour). Grid dots
 // and texts lie over the map without changing it and are not drawn.
 //
-// Only the lines of pixels the model reads are kept (raster::SampledSheet):
-// the rows and columns of every grid line and those one and three units to
-// either side of it, the rows through the cells' centres, the rows around
-// each recorded pillar, and the rows and columns of the recorded passages'
-// strokes; a pixel two bits, floor and ink. The renderer writes a fill
+// Only the pixels the model reads are kept (raster::SampledSheet): the rows
+// and columns of every grid line and those one and three units to either
+// side of it, the rows around each recorded pillar, the rows and columns of
+// the recorded passages' strokes, and the cells' centres as points; a pixel
+// two bits, floor and ink. The renderer writes a fill
 // across a few words of each kept line it crosses instead of every row of
 // the whole sheet, and the grid lines are read 64 pixels a word, down the
 // sheet as across it.
@@ -48,11 +48,19 @@ class SheetRaster {
     // The grid's lines and the cells' centres alone.
     explicit SheetRaster(const kvDraw& draw);
 
+    // The points kept at the cells' centres: cell (cx, cy)'s at (sheetX(10
+    // cx + 5), sheetY(10 cy + 5)).
+    static constexpr raster::SampledSheet::Points centres{
+        sheetX(sheet::mapUnitsPerCell / 2), sheetY(sheet::mapUnitsPerCell / 2), sheet::unitsPerCell,
+        sheet::columns, sheet::rows};
+
     // Whether the model's sheet keeps the pixel.
     bool kept(int x, int y) const { return pixels_.kept(x, y); }
     // What the pixel shows; rock outside the sheet, and where the pixel is
     // not kept.
     Ink at(int x, int y) const { return static_cast<Ink>(pixels_.at(x, y, 0)); }
+    // What the centre of cell (cx, cy) shows; rock off the grid.
+    Ink centre(int cx, int cy) const { return static_cast<Ink>(pixels_.point(cx, cy, 0)); }
     // The pixels of the line across the sheet at y (x from 0 to width), or
     // down it at x (y from 0 to height): plane 0 the floor pixels, plane 1
     // the ink. No words when the line is not kept; every grid line's are,

@@ -94,7 +94,10 @@ std::string differences(const kvDraw& draw, const raster::Options& options, unsi
                    options);
     const std::vector<int> rows = someLines(height, random, 40);
     const std::vector<int> columns = someLines(width, random, 30);
-    SampledSheet sampled(width, height, rows, columns, align.x, align.y);
+    // A lattice of points too, from an odd place, reaching past the sheet.
+    const SampledSheet::Points points{static_cast<int>(seed % 7), 5 + static_cast<int>(seed % 3),
+                                      17, 40, 50};
+    SampledSheet sampled(width, height, rows, columns, align.x, align.y, points);
     raster::renderSampled(draw, sampled, paints, options);
     int keptPixels = 0;
     for (int y = 0; y < height; ++y) {
@@ -105,6 +108,18 @@ std::string differences(const kvDraw& draw, const raster::Options& options, unsi
             ++keptPixels;
             const unsigned want = whole[static_cast<std::size_t>(y) * width + x];
             const unsigned got = sampled.at(x, y, 9);
+            const int dx = x - points.x0;
+            const int dy = y - points.y0;
+            const bool isPoint = dx >= 0 && dy >= 0 && dx % points.step == 0 &&
+                                 dy % points.step == 0 && dx / points.step < points.columns &&
+                                 dy / points.step < points.rows;
+            if (isPoint && sampled.point(dx / points.step, dy / points.step, 9) != want) {
+                std::ostringstream out;
+                out << "point (" << x << ", " << y
+                    << "): " << sampled.point(dx / points.step, dy / points.step, 9) << " against "
+                    << want;
+                return out.str();
+            }
             if (got != want) {
                 std::ostringstream out;
                 out << "(" << x << ", " << y << "): " << got << " against " << want;
@@ -285,7 +300,10 @@ TEST(SampledSheet, FillsSetExactlyTheKeptPixelsOfTheirBoxes) {
     const std::vector<int> columns{0, 5, 63, 64, 65, 127, 128, 129, 198, 199};
     for (const Align align : aligns) {
         SCOPED_TRACE(::testing::Message() << "words from " << align.x << ", " << align.y);
-        SampledSheet sheet(width, height, rows, columns, align.x, align.y);
+        // Points from the corner, some on kept lines, the last row and
+        // column of them past the sheet.
+        SampledSheet sheet(width, height, rows, columns, align.x, align.y,
+                           SampledSheet::Points{0, 1, 3, 70, 51});
         std::vector<unsigned> plain(static_cast<std::size_t>(width) * height, 0);
         for (const FillCase& f : fills) {
             sheet.fill(f.x0, f.y0, f.x1, f.y1, f.value);
@@ -300,6 +318,18 @@ TEST(SampledSheet, FillsSetExactlyTheKeptPixelsOfTheirBoxes) {
                         ASSERT_EQ(sheet.at(x, y, 9), plain[static_cast<std::size_t>(y) * width + x])
                             << "after " << f.what << ", at (" << x << ", " << y << ")";
                     }
+                }
+            }
+            // 64 columns of points lie on the sheet (at most 64 are kept)
+            // and 50 rows; the rest are none.
+            for (int j = 0; j <= 51; ++j) {
+                for (int i = 0; i <= 70; ++i) {
+                    const int x = 3 * i;
+                    const int y = 1 + 3 * j;
+                    const unsigned want =
+                        i < 64 && y < height ? plain[static_cast<std::size_t>(y) * width + x] : 9u;
+                    ASSERT_EQ(sheet.point(i, j, 9), want)
+                        << "after " << f.what << ", point (" << i << ", " << j << ")";
                 }
             }
         }

@@ -48,10 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"across a corner", SheetRaster::width - 2, -3, SheetRaster::width + 4, 2},
         FillCase{"empty", 10, 10, 10, 20}));
 
-// The lines the model reads: every grid line and those one and three units
-// to either side of it, the rows through the cells' centres, the rows from
-// two above each pillar to two below it, and the lines of the passages'
-// strokes.
+// The pixels the model reads: every grid line and those one and three units
+// to either side of it, the cells' centres, the rows from two above each
+// pillar to two below it, and the lines of the passages' strokes.
 TEST(SheetRaster, KeepsEveryLineTheModelReads) {
     int pillars = 0;
     int passages = 0;
@@ -75,7 +74,10 @@ TEST(SheetRaster, KeepsEveryLineTheModelReads) {
         }
         for (int cy = 0; cy < sheet::rows; ++cy) {
             for (int cx = 0; cx < sheet::columns; ++cx) {
-                ASSERT_TRUE(raster.kept(sheetX(10 * cx + 5), sheetY(10 * cy + 5)));
+                const int x = sheetX(10 * cx + 5);
+                const int y = sheetY(10 * cy + 5);
+                ASSERT_TRUE(raster.kept(x, y));
+                ASSERT_EQ(raster.centre(cx, cy), raster.at(x, y)) << cx << ", " << cy;
             }
         }
         for (const Feature& f : *features) {
