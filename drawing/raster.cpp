@@ -246,15 +246,17 @@ void fillRowBytes(unsigned char* row, std::ptrdiff_t stride, int rows, std::size
             fillOne(row);
         }
 #else
-        // Two rows a turn where speed counts more than size (not in the
+        // Four rows a turn where speed counts more than size (not in the
         // page): an upright wall's row is two stores, which the loop's own
         // steps would otherwise outnumber.
         int y = 0;
-        for (; rows - y >= 2; y += 2, row += 2 * stride) {
+        for (; rows - y >= 4; y += 4, row += 4 * stride) {
             fillOne(row);
             fillOne(row + stride);
+            fillOne(row + 2 * stride);
+            fillOne(row + 3 * stride);
         }
-        if (y < rows) {
+        for (; y < rows; ++y, row += stride) {
             fillOne(row);
         }
 #endif
