@@ -241,6 +241,21 @@ std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {
         for (int d = 0; d < 2; ++d) {
             if (pieces.has(p.x, p.y, d) && pieces.has(p.x, p.y, d + 2)) {
                 std::vector<Point> back = follow(p.x, p.y, d + 2);
+                if (!pieces.has(p.x, p.y, d)) {
+                    // The wall went round a ring back to the meeting point:
+                    // the ring goes on from the line that ends there, if one
+                    // does, so that no line begins where another ends.
+                    std::reverse(back.begin(), back.end());
+                    const auto ending =
+                        std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::vector<Point>& l) { return l.back() == p; });
+                    if (ending != lines.end()) {
+                        ending->insert(ending->end(), back.begin() + 1, back.end());
+                    } else {
+                        lines.push_back(std::move(back));
+                    }
+                    continue;
+                }
                 const std::vector<Point> ahead = follow(p.x, p.y, d);
                 std::reverse(back.begin(), back.end());
                 back.insert(back.end(), ahead.begin() + 1, ahead.end());

@@ -41,9 +41,9 @@ using test_support::SheetSegment;
 using test_support::TabletopGeometry;
 
 // Maps with erased rooms (1, 14, 16, 23), with column-6 and row-8 draws in
-// placement (703, 708), with short passages onto a corridor (15, 44), and a
-// few others.
-const std::int32_t mapNumbers[] = {1, 12, 14, 15, 16, 23, 42, 44, 703, 708, 1000001};
+// placement (703, 708), with short passages onto a corridor (15, 44), with a
+// ring of wall met by a stub (5), and a few others.
+const std::int32_t mapNumbers[] = {1, 5, 12, 14, 15, 16, 23, 42, 44, 703, 708, 1000001};
 
 QJsonObject parseStrictly(const std::string& text) {
     QJsonParseError error;

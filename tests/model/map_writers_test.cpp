@@ -1,7 +1,11 @@
 // The writers' small parts and the room key's wording, on a hand-made model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "model/map_files.h"
 #include "model/text_format.h"
@@ -251,6 +255,40 @@ TEST(TidyWalls, DropTheUnitsInsideAStrokeAcross) {
     for (const auto& row : rows) {
         EXPECT_EQ(tidyWalls(row.walls).size(), row.kept) << row.name;
     }
+}
+
+// A ring of wall with a spur meeting it from outside (a room's walls and a
+// stub of wall standing against its top, as on map 5): the ring goes on from
+// the spur's line, so no line begins where another ends (an importer would
+// join them with a wall of no length) and no stretch is given twice.
+TEST(WallPolylines, ARingMetByASpurIsOneLineWithIt) {
+    const std::vector<Wall> walls = {
+        {{80, 97, 80, 100}, WallKind::Drawn},    // the spur, down to the ring's top
+        {{60, 100, 130, 100}, WallKind::Drawn},  // the ring
+        {{130, 100, 130, 130}, WallKind::Drawn}, {{60, 130, 130, 130}, WallKind::Drawn},
+        {{60, 100, 60, 130}, WallKind::Drawn},
+    };
+    const std::vector<std::vector<Point>> lines = wallPolylines(walls);
+    std::set<std::tuple<int, int, bool>> units;
+    for (const auto& line : lines) {
+        ASSERT_GE(line.size(), 2u);
+        for (const auto& other : lines) {
+            EXPECT_TRUE(&other == &line || !(line.back() == other.front()))
+                << "a line ends where another begins, at " << line.back().x << ", "
+                << line.back().y;
+        }
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const Point a = line[i];
+            const Point b = line[i + 1];
+            const bool upright = a.x == b.x;
+            for (int t = std::min(upright ? a.y : a.x, upright ? b.y : b.x);
+                 t < std::max(upright ? a.y : a.x, upright ? b.y : b.x); ++t) {
+                EXPECT_TRUE(units.insert({upright ? a.x : a.y, t, upright}).second)
+                    << "a unit given twice at " << t;
+            }
+        }
+    }
+    EXPECT_EQ(units.size(), 3u + 2 * 70 + 2 * 30);
 }
 
 TEST(RoomKey, MarkdownSignsAndControlsInTheNameAreEscaped) {
