@@ -436,7 +436,9 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         }
     }
 
-    PerCell<int> areaOfRegion{};
+    // By region; only the regions' entries are read, so only they are set.
+    PerCell<int> areaOfRegion;
+    std::fill_n(areaOfRegion.begin(), regions, 0);
     model.areas.reserve(model.rooms.size());
     for (std::size_t i = 0; i < model.rooms.size(); ++i) {
         Room& room = model.rooms[i];
@@ -471,7 +473,8 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     // area's floor: a closet or vestibule of that room. A region that only a
     // wall parts from that area, or that no room drew, belongs to no area:
     // the party cannot walk from the room into it.
-    PerCell<int> joins{};  // the area a region without a number may join, or 0
+    PerCell<int> joins;  // the area a region without a number may join, or 0
+    std::fill_n(joins.begin(), regions, 0);
     bool anyJoins = false;
     for (int r = 0; r < regions; ++r) {
         const auto k = static_cast<std::size_t>(r);
@@ -482,7 +485,8 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         }
     }
     if (anyJoins) {
-        const PerCell<int> numbered = areaOfRegion;
+        PerCell<int> numbered;
+        std::copy_n(areaOfRegion.begin(), regions, numbered.begin());
         for (int k = 0; k < runs.count; ++k) {
             const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(k)];
             const auto r = static_cast<std::size_t>(runs.group[static_cast<std::size_t>(k)]);
