@@ -30,7 +30,17 @@ std::vector<std::uint16_t> keptBefore(int size, std::span<const int> kept) {
 std::unique_ptr<Word[]> wordsOf(int lines, int size, int lead) {
     const std::size_t across = planes * static_cast<std::size_t>(lines);
     const auto real = static_cast<std::size_t>(size + lead + 63) / 64;
-    return std::unique_ptr<Word[]>(new Word[(real + SampledSheet::spareWords) * across]);
+    const std::size_t count = (real + SampledSheet::spareWords) * across;
+    std::unique_ptr<Word[]> words(new Word[count]);
+#if defined(__OPTIMIZE_SIZE__)
+    // Size builds (the web page) fill the whole sheet through the lines'
+    // masks as any other box, and clear each line's first and last words
+    // and its spare ones here instead: less code.
+    const std::size_t cleared = real == 0 ? 0 : (real - 1) * across;
+    std::fill(words.get(), words.get() + std::min(across, cleared), Word{0});
+    std::fill(words.get() + cleared, words.get() + count, Word{0});
+#endif
+    return words;
 }
 
 // The bits of a word's pixels [a, b) (0 <= a <= b <= 64): its even pixels
@@ -146,7 +156,11 @@ void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
+#if defined(__OPTIMIZE_SIZE__)
+    constexpr bool whole = false;
+#else
     const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
+#endif
     if (whole) {
         // The whole sheet (a render's background, its first fill): every
         // word is written, the bits outside the lines cleared with it.
