@@ -24,22 +24,17 @@ std::vector<std::uint16_t> keptBefore(int size, std::span<const int> kept) {
     return before;
 }
 
-// The words of `lines` lines `size` pixels long from place `lead` on, left
-// as they come: the first fill of the whole sheet writes every one of them
-// (setWhole), the bits before a line's start and past its end clear.
+// The words of `lines` lines `size` pixels long from place `lead` on, each
+// line's first and last words and its spare ones clear: a fill never sets a
+// bit before the line's start or past its end.
 std::unique_ptr<Word[]> wordsOf(int lines, int size, int lead) {
     const std::size_t across = planes * static_cast<std::size_t>(lines);
     const auto real = static_cast<std::size_t>(size + lead + 63) / 64;
     const std::size_t count = (real + SampledSheet::spareWords) * across;
     std::unique_ptr<Word[]> words(new Word[count]);
-#if defined(__OPTIMIZE_SIZE__)
-    // Size builds (the web page) fill the whole sheet through the lines'
-    // masks as any other box, and clear each line's first and last words
-    // and its spare ones here instead: less code.
     const std::size_t cleared = real == 0 ? 0 : (real - 1) * across;
     std::fill(words.get(), words.get() + std::min(across, cleared), Word{0});
     std::fill(words.get() + cleared, words.get() + count, Word{0});
-#endif
     return words;
 }
 
@@ -99,27 +94,6 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
     put(line + last * stride, pixelsMask(0, to));
 }
 
-// Sets every pixel of `lines` lines `size` pixels long from place `lead` on
-// (their words as wordsOf makes them) to the bits of `value`, and the bits
-// before each line's start and past its end, to the end of its spare words,
-// to 0: every word is stored, none read.
-void setWhole(Word* words, int lines, int size, int lead, unsigned value) {
-    const Planes bits{(value & 1u) != 0 ? ~Word{0} : 0, (value & 2u) != 0 ? ~Word{0} : 0};
-    const std::size_t across = planes * static_cast<std::size_t>(lines);
-    const int real = (size + lead + 63) / 64;
-    for (int w = 0; w < real + SampledSheet::spareWords; ++w) {
-        const int from = std::clamp(lead - 64 * w, 0, 64);
-        const int to = std::clamp(lead + size - 64 * w, 0, 64);
-        const Word mask =
-            from < to ? pixelsMask(static_cast<unsigned>(from), static_cast<unsigned>(to)) : 0;
-        const Planes set = bits & Planes{mask, mask};
-        Word* at = words + static_cast<std::size_t>(w) * across;
-        for (std::size_t k = 0; k < across; k += planes) {
-            putPlanes(at + k, set);
-        }
-    }
-}
-
 }  // namespace
 
 SampledSheet::SampledSheet(int width, int height, std::span<const int> rows,
@@ -156,20 +130,9 @@ void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-#if defined(__OPTIMIZE_SIZE__)
-    constexpr bool whole = false;
-#else
-    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
-#endif
-    if (whole) {
-        // The whole sheet (a render's background, its first fill): every
-        // word is written, the bits outside the lines cleared with it.
-        setWhole(rows_.get(), rowsBefore_.back(), width_, rowLead_, value);
-        setWhole(columns_.get(), columnsBefore_.back(), height_, columnLead_, value);
-    }
     const int rowFirst = rowsBefore_[static_cast<std::size_t>(y0)];
     const int rowEnd = rowsBefore_[static_cast<std::size_t>(y1)];
-    if (!whole && rowEnd > rowFirst) {
+    if (rowEnd > rowFirst) {
         const Line line = row(rowFirst);
         setRuns(const_cast<Word*>(line.words), line.stride, rowEnd - rowFirst, x0 + rowLead_,
                 x1 + rowLead_, value);
@@ -198,7 +161,7 @@ void SampledSheet::fill(int x0, int y0, int x1, int y1, unsigned value) {
     }
     const int columnFirst = columnsBefore_[static_cast<std::size_t>(x0)];
     const int columnEnd = columnsBefore_[static_cast<std::size_t>(x1)];
-    if (!whole && columnEnd > columnFirst) {
+    if (columnEnd > columnFirst) {
         const Line line = column(columnFirst);
         setRuns(const_cast<Word*>(line.words), line.stride, columnEnd - columnFirst,
                 y0 + columnLead_, y1 + columnLead_, value);

@@ -45,9 +45,8 @@ class SampledSheet {
     using Word = std::uint64_t;
     static constexpr int planes = 2;
     // Words of each plane past a line's end, so that a reader may take a
-    // word from anywhere up to one word past the end's word. Bits before a
-    // line's start and past its end are clear once the whole sheet has been
-    // filled (as a render does first, with its background).
+    // word from anywhere up to one word past the end's word. Bits past a
+    // line's end are clear.
     static constexpr int spareWords = 1;
 
     // The bit of pixel p in its word: p's place among the word's even or
@@ -104,8 +103,7 @@ class SampledSheet {
     // and pixel `alignY` of every kept column start a word (each taken as
     // the even number at or below it), so that a reader who takes the line
     // 128 pixels at a time from there on (Line::alternate) takes whole
-    // words. The words are left as they come until the first fill of the
-    // whole sheet, which writes every one of them.
+    // words. The pixels are left as they come until something is drawn.
     SampledSheet(int width, int height, std::span<const int> rows, std::span<const int> columns,
                  int alignX = 0, int alignY = 0, Points points = {});
 
