@@ -768,10 +768,9 @@ const ExitCase exitCases[] = {
     {"map12_room19_west_opening_to_16", 12, 19, model::Side::West, 14.4, 16, false},
 };
 
-class MapExitsTest : public ::testing::TestWithParam<ExitCase> {};
-
-TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
-    const ExitCase& c = GetParam();
+// Whether the case's room of its map lists the exit: its side, its place
+// along the wall and where it leads.
+void expectExitListed(const ExitCase& c) {
     const model::MapModel model = model::buildMapModel(c.number, exporting::exportName(c.number));
     const model::Room* room = model::roomByNumber(model, c.room);
     ASSERT_NE(room, nullptr);
@@ -779,6 +778,12 @@ TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
         return e.side == c.side && std::abs(e.at - c.at * model::cellUnits) < 0.01 && e.to == c.to;
     });
     EXPECT_EQ(listed, c.listed);
+}
+
+class MapExitsTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(MapExitsTest, AnExitOpensFromTheFloorBesideIt) {
+    expectExitListed(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapExitsTest, ::testing::ValuesIn(exitCases),
@@ -814,14 +819,7 @@ const ExitCase passageCases[] = {
 class PassageExitsTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(PassageExitsTest, LeadsToTheFloorAtItsFarEnd) {
-    const ExitCase& c = GetParam();
-    const model::MapModel model = model::buildMapModel(c.number, exporting::exportName(c.number));
-    const model::Room* room = model::roomByNumber(model, c.room);
-    ASSERT_NE(room, nullptr);
-    const bool listed = std::any_of(room->exits.begin(), room->exits.end(), [&](const auto& e) {
-        return e.side == c.side && std::abs(e.at - c.at * model::cellUnits) < 0.01 && e.to == c.to;
-    });
-    EXPECT_EQ(listed, c.listed);
+    expectExitListed(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, PassageExitsTest, ::testing::ValuesIn(passageCases),
