@@ -15,8 +15,10 @@
 // coordinate is its centre line; the writers turn map units into cells.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/sheet.h"
@@ -135,6 +137,18 @@ struct Area {
                               // MapModel::doors, ascending): no exits, but drawn
     std::vector<int> openings;  // the same of its openings (indices into
                                 // MapModel::openings, ascending)
+
+    // The corners of the box its outline fills, map units: north-west and
+    // south-east. Only for an area with an outline.
+    std::pair<Point, Point> extent() const {
+        Point lo = outline.front();
+        Point hi = lo;
+        for (const Point& p : outline) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        return {lo, hi};
+    }
 };
 
 // Floor outside the rooms that hangs together: one corridor network, named

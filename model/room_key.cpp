@@ -64,18 +64,9 @@ std::string floorSize(const Room& room, const Area* area, bool several) {
     int width = room.width;
     int height = room.height;
     if (area != nullptr && !area->outline.empty()) {
-        int minX = area->outline.front().x;
-        int minY = area->outline.front().y;
-        int maxX = minX;
-        int maxY = minY;
-        for (const Point& p : area->outline) {
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x);
-            maxY = std::max(maxY, p.y);
-        }
-        width = maxX - minX;
-        height = maxY - minY;
+        const auto [lo, hi] = area->extent();
+        width = hi.x - lo.x;
+        height = hi.y - lo.y;
     } else {
         area = nullptr;
     }
@@ -304,11 +295,8 @@ std::string roomKey(const MapModel& model, const contents::DungeonContents* cont
         }
         // The doors and openings with the area's floor on both sides: no ways
         // out, but on the map.
-        Point origin =
-            area.outline.empty() ? Point{rooms.front()->x, rooms.front()->y} : area.outline.front();
-        for (const Point& p : area.outline) {
-            origin = {std::min(origin.x, p.x), std::min(origin.y, p.y)};
-        }
+        const Point origin =
+            area.outline.empty() ? Point{rooms.front()->x, rooms.front()->y} : area.extent().first;
         for (const int d : area.doors) {
             if (static_cast<std::size_t>(d) < model.doors.size()) {
                 const Door& door = model.doors[static_cast<std::size_t>(d)];

@@ -98,20 +98,11 @@ contents::MapShape mapShape(const MapModel& model) {
         const std::vector<Point>& outline = area.outline;
         std::vector<contents::Square>& squares = shape.areas.emplace_back();
         squares.reserve(static_cast<std::size_t>(std::max(0, area.squares)));
-        int top = outline.front().y;
-        int bottom = top;
-        int left = outline.front().x;
-        int right = left;
-        for (const Point& p : outline) {
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-        }
-        top = std::max(0, top / cellUnits);
-        bottom = std::min(gridRows, bottom / cellUnits);
-        left = std::max(0, left / cellUnits);
-        right = std::min(gridColumns, right / cellUnits);
+        const auto [lo, hi] = area.extent();
+        const int top = std::max(0, lo.y / cellUnits);
+        const int bottom = std::min(gridRows, hi.y / cellUnits);
+        const int left = std::max(0, lo.x / cellUnits);
+        const int right = std::min(gridColumns, hi.x / cellUnits);
         for (int y = top; y < bottom; ++y) {
             if (area.rectangular) {
                 for (int x = left; x < right; ++x) {
