@@ -40,8 +40,13 @@ const baseOf = (stage, base) => {
   return times.get(base);
 };
 const rotFile = path.join(folder, "rot-js.json");
+// rot-js's figure, and when bench/rot/rogue.js also timed the two generators
+// in turns, the median of the turns' ratios.
+let paired;
 if (fs.existsSync(rotFile)) {
-  times.set("rot-js Rogue", JSON.parse(fs.readFileSync(rotFile, "utf8")).nsPerMap);
+  const rot = JSON.parse(fs.readFileSync(rotFile, "utf8"));
+  times.set("rot-js Rogue", rot.nsPerMap);
+  paired = rot.paired;
 }
 
 const goals = [
@@ -56,18 +61,32 @@ const goals = [
 ];
 const us = (ns) => (ns / 1000).toFixed(1).padStart(9) + " us";
 console.log("== goals (ratios of figures from this run)");
+// The goal of BM_MakeDungeon against rot-js also read from the two
+// generators timed in turns, where the machine's changes of speed fall on
+// both alike (bench/rot/rogue.js, pairedRatio).
+const printPaired = (stage, base, limit) => {
+  const ratio = paired.ratio;
+  console.log(
+    `${stage.padEnd(18)} ${us(paired.makeDungeonNsPerMap)} / ${base.padEnd(18)} ` +
+      `${us(paired.rotNsPerMap)} in ${paired.turns} turns, median ratio ` +
+      `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`
+  );
+};
 for (const [stage, base, limit] of goals) {
   const a = times.get(stage);
   const b = baseOf(stage, base);
   if (a === undefined || b === undefined) {
     console.log(`${stage} / ${base}: not measured in this run`);
-    continue;
+  } else {
+    const ratio = a / b;
+    console.log(
+      `${stage.padEnd(18)} ${us(a)} / ${base.padEnd(18)} ${us(b)} = ` +
+        `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`
+    );
   }
-  const ratio = a / b;
-  console.log(
-    `${stage.padEnd(18)} ${us(a)} / ${base.padEnd(18)} ${us(b)} = ` +
-      `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`
-  );
+  if (base === "rot-js Rogue" && paired !== undefined) {
+    printPaired(stage, base, limit);
+  }
 }
 const windowMake = times.get("BM_WindowMake");
 if (windowMake !== undefined) {

@@ -25,5 +25,11 @@ done
 # rot-js, from the versions locked in bench/rot/package-lock.json.
 echo "== rot-js"
 (cd bench/rot && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-node bench/rot/rogue.js "$results/rot-js.json"
+# With bench_generator built, BM_MakeDungeon and rot-js are also timed in
+# turns (see bench/rot/rogue.js).
+paired=()
+if [ -x build/default/bench/bench_generator ]; then
+  paired=(--paired build/default/bench/bench_generator)
+fi
+node bench/rot/rogue.js "$results/rot-js.json" "${paired[@]}"
 node bench/report.js "$results"
