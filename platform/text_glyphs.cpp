@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,13 @@ class SizedFont {
     // keeps no stamp of every name it showed. Everything is let go when the
     // kept stamps grow too large.
     const TextStamp& stampOf(std::string_view text) {
+#if !defined(__OPTIMIZE_SIZE__)
+        if (text.size() <= longestShortText) {
+            if (const TextStamp* kept = shortStampOf(text)) {
+                return *kept;
+            }
+        }
+#endif
         const bool isLong = text.size() > longestShortText;
         auto found = placeOf(text);
         if (found != stamps_.end() && found->text == text) {
@@ -99,9 +107,7 @@ class SizedFont {
             return found->stamp;
         }
         if (keptBytes_ > largestKeptBytes) {
-            stamps_.clear();
-            longUsed_.clear();
-            keptBytes_ = 0;
+            letGo();
         }
         if (isLong && longUsed_.size() >= keptLongTexts) {
             const auto least = placeOf(longUsed_.front());
@@ -130,6 +136,76 @@ class SizedFont {
         TextStamp stamp;
         std::size_t bytes = 0;
     };
+
+    void letGo() {
+        stamps_.clear();
+        longUsed_.clear();
+        keptBytes_ = 0;
+#if !defined(__OPTIMIZE_SIZE__)
+        shortKept_.clear();
+        shortSlots_.fill(ShortSlot{});
+#endif
+    }
+
+#if !defined(__OPTIMIZE_SIZE__)
+    // Where speed counts more than size (not in the page), the short texts
+    // (a map's forty room numbers) are found in a table of their bytes
+    // rather than by a search of the sorted list, which cost some 270
+    // instructions more a text: a text of up to 4 bytes and its length are
+    // one 64-bit key, placed by a multiplicative hash with linear probing.
+    // Their stamps stay put (one allocation each) while the table holds them.
+    static constexpr std::size_t shortSlotCount = 256;
+    // Past this many short texts the rest go to the sorted list.
+    static constexpr std::size_t mostShortKept = shortSlotCount / 2;
+    struct ShortSlot {
+        std::uint64_t key = 0;
+        const TextStamp* stamp = nullptr;
+    };
+
+    static std::uint64_t shortKeyOf(std::string_view text) {
+        std::uint32_t bytes = 0;
+        if (!text.empty()) {
+            std::memcpy(&bytes, text.data(), text.size());
+        }
+        // Never 0, which marks an empty slot.
+        return std::uint64_t{bytes} | std::uint64_t{text.size() + 1} << 32;
+    }
+
+    // The kept stamp of a short text, made and kept when it is new; null
+    // when the table is full and the text is not in it.
+    const TextStamp* shortStampOf(std::string_view text) {
+        const std::uint64_t key = shortKeyOf(text);
+        const auto home = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 56);
+        std::size_t at = home;
+        while (shortSlots_[at].key != key) {
+            if (shortSlots_[at].key == 0) {
+                if (keptBytes_ > largestKeptBytes) {
+                    letGo();
+                    at = home;
+                }
+                return keepShort(text, key, at);
+            }
+            at = (at + 1) % shortSlotCount;
+        }
+        return shortSlots_[at].stamp;
+    }
+
+    // Makes the stamp of a short text and keeps it in the empty slot `at`.
+    const TextStamp* keepShort(std::string_view text, std::uint64_t key, std::size_t at) {
+        if (shortKept_.size() >= mostShortKept) {
+            return nullptr;
+        }
+        TextStamp& stamp = *shortKept_.emplace_back(std::make_unique<TextStamp>());
+        set(text, stamp);
+        stamp.makeMask();
+        keptBytes_ += text.size() + stamp.runs.size() * sizeof(TextStamp::Run) + stamp.mask.size();
+        shortSlots_[at] = ShortSlot{key, &stamp};
+        return &stamp;
+    }
+
+    std::array<ShortSlot, shortSlotCount> shortSlots_{};
+    std::vector<std::unique_ptr<TextStamp>> shortKept_;
+#endif
     // Where `text` is kept, or would be: the kept texts in their order (a
     // sorted list is less code in the page than a hash table).
     std::vector<Kept>::iterator placeOf(std::string_view text) {

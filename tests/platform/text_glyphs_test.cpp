@@ -312,6 +312,53 @@ TEST(TextGlyphs, StampsATextAlikeWhenItIsKeptAndAfterTheKeptAreLetGo) {
     }
 }
 
+// Short texts (room numbers) are kept apart from the long ones and found by
+// their bytes and length: every one of more short texts than are kept gets
+// its own pixels, the digits set side by side, whether its stamp was made
+// for it, kept, or is one of those beyond the kept; texts that share their
+// first bytes (or all their bytes but the length) are not taken for one
+// another.
+TEST(TextGlyphs, StampsEveryShortTextAsItsOwnWhenManyAreMet) {
+    std::vector<std::string> texts;
+    for (int n = 0; n < 1000; ++n) {
+        texts.push_back(std::to_string(n));
+    }
+    for (int n = 0; n < 100; ++n) {
+        texts.push_back((n < 10 ? "0" : "") + std::to_string(n));
+        texts.push_back("1" + std::to_string(1000 + n * 89).substr(1));
+    }
+    texts.push_back("7");
+    texts.push_back(std::string("7\0", 2));
+    texts.push_back(std::string("7\0\0\0", 4));
+    const double scale = 2.0;
+    auto composed = [scale](const std::string& text) {
+        Pixels expected;
+        int pen = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\0') {
+                continue;
+            }
+            expected = joined(expected, moved(pixelsOf(text.substr(i, 1), scale), pen));
+            pen += advanceOf(static_cast<unsigned char>(text[i]), '0', scale);
+        }
+        return expected;
+    };
+    std::vector<Pixels> first;
+    for (const std::string& text : texts) {
+        first.push_back(pixelsOf(text, scale));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "'" << texts[i] << "' round " << round);
+            const TextStamp* stamp = textGlyphs().stamp(sheetFontHeight, scale, texts[i]);
+            ASSERT_NE(stamp, nullptr);
+            EXPECT_EQ(runPixelsOf(*stamp), first[i]);
+            EXPECT_EQ(maskPixelsOf(*stamp), first[i]);
+            EXPECT_EQ(first[i], composed(texts[i]));
+        }
+    }
+}
+
 // The sheet's digits at natural size, as every build sets them. A change of
 // the font, of stb_truetype or of the rules in text_glyphs.h shows here
 // first: look at the new picture, and take it over when it still reads well.
