@@ -135,6 +135,14 @@ class SampledSheet {
         const auto at = static_cast<std::size_t>(j) * planes;
         return static_cast<unsigned>((points_[at] >> i & 1u) | (points_[at + 1] >> i & 1u) << 1);
     }
+    // Plane `plane` of the kept points of lattice row j, point i bit i (the
+    // bits past the lattice's columns clear); no bits off the lattice.
+    Word pointRow(int j, int plane) const {
+        if (j < 0 || j >= pointRows_ || plane < 0 || plane >= planes) {
+            return 0;
+        }
+        return points_[static_cast<std::size_t>(j) * planes + static_cast<std::size_t>(plane)];
+    }
     // The value of the pixel at (x, y) when it is kept; `otherwise` when it
     // is not, or lies outside the sheet.
     unsigned at(int x, int y, unsigned otherwise) const {

@@ -122,6 +122,9 @@ std::uint64_t bitsFrom(const LineBits& bits, int from) {
 
 // The cells as rows of bits: bit cx of row cy is cell (cx, cy).
 static_assert(gridColumns < 32);
+// An area's id and a region's number fit a cell's 16 bits: a map has no more
+// rooms than records.
+static_assert(FeatureList::capacity <= 32767);
 using CellRows = std::array<std::uint32_t, gridRows>;
 constexpr std::uint32_t wholeRow = (std::uint32_t{1} << gridColumns) - 1;
 
@@ -210,16 +213,7 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
                    const EdgeLattice& lattice, const CellAreas& cellAreas) {
     // The areas' floor and the passages are no corridor; floor of a room's
     // box that is in no area (cut off from every numbered room by walls) is.
-    CellRows taken{};
-    if (cellAreas.size() >= cellCount) {
-        for (int cy = 0; cy < gridRows; ++cy) {
-            std::uint32_t row = 0;
-            for (int cx = 0; cx < gridColumns; ++cx) {
-                row |= std::uint32_t{cellAreas[cellIndex(cx, cy)] != 0} << cx;
-            }
-            taken[static_cast<std::size_t>(cy)] = row;
-        }
-    }
+    CellRows taken = cellAreas.rows;
     for (const Passage& p : passages) {
         if (inGrid(p.cell.x, p.cell.y)) {
             taken[static_cast<std::size_t>(p.cell.y)] |= std::uint32_t{1} << p.cell.x;
@@ -228,13 +222,8 @@ void findCorridors(MapModel& model, const std::vector<Passage>& passages, const 
     // The corridor cells.
     CellRows corridor{};
     for (int cy = 0; cy < gridRows; ++cy) {
-        std::uint32_t row = 0;
-        for (std::uint32_t free = ~taken[static_cast<std::size_t>(cy)] & wholeRow; free != 0;
-             free &= free - 1) {
-            const int cx = std::countr_zero(free);
-            row |= std::uint32_t{floorCell(raster, cx, cy)} << cx;
-        }
-        corridor[static_cast<std::size_t>(cy)] = row;
+        corridor[static_cast<std::size_t>(cy)] =
+            raster.floorCentres(cy) & ~taken[static_cast<std::size_t>(cy)] & wholeRow;
     }
     // Neighbouring corridor cells hang together unless a drawn wall stands
     // across the middle of the edge between them. Each network is numbered
@@ -309,12 +298,8 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     // The rooms' floor: the cells of their boxes whose centres show floor.
     CellRows floorRows{};
     for (int cy = 0; cy < gridRows; ++cy) {
-        std::uint32_t floor = 0;
-        for (std::uint32_t row = boxRows[static_cast<std::size_t>(cy)]; row != 0; row &= row - 1) {
-            const int cx = std::countr_zero(row);
-            floor |= std::uint32_t{floorCell(raster, cx, cy)} << cx;
-        }
-        floorRows[static_cast<std::size_t>(cy)] = floor;
+        floorRows[static_cast<std::size_t>(cy)] =
+            boxRows[static_cast<std::size_t>(cy)] & raster.floorCentres(cy);
     }
     // Neighbouring cells of room floor share floor when the edge between them
     // is open somewhere along its inner pieces, and no door, doorway or
@@ -384,8 +369,10 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                                          [](int n, const Room& room) { return n < room.number; });
         return std::pair(from, to);
     };
-    // Index into model.rooms by the creation order of the room whose number
-    // was placed there, from the least creation order recorded on.
+    // The records of the rooms' numbers and floors, in their order, and the
+    // least and the most creation order the numbers record.
+    std::vector<int> roomRecords(features.size(), 0);
+    std::size_t records = 0;
     int leastMade = 0;
     int mostMade = -1;
     bool anyNumber = false;
@@ -394,8 +381,14 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             leastMade = anyNumber ? std::min<int>(leastMade, f.room) : f.room;
             mostMade = anyNumber ? std::max<int>(mostMade, f.room) : f.room;
             anyNumber = true;
+            roomRecords[records++] = static_cast<int>(&f - features.begin());
+        } else if (f.kind == FeatureKind::RoomFloor) {
+            roomRecords[records++] = static_cast<int>(&f - features.begin());
         }
     }
+    roomRecords.resize(records);
+    // Index into model.rooms by the creation order of the room whose number
+    // was placed there, from the least creation order recorded on.
     std::vector<int> roomOfIndex(static_cast<std::size_t>(std::max(mostMade - leastMade + 1, 0)),
                                  -1);
     auto roomMade = [&](int made) {
@@ -403,8 +396,10 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                    ? roomOfIndex[static_cast<std::size_t>(made - leastMade)]
                    : -1;
     };
-    std::vector<int> numberCell(model.rooms.size(), -1);
-    for (const Feature& f : features) {
+    // Each room's cell of its number, then its region; -1 for none.
+    std::vector<int> roomAt(model.rooms.size(), -1);
+    for (const int record : roomRecords) {
+        const Feature& f = features.begin()[record];
         if (f.kind != FeatureKind::RoomNumber) {
             continue;
         }
@@ -417,32 +412,42 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         for (auto r = from; r != to; ++r) {
             if (f.x1 >= r->x && f.x1 < r->x + r->width && f.y1 >= r->y && f.y1 < r->y + r->height) {
                 const auto i = static_cast<std::size_t>(r - model.rooms.begin());
-                numberCell[i] = static_cast<int>(cellIndex(cx, cy));
+                roomAt[i] = static_cast<int>(cellIndex(cx, cy));
                 roomOfIndex[static_cast<std::size_t>(f.room - leastMade)] = static_cast<int>(i);
             }
         }
     }
-    PerCell<int> floorDrawnBy;  // index into model.rooms
-    floorDrawnBy.fill(-1);
-    for (const Feature& f : features) {
-        const int room = f.kind == FeatureKind::RoomFloor ? roomMade(f.room) : -1;
-        if (room < 0 || f.x1 < 0 || f.y1 < 0) {
-            continue;
-        }
-        for (int cy = f.y1 / cellUnits; cy < f.y2 / cellUnits && cy < gridRows; ++cy) {
-            for (int cx = f.x1 / cellUnits; cx < f.x2 / cellUnits && cx < gridColumns; ++cx) {
-                floorDrawnBy[cellIndex(cx, cy)] = room;
+    // The room (index into model.rooms) whose floor was drawn over the cell
+    // last, or -1.
+    auto floorDrawnBy = [&](std::size_t cell) {
+        const auto cx = static_cast<int>(cell % gridColumns);
+        const auto cy = static_cast<int>(cell / gridColumns);
+        for (std::size_t r = roomRecords.size(); r-- > 0;) {
+            const Feature& f = features.begin()[roomRecords[r]];
+            if (f.kind != FeatureKind::RoomFloor || f.x1 < 0 || f.y1 < 0 || cx < f.x1 / cellUnits ||
+                cx >= f.x2 / cellUnits || cy < f.y1 / cellUnits || cy >= f.y2 / cellUnits) {
+                continue;
+            }
+            if (const int room = roomMade(f.room); room >= 0) {
+                return room;
             }
         }
-    }
+        return -1;
+    };
 
-    // By region; only the regions' entries are read, so only they are set.
+    // Rooms are in number order, so areas come in the order of their least
+    // room number. A room with no floor of its own showing has an area of
+    // its own, which its box stands for. By region; only the regions'
+    // entries are read, so only they are set.
     PerCell<int> areaOfRegion;
     std::fill_n(areaOfRegion.begin(), regions, 0);
-    model.areas.reserve(model.rooms.size());
+    // By an area's id, how many rooms it has; for an area its room's box
+    // stands for, -1 - that room's index.
+    std::vector<int> roomsOfArea(model.rooms.size() + 1, 0);
+    int areaCount = 0;
     for (std::size_t i = 0; i < model.rooms.size(); ++i) {
         Room& room = model.rooms[i];
-        int at = numberCell[i] >= 0 ? region[static_cast<std::size_t>(numberCell[i])] : -1;
+        int at = roomAt[i] >= 0 ? region[static_cast<std::size_t>(roomAt[i])] : -1;
         if (at < 0) {
             forEachCellOf(room, [&](int cx, int cy) {
                 if (at < 0) {
@@ -450,23 +455,26 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                 }
             });
         }
-        // Rooms are in number order, so areas come in the order of their
-        // least room number.
         if (at < 0) {
-            // No floor of its own shows: the room's box stands for it.
-            model.areas.push_back(
-                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}, {}});
-            room.area = model.areas.back().id;
+            room.area = ++areaCount;
+            roomsOfArea[static_cast<std::size_t>(room.area)] = -1 - static_cast<int>(i);
             continue;
         }
         int& area = areaOfRegion[static_cast<std::size_t>(at)];
         if (area == 0) {
-            model.areas.push_back(
-                Area{static_cast<int>(model.areas.size()) + 1, {}, {}, 0, true, {}, {}});
-            area = model.areas.back().id;
+            area = ++areaCount;
         }
         room.area = area;
-        model.areas[static_cast<std::size_t>(area - 1)].rooms.push_back(room.number);
+        ++roomsOfArea[static_cast<std::size_t>(area)];
+    }
+    model.areas.reserve(static_cast<std::size_t>(areaCount));
+    for (int id = 1; id <= areaCount; ++id) {
+        model.areas.push_back(Area{id, {}, {}, 0, true, {}, {}});
+        model.areas.back().rooms.reserve(
+            static_cast<std::size_t>(std::max(roomsOfArea[static_cast<std::size_t>(id)], 1)));
+    }
+    for (const Room& room : model.rooms) {
+        model.areas[static_cast<std::size_t>(room.area - 1)].rooms.push_back(room.number);
     }
     // A region that holds no number joins the area of the room that drew its
     // floor last when a door, doorway or opening leads from it into that
@@ -478,8 +486,10 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     bool anyJoins = false;
     for (int r = 0; r < regions; ++r) {
         const auto k = static_cast<std::size_t>(r);
-        const int by = floorDrawnBy[firstCell[k]];
-        if (areaOfRegion[k] == 0 && by >= 0) {
+        if (areaOfRegion[k] != 0) {
+            continue;
+        }
+        if (const int by = floorDrawnBy(firstCell[k]); by >= 0) {
             joins[k] = model.rooms[static_cast<std::size_t>(by)].area;
             anyJoins = true;
         }
@@ -517,7 +527,6 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         }
     }
     // Each area's cells: the floor of its regions.
-    PerCell<std::int16_t> areaOf;
     struct Extent {
         int minX = gridColumns;
         int minY = gridRows;
@@ -536,7 +545,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         }
     };
     std::vector<Extent> extents(model.areas.size());
-    areaOf.fill(0);
+    CellAreas cellAreas;
     // Only room floor is in a region, a run of a row at a time.
     for (int r = 0; r < runs.count; ++r) {
         const CellRuns::Run& run = runs.runs[static_cast<std::size_t>(r)];
@@ -545,36 +554,27 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
         if (area == 0) {
             continue;
         }
-        std::fill(areaOf.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.from, run.row)),
-                  areaOf.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.to, run.row)),
+        std::fill(cellAreas.ids.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.from, run.row)),
+                  cellAreas.ids.begin() + static_cast<std::ptrdiff_t>(cellIndex(run.to, run.row)),
                   static_cast<std::int16_t>(area));
+        cellAreas.rows[run.row] |= run.mask;
         extents[static_cast<std::size_t>(area - 1)].add(run.row, run.from, run.to);
     }
-    CellAreas cellAreas(areaOf.begin(), areaOf.end());
     std::vector<Point> corners;
     corners.reserve(64);
-    // A room with no floor of its own showing: its box stands for it, its
-    // cells marked with its area's id.
-    PerCell<std::int16_t> boxes{};
     for (Area& area : model.areas) {
-        const bool box = area.rooms.empty();
-        Extent e = box ? Extent{} : extents[static_cast<std::size_t>(area.id - 1)];
-        if (box) {
-            for (const Room& room : model.rooms) {
-                if (room.area != area.id) {
-                    continue;
-                }
-                area.rooms.push_back(room.number);
-                forEachCellOf(room, [&](int cx, int cy) {
-                    const std::size_t c = cellIndex(cx, cy);
-                    if (boxes[c] != area.id) {
-                        boxes[c] = static_cast<std::int16_t>(area.id);
-                        cellAreas[c] = area.id;
-                        e.add(cy, cx, cx + 1);
-                    }
-                });
-            }
-            outlineOf(boxes, static_cast<std::int16_t>(area.id), e.first, corners);
+        const int only = roomsOfArea[static_cast<std::size_t>(area.id)];
+        Extent e = only < 0 ? Extent{} : extents[static_cast<std::size_t>(area.id - 1)];
+        if (only < 0) {
+            // A room with no floor of its own showing: its box stands for
+            // it, its cells marked with its area's id. No cell of the box is
+            // floor of a region, so only a later such box marks over it.
+            forEachCellOf(model.rooms[static_cast<std::size_t>(-1 - only)], [&](int cx, int cy) {
+                cellAreas.ids[cellIndex(cx, cy)] = static_cast<std::int16_t>(area.id);
+                cellAreas.rows[static_cast<std::size_t>(cy)] |= std::uint32_t{1} << cx;
+                e.add(cy, cx, cx + 1);
+            });
+            outlineOf(cellAreas.ids, static_cast<std::int16_t>(area.id), e.first, corners);
         } else if (e.squares == (e.maxX - e.minX) * (e.maxY - e.minY)) {
             // Its cells fill their bounds: the outline is the bounds' four
             // corners, as the walk would find them.
@@ -583,7 +583,7 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                             Point{e.maxX * cellUnits, e.maxY * cellUnits},
                             Point{e.minX * cellUnits, e.maxY * cellUnits}});
         } else {
-            outlineOf(areaOf, static_cast<std::int16_t>(area.id), e.first, corners);
+            outlineOf(cellAreas.ids, static_cast<std::int16_t>(area.id), e.first, corners);
         }
         area.squares = e.squares;
         area.rectangular = area.squares == (e.maxX - e.minX) * (e.maxY - e.minY);

@@ -146,8 +146,13 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
 bool floorCell(const SheetRaster& raster, int cx, int cy);
 
 // The area id of each cell of the grid, row by row: 0 where the cell is in
-// no area.
-using CellAreas = std::vector<int>;
+// no area; and the cells that are in one, a row of cells a word.
+struct CellAreas {
+    std::array<std::int16_t, static_cast<std::size_t>(gridColumns) * gridRows> ids{};
+    std::array<std::uint32_t, gridRows> rows{};  // bit cx of row cy: cell (cx, cy)
+    int operator[](std::size_t cell) const { return ids[cell]; }
+};
+static_assert(gridColumns <= 32);
 
 // The corridor cells (floor outside every area and passage: the corridors,
 // and pieces of rooms' boxes that walls cut off from every numbered room)

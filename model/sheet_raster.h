@@ -61,6 +61,12 @@ class SheetRaster {
     Ink at(int x, int y) const { return static_cast<Ink>(pixels_.at(x, y, 0)); }
     // What the centre of cell (cx, cy) shows; rock off the grid.
     Ink centre(int cx, int cy) const { return static_cast<Ink>(pixels_.point(cx, cy, 0)); }
+    // The cells of row cy whose centres show floor, bit cx cell cx (as
+    // centre() == Floor, a row at a time); none off the grid.
+    std::uint32_t floorCentres(int cy) const {
+        const auto floor = pixels_.pointRow(cy, 0) & ~pixels_.pointRow(cy, 1);
+        return static_cast<std::uint32_t>(floor & ((std::uint64_t{1} << sheet::columns) - 1));
+    }
     // The pixels of the line across the sheet at y (x from 0 to width), or
     // down it at x (y from 0 to height): plane 0 the floor pixels, plane 1
     // the ink. No words when the line is not kept; every grid line's are,
