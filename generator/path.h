@@ -35,6 +35,9 @@ class PathFullError : public std::length_error {
 class PointList {
   public:
     PointList() = default;
+    // A list whose points go into `storage`, room for `capacity` of them that
+    // the caller owns and keeps while the list lives, before the heap.
+    PointList(kvPoint* storage, std::size_t capacity) : data_(storage), capacity_(capacity) {}
     PointList(const PointList&) = delete;
     PointList& operator=(const PointList&) = delete;
 
@@ -113,6 +116,8 @@ class Path {
     bool closed = false;
 
     Path() = default;
+    // A path whose first `room` points go into `storage` (see PointList).
+    Path(kvPoint* storage, std::size_t room) : points(storage, room) {}
     Path(const Path&) = delete;
     Path& operator=(const Path&) = delete;
 

@@ -59,7 +59,17 @@ struct DungeonTables {
     BlockTable<SlotBounds> slotBounds;     // each placed room's bounds, by block and slot
     BlockCounts links;                     // connections that reach each block
     BlockCounts adjoinCount;               // adjoining room pairs that involve each block
-    Path junctions;                        // junction cells of the corridors between empty blocks
+    // Room for the most junction cells a map has, two for each corridor
+    // between neighbouring empty blocks (42 stacked pairs and 40 side by
+    // side), so that their path never reaches the heap; left unwritten
+    // until a cell is added, as a path's own first points are.
+    static constexpr std::size_t junctionRoom =
+        2 * ((blockRows - 1) * blockColumns + (blockColumns - 1) * blockRows);
+    union JunctionCells {
+        JunctionCells() {}
+        kvPoint points[junctionRoom];
+    } junctionCells;
+    Path junctions{junctionCells.points, junctionRoom};  // junction cells of those corridors
 
     DungeonTables() = default;
     DungeonTables(const DungeonTables&) = delete;

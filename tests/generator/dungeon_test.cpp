@@ -13,6 +13,7 @@
 #include "generator/generation.h"
 #include "generator/map_helpers.h"
 #include "generator/phases.h"
+#include "generator/walls_doors.h"
 #include "map_state.h"
 
 namespace torvane {
@@ -303,6 +304,77 @@ TEST_F(DungeonPhasesTest, GatheredRoomsAndJoinablePairsFollowTheBlocks) {
             }
         }
     }
+}
+
+// openSharedWalls against the plain loops over every pair it stands for, on
+// two generations of each map run in step: for each room, column by column,
+// each room of the block to its right, then of the block below, counted when
+// they adjoin and opened (openSharedWall draws nothing for a pair whose
+// bounds do not meet). The strokes, draws and counts must be the same.
+TEST(DungeonStateTest, SharedWallsOpenEveryPairInTheOrderOfThePlainLoops) {
+    std::vector<std::int32_t> numbers = {1000001, -7, -2147483647 - 1, 2147483647};
+    for (std::int32_t number = 1; number <= 300; ++number) {
+        numbers.push_back(number);
+    }
+    for (const std::int32_t number : numbers) {
+        std::unique_ptr<kvDraw> draws[2];
+        std::unique_ptr<Generation> gens[2];
+        std::unique_ptr<DungeonTables> tables[2];
+        for (int i = 0; i < 2; ++i) {
+            draws[i] = std::make_unique<kvDraw>();
+            gens[i] = std::make_unique<Generation>(number, *draws[i]);
+            tables[i] = std::make_unique<DungeonTables>();
+            startMap(*gens[i], *tables[i]);
+            placeRooms(*gens[i], *tables[i]);
+            outlineRooms(*gens[i], *tables[i]);
+        }
+        openSharedWalls(*gens[0], *tables[0]);
+        Generation& gen = *gens[1];
+        DungeonTables& plain = *tables[1];
+        plain.adjoinCount.fill(0);
+        for (std::int32_t c = 0; c < blockColumns; ++c) {
+            for (std::int32_t r = 0; r < blockRows; ++r) {
+                for (std::int32_t i = 0; i < plain.blockRoomCount[{c, r}]; ++i) {
+                    const Room& a = plain.room({c, r}, i);
+                    for (const Block other : {Block{c + 1, r}, Block{c, r + 1}}) {
+                        if (other.c >= blockColumns || other.r >= blockRows) {
+                            continue;
+                        }
+                        for (std::int32_t j = 0; j < plain.blockRoomCount[other]; ++j) {
+                            const Room& b = plain.room(other, j);
+                            if (roomsAdjoin(a, b)) {
+                                ++plain.adjoinCount[{c, r}];
+                                ++plain.adjoinCount[other];
+                            }
+                            openSharedWall(gen, a, b);
+                        }
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(dumpText(*draws[0], 0), dumpText(*draws[1], 0)) << number;
+        ASSERT_EQ(gens[0]->randomState.draws, gens[1]->randomState.draws) << number;
+        ASSERT_EQ(gens[0]->randomState.word, gens[1]->randomState.word) << number;
+        ASSERT_TRUE(tables[0]->adjoinCount == tables[1]->adjoinCount) << number;
+    }
+}
+
+// A map whose blocks are all empty has the most block corridors, 42 stacked
+// and 40 side by side, and the most junction cells: two for each, none of
+// them a repeat of the one before. They all fit the tables' own storage.
+TEST(DungeonStateTest, EveryBlockEmptyGivesTheMostJunctionCellsInTheTablesOwnStorage) {
+    const auto draw = std::make_unique<kvDraw>();
+    Generation gen(1, *draw);
+    const auto tables = std::make_unique<DungeonTables>();
+    startMap(gen, *tables);
+    layBlockCorridors(gen, *tables);
+    const Path& junctions = tables->junctions;
+    ASSERT_EQ(junctions.count, 164);
+    EXPECT_EQ(static_cast<std::size_t>(junctions.count), DungeonTables::junctionRoom);
+    EXPECT_EQ(junctions.points.begin(), tables->junctionCells.points);
+    EXPECT_EQ(junctions.points[0], kvPoint(1, 5));
+    EXPECT_EQ(junctions.points[1], kvPoint(1, 1));
+    EXPECT_EQ(junctions.points[163], kvPoint(17, 29));
 }
 
 TEST(DungeonStateTest, TwoGenerationsInStepKeepTheirOwnState) {

@@ -98,6 +98,31 @@ TEST(PathTest, AFullPathThrowsEvenForAPointItWouldSkip) {
     }
 }
 
+// A path on storage of its own keeps its first points there, and moves them
+// all to the heap, in order, at the first point past its room; the storage
+// past the room is never written.
+TEST(PathTest, AGivenStorageHoldsTheFirstPointsAndThenTheHeapTakesThemAll) {
+    for (const std::size_t room : {std::size_t{1}, std::size_t{3}, std::size_t{164}}) {
+        std::vector<kvPoint> storage(room + 1, kvPoint(-1, -1));
+        Path path(storage.data(), room);
+        for (std::size_t i = 0; i < room; ++i) {
+            path.add(static_cast<std::int32_t>(i), 7);
+        }
+        EXPECT_EQ(path.points.begin(), storage.data()) << room;
+        EXPECT_EQ(storage[room - 1], kvPoint(static_cast<std::int32_t>(room - 1), 7)) << room;
+        path.add(-5, 9);
+        EXPECT_NE(path.points.begin(), storage.data()) << room;
+        ASSERT_EQ(path.count, static_cast<std::int32_t>(room + 1)) << room;
+        for (std::size_t i = 0; i < room; ++i) {
+            EXPECT_EQ(path.points[i], kvPoint(static_cast<std::int32_t>(i), 7)) << room;
+        }
+        EXPECT_EQ(path.points[room], kvPoint(-5, 9)) << room;
+        EXPECT_EQ(storage[room], kvPoint(-1, -1)) << room;
+        EXPECT_EQ(path.minX, -5);
+        EXPECT_EQ(path.maxY, 9);
+    }
+}
+
 TEST(PathTest, TranslateWrapsInsteadOfOverflowing) {
     Path path;
     path.add(INT32_MAX, INT32_MIN);
