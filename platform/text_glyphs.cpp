@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,10 +88,11 @@ class SizedFont {
     // kept stamps grow too large.
     const TextStamp& stampOf(std::string_view text) {
 #if !defined(__OPTIMIZE_SIZE__)
-        if (text.size() <= longestShortText) {
-            if (const TextStamp* kept = shortStampOf(text)) {
-                return *kept;
-            }
+        if (text.size() > longestShortText) {
+            return longStampOf(text);
+        }
+        if (const TextStamp* kept = shortStampOf(text)) {
+            return *kept;
         }
 #endif
         const bool isLong = text.size() > longestShortText;
@@ -164,8 +164,8 @@ class SizedFont {
 
     static std::uint64_t shortKeyOf(std::string_view text) {
         std::uint32_t bytes = 0;
-        if (!text.empty()) {
-            std::memcpy(&bytes, text.data(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes |= std::uint32_t{static_cast<unsigned char>(text[i])} << (8 * i);
         }
         // Never 0, which marks an empty slot.
         return std::uint64_t{bytes} | std::uint64_t{text.size() + 1} << 32;
@@ -205,6 +205,37 @@ class SizedFont {
 
     std::array<ShortSlot, shortSlotCount> shortSlots_{};
     std::vector<std::unique_ptr<TextStamp>> shortKept_;
+
+    // The long texts in slots of their own, the one used longest ago made
+    // over for a text not kept, in the storage of its text and stamp: a
+    // map's name, new on every map, is stamped without an allocation.
+    struct LongSlot {
+        std::string text;
+        TextStamp stamp;
+        // When it was last used; 0 for a slot never used.
+        std::uint64_t used = 0;
+    };
+
+    const TextStamp& longStampOf(std::string_view text) {
+        LongSlot* least = &longSlots_[0];
+        for (LongSlot& slot : longSlots_) {
+            if (slot.used != 0 && slot.text == text) {
+                slot.used = ++longClock_;
+                return slot.stamp;
+            }
+            if (slot.used < least->used) {
+                least = &slot;
+            }
+        }
+        least->text.assign(text);
+        set(text, least->stamp);
+        least->stamp.makeMask();
+        least->used = ++longClock_;
+        return least->stamp;
+    }
+
+    std::array<LongSlot, keptLongTexts> longSlots_;
+    std::uint64_t longClock_ = 0;
 #endif
     // Where `text` is kept, or would be: the kept texts in their order (a
     // sorted list is less code in the page than a hash table).

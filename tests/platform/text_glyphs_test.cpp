@@ -312,6 +312,31 @@ TEST(TextGlyphs, StampsATextAlikeWhenItIsKeptAndAfterTheKeptAreLetGo) {
     }
 }
 
+// Long texts come and go (a map's name is new on every map): whichever of
+// them are still kept, each is stamped alike every time it comes back, in
+// turns longer and shorter than the texts kept.
+TEST(TextGlyphs, StampsLongTextsAlikeAsTheyComeAndGo) {
+    const std::vector<std::string> texts = {"kvDun1",    "kvDun1000001", "kvDun77",
+                                            "kvDun7777", "kvDun42",      "Torvane dungeon maps"};
+    const double scale = 1.0;
+    std::vector<Pixels> first;
+    for (const std::string& text : texts) {
+        first.push_back(pixelsOf(text, scale));
+    }
+    for (const std::size_t turn : {texts.size(), std::size_t{3}, std::size_t{5}, std::size_t{1}}) {
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < turn; ++i) {
+                const std::size_t k = (round * turn + i) % texts.size();
+                SCOPED_TRACE(testing::Message() << texts[k] << " in turns of " << turn);
+                const TextStamp* stamp = textGlyphs().stamp(sheetFontHeight, scale, texts[k]);
+                ASSERT_NE(stamp, nullptr);
+                EXPECT_EQ(runPixelsOf(*stamp), first[k]);
+                EXPECT_EQ(maskPixelsOf(*stamp), first[k]);
+            }
+        }
+    }
+}
+
 // Short texts (room numbers) are kept apart from the long ones and found by
 // their bytes and length: every one of more short texts than are kept gets
 // its own pixels, the digits set side by side, whether its stamp was made
