@@ -409,8 +409,11 @@ int endOfDotRun(const kvDraw& draw, int i, int count) {
         };
         const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(load(draw.code), pixelCodes),
                                            _mm_cmpeq_epi16(load(draw.color), colour));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            break;
+        const int alike = _mm_movemask_epi8(same);
+        if (alike != 0xFFFF) {
+            // The first command not alike ends the run: two mask bits a
+            // command.
+            return end + std::countr_one(static_cast<unsigned>(alike)) / 2;
         }
         end += 8;
     }
@@ -481,12 +484,13 @@ void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
     const int count = to;
     int penX = penX_;
     int penY = penY_;
+    // The point of the command before, carried from one command to the
+    // next; a line or box never comes first in a list built by the
+    // producers, so (0, 0) only guards the first.
+    int px = from > 0 ? draw.x[from - 1] : 0;
+    int py = from > 0 ? draw.y[from - 1] : 0;
     for (int i = from; i < count; ++i) {
         const int c = draw.code[i];
-        // The point of the command before; a line or box never comes first
-        // in a list built by the producers, so (0, 0) only guards the first.
-        const int px = i > 0 ? draw.x[i - 1] : 0;
-        const int py = i > 0 ? draw.y[i - 1] : 0;
         const int cx = draw.x[i];
         const int cy = draw.y[i];
         if (c == codePixel) {
@@ -497,7 +501,11 @@ void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
                 painter_.dots(draw.x + i, draw.y + i, end - i, paintOf(draw.color[i]));
             }
             i = end - 1;
-        } else if (c == codeMove) {
+            px = draw.x[i];
+            py = draw.y[i];
+            continue;
+        }
+        if (c == codeMove) {
             penX = cx;
             penY = cy;
         } else if (c == codeLine) {
@@ -529,6 +537,8 @@ void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
             }
         }
         // Any other code draws nothing.
+        px = cx;
+        py = cy;
     }
     penX_ = penX;
     penY_ = penY;
@@ -570,8 +580,9 @@ int endOfStride(const std::int16_t* xs, const std::int16_t* ys, int i, int n) {
         const __m128i stepX = _mm_sub_epi16(load(xs + end), load(xs + end - 1));
         const __m128i stepY = _mm_sub_epi16(load(ys + end), load(ys + end - 1));
         const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(stepX, dx), _mm_cmpeq_epi16(stepY, dy));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            break;
+        const int alike = _mm_movemask_epi8(same);
+        if (alike != 0xFFFF) {
+            return end + std::countr_one(static_cast<unsigned>(alike)) / 2;
         }
         end += 8;
     }
@@ -610,11 +621,19 @@ void setDotRuns(Pixel* bits, std::ptrdiff_t stride, int width, int height, const
             std::ptrdiff_t at = y * stride + x;
             const std::ptrdiff_t step = dy * stride + dx;
             std::int64_t k = 0;
-            for (; k + 4 <= count; k += 4, at += 4 * step) {
-                bits[at] = pixel;
-                bits[at + step] = pixel;
-                bits[at + 2 * step] = pixel;
-                bits[at + 3 * step] = pixel;
+            // Eight a turn: a grid line's 96 to 320 dots are a few turns,
+            // each two rows of four stores at the same offsets.
+            for (; k + 8 <= count; k += 8, at += 8 * step) {
+                Pixel* const first = bits + at;
+                Pixel* const second = first + 4 * step;
+                first[0] = pixel;
+                first[step] = pixel;
+                first[2 * step] = pixel;
+                first[3 * step] = pixel;
+                second[0] = pixel;
+                second[step] = pixel;
+                second[2 * step] = pixel;
+                second[3 * step] = pixel;
             }
             for (; k < count; ++k, at += step) {
                 bits[at] = pixel;
