@@ -3,7 +3,9 @@
 // one-cell passage opens onto (an area's floor or a corridor), or a
 // corridor. Exits between rooms are recorded on both rooms.
 #include <algorithm>
+#include <bit>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "model/model_parts.h"
@@ -14,18 +16,9 @@ namespace {
 
 constexpr int nowhere = -1;
 
+// North and south, east and west: the sides two apart.
 Side opposite(Side side) {
-    switch (side) {
-        case Side::North:
-            return Side::South;
-        case Side::East:
-            return Side::West;
-        case Side::South:
-            return Side::North;
-        case Side::West:
-            break;
-    }
-    return Side::East;
+    return static_cast<Side>((static_cast<int>(side) + 2) % 4);
 }
 
 class ExitFinder {
@@ -40,31 +33,23 @@ class ExitFinder {
                 cellNetwork_[cellIndex(c.x, c.y)] = static_cast<int>(n);
             }
         }
-        // The rooms whose boxes hold each cell, in room order: counted, then
-        // placed.
-        cellStart_.fill(0);
-        auto forEachCell = [&](const Room& r, auto visit) {
-            for (int cy = r.y / cellUnits; cy < (r.y + r.height) / cellUnits; ++cy) {
-                for (int cx = r.x / cellUnits; cx < (r.x + r.width) / cellUnits; ++cx) {
-                    visit(cellIndex(cx, cy));
-                }
-            }
-        };
-        for (const Room& r : rooms) {
-            forEachCell(r, [&](std::size_t c) { ++cellStart_[c + 1]; });
-        }
-        for (std::size_t c = 0; c < cells; ++c) {
-            cellStart_[c + 1] += cellStart_[c];
-        }
-        cellRooms_.resize(static_cast<std::size_t>(cellStart_[cells]));
-        std::array<int, cells> placed;
-        std::copy(cellStart_.begin(), cellStart_.end() - 1, placed.begin());
+        // The rooms whose boxes hold each row and each column of cells, as
+        // bits in room order: those of a cell are in both.
+        roomWords_ = (rooms.size() + 63) / 64;
+        holding_.assign(static_cast<std::size_t>(gridRows + gridColumns) * roomWords_, 0);
         walls_.reserve(rooms.size());
         for (std::size_t i = 0; i < rooms.size(); ++i) {
-            forEachCell(rooms[i], [&](std::size_t c) {
-                cellRooms_[static_cast<std::size_t>(placed[c]++)] = static_cast<int>(i);
-            });
-            walls_.push_back(wallsOf(rooms[i]));
+            const Room& r = rooms[i];
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            for (int cy = std::max(r.y / cellUnits, 0);
+                 cy < std::min((r.y + r.height) / cellUnits, gridRows); ++cy) {
+                holding_[static_cast<std::size_t>(cy) * roomWords_ + i / 64] |= bit;
+            }
+            for (int cx = std::max(r.x / cellUnits, 0);
+                 cx < std::min((r.x + r.width) / cellUnits, gridColumns); ++cx) {
+                holding_[static_cast<std::size_t>(gridRows + cx) * roomWords_ + i / 64] |= bit;
+            }
+            walls_.push_back(wallsOf(r));
         }
         // The passages of each cell.
         passageAt_.fill(-1);
@@ -132,11 +117,23 @@ class ExitFinder {
         // About two exits a room are found, and a few are added the other
         // way.
         found.reserve(4 * rooms_.size());
-        for (const bool vertical : {true, false}) {
-            for (int index = 0; index < lineCount(vertical); ++index) {
-                for (const bool before : {true, false}) {
-                    scanSide(GridLine{vertical, index}, before, found);
-                }
+        // A line has no more stretches than pieces.
+        std::array<Stretch, std::max(mapWidth, mapHeight)> stretches;
+        for (int slot = 0; slot < lineSlots; ++slot) {
+            const bool vertical = slot < lineCount(true);
+            const GridLine line{vertical, vertical ? slot : slot - lineCount(true)};
+            const LineBits& marked = marks_.marked(line);
+            std::uint64_t any = 0;
+            for (const std::uint64_t w : marked) {
+                any |= w;
+            }
+            if (any == 0) {
+                continue;
+            }
+            const std::span<const Stretch> ofLine(stretches.data(),
+                                                  stretchesOf(line, stretches.data()));
+            for (const bool before : {true, false}) {
+                scanSide(line, before, ofLine, found);
             }
         }
         return found;
@@ -214,21 +211,24 @@ class ExitFinder {
     int roomOf(int area, int cx, int cy, GridLine line, Side side, int t) const {
         int holding = -1;
         if (inMap(cx, cy)) {
-            const std::size_t cell = cellIndex(cx, cy);
-            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const int r = cellRooms_[static_cast<std::size_t>(k)];
-                if (rooms_[static_cast<std::size_t>(r)].area != area) {
-                    continue;
-                }
-                const std::array<RoomWall, 4>& walls = walls_[static_cast<std::size_t>(r)];
-                const bool own = std::any_of(walls.begin(), walls.end(), [&](const RoomWall& w) {
-                    return w.line == line && w.side == side && t >= w.from && t < w.to;
-                });
-                if (own) {
-                    return r;
-                }
-                if (holding < 0) {
-                    holding = r;
+            const std::uint64_t* row = &holding_[static_cast<std::size_t>(cy) * roomWords_];
+            const std::uint64_t* column =
+                &holding_[static_cast<std::size_t>(gridRows + cx) * roomWords_];
+            for (std::size_t w = 0; w < roomWords_; ++w) {
+                for (std::uint64_t both = row[w] & column[w]; both != 0; both &= both - 1) {
+                    const int r = static_cast<int>(w * 64) + std::countr_zero(both);
+                    if (rooms_[static_cast<std::size_t>(r)].area != area) {
+                        continue;
+                    }
+                    // A room's walls are in the order of their sides.
+                    const RoomWall& wall =
+                        walls_[static_cast<std::size_t>(r)][static_cast<std::size_t>(side)];
+                    if (wall.line == line && t >= wall.from && t < wall.to) {
+                        return r;
+                    }
+                    if (holding < 0) {
+                        holding = r;
+                    }
                 }
             }
         }
@@ -263,9 +263,50 @@ class ExitFinder {
         return network >= 0 ? corridorExit : nowhere;
     }
 
+    // A stretch of a line's marked pieces, from `from` to before `to`, in one
+    // cell and of one door or opening: `first` when it starts the cell's
+    // share of a run of marked pieces, `last` when it ends the run.
+    struct Stretch {
+        int from;
+        int to;
+        std::int32_t feature;
+        bool first;
+        bool last;
+    };
+
+    // The stretches of the line, in order, put from `stretches` on: found
+    // once for both its sides. Returns their count.
+    std::size_t stretchesOf(GridLine line, Stretch* stretches) const {
+        std::size_t count = 0;
+        const std::int32_t* marks = marks_.row(line);
+        LineBits firsts{};
+        LineBits lasts{};
+        addRunEnds(marks_.marked(line), firsts, lasts);
+        BitCursor nextFirst(firsts);
+        BitCursor nextLast(lasts);
+        while (!nextFirst.done()) {
+            const int s = nextFirst.next();
+            const int e = nextLast.next() + 1;
+            for (int from = s; from < e;) {
+                const int to = std::min(e, (from / cellUnits + 1) * cellUnits);
+                int start = from;
+                for (int t = from + 1; t < to; ++t) {
+                    if (marks[t] != marks[start]) {
+                        stretches[count++] = Stretch{start, t, marks[start], start == from, false};
+                        start = t;
+                    }
+                }
+                stretches[count++] = Stretch{start, to, marks[start], start == from, to == e};
+                from = to;
+            }
+        }
+        return count;
+    }
+
     // The exits through `line` from the floor on its one side: before it
     // (west of an upright line, north of a flat one) or after it.
-    void scanSide(GridLine line, bool before, std::vector<Found>& found) const {
+    void scanSide(GridLine line, bool before, std::span<const Stretch> stretches,
+                  std::vector<Found>& found) const {
         const Side side = line.vertical ? (before ? Side::East : Side::West)
                                         : (before ? Side::South : Side::North);
         struct Run {
@@ -284,26 +325,21 @@ class ExitFinder {
             }
             run = Run{};
         };
-        const std::int32_t* marks = marks_.row(line);
-        LineBits firsts{};
-        LineBits lasts{};
-        addRunEnds(marks_.marked(line), firsts, lasts);
-        BitCursor nextFirst(firsts);
-        BitCursor nextLast(lasts);
         // Where a piece leads depends only on its cell: the last cell's
         // answer is kept.
         int knownCell = -1;
         int knownRoom = -1;
         int knownTo = nowhere;
         int knownNetwork = -1;
-        while (!nextFirst.done()) {
-            const int s = nextFirst.next();
-            const int e = nextLast.next() + 1;
-            for (int from = s; from < e;) {
-                const int cell = from / cellUnits;
-                const int to = std::min(e, (cell + 1) * cellUnits);
-                if (cell != knownCell) {
-                    knownCell = cell;
+        for (const Stretch& stretch : stretches) {
+            const int from = stretch.from;
+            // One door or opening into one area is one exit, whichever of
+            // the area's rooms lies beyond each piece of it; within a cell
+            // only the door or opening can change.
+            bool starts = !stretch.first;
+            if (stretch.first) {
+                if (from / cellUnits != knownCell) {
+                    knownCell = from / cellUnits;
                     const int across = line.index - (before ? 1 : 0);
                     const int beyond = line.index - (before ? 0 : 1);
                     const int ix = line.vertical ? across : knownCell;
@@ -318,24 +354,17 @@ class ExitFinder {
                         knownNetwork = -1;
                     }
                 }
-                // One door or opening into one area is one exit, whichever of
-                // the area's rooms lies beyond each piece of it.
-                if (marks[from] != run.feature || knownRoom != run.room ||
-                    (knownTo != run.to && !sameArea(knownTo, run.to)) ||
-                    knownNetwork != run.network) {
-                    close(from);
-                    run = Run{marks[from], knownRoom, knownTo, knownNetwork, from};
-                }
-                // The cell's other pieces can only change the door or opening.
-                for (int t = from + 1; t < to; ++t) {
-                    if (marks[t] != run.feature) {
-                        close(t);
-                        run = Run{marks[t], knownRoom, knownTo, knownNetwork, t};
-                    }
-                }
-                from = to;
+                starts = stretch.feature != run.feature || knownRoom != run.room ||
+                         (knownTo != run.to && !sameArea(knownTo, run.to)) ||
+                         knownNetwork != run.network;
             }
-            close(e);
+            if (starts) {
+                close(from);
+                run = Run{stretch.feature, knownRoom, knownTo, knownNetwork, from};
+            }
+            if (stretch.last) {
+                close(stretch.to);
+            }
         }
     }
 
@@ -345,9 +374,10 @@ class ExitFinder {
     const CellAreas& cellAreas_;
     const FeatureMarks& marks_;
     static constexpr std::size_t cells = static_cast<std::size_t>(gridColumns) * gridRows;
-    // The rooms of cell c: cellRooms_[cellStart_[c]] to before cellStart_[c + 1].
-    std::array<int, cells + 1> cellStart_;
-    std::vector<int> cellRooms_;
+    // The rooms whose boxes hold each row of cells, then each column, as
+    // bits (bit i % 64 of word i / 64 room i), roomWords_ words each.
+    std::size_t roomWords_ = 0;
+    std::vector<std::uint64_t> holding_;
     std::array<int, cells> cellNetwork_;
     std::vector<std::array<RoomWall, 4>> walls_;  // each room's walls
     std::vector<int> passageNext_;      // by passage: the next passage on the same cell, or -1

@@ -128,7 +128,8 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
                               const std::vector<Pillar>& pillars, const SheetRaster& raster,
                               const EdgeLattice& lattice, FeatureMarks& marks);
 
-// A room's four walls as grid lines and their extent along each.
+// A room's four walls as grid lines and their extent along each, in the
+// order of their sides (north, east, south, west).
 struct RoomWall {
     Side side;
     GridLine line;
