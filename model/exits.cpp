@@ -21,6 +21,19 @@ Side opposite(Side side) {
     return static_cast<Side>((static_cast<int>(side) + 2) % 4);
 }
 
+// Whether piece t of `line` lies in the room's own wall on `side`: on the
+// grid line of that side, within the room's extent along it.
+bool inOwnWall(const Room& room, GridLine line, Side side, int t) {
+    const bool vertical = side == Side::East || side == Side::West;
+    const int at = side == Side::North   ? room.y
+                   : side == Side::South ? room.y + room.height
+                   : side == Side::West  ? room.x
+                                         : room.x + room.width;
+    const int from = vertical ? room.y : room.x;
+    const int to = from + (vertical ? room.height : room.width);
+    return line == GridLine{vertical, at / cellUnits} && t >= from && t < to;
+}
+
 class ExitFinder {
   public:
     ExitFinder(const std::vector<Room>& rooms, const MapModel& model,
@@ -37,7 +50,6 @@ class ExitFinder {
         // bits in room order: those of a cell are in both.
         roomWords_ = (rooms.size() + 63) / 64;
         holding_.assign(static_cast<std::size_t>(gridRows + gridColumns) * roomWords_, 0);
-        walls_.reserve(rooms.size());
         for (std::size_t i = 0; i < rooms.size(); ++i) {
             const Room& r = rooms[i];
             const std::uint64_t bit = std::uint64_t{1} << (i % 64);
@@ -49,7 +61,6 @@ class ExitFinder {
                  cx < std::min((r.x + r.width) / cellUnits, gridColumns); ++cx) {
                 holding_[static_cast<std::size_t>(gridRows + cx) * roomWords_ + i / 64] |= bit;
             }
-            walls_.push_back(wallsOf(r));
         }
         // The passages of each cell.
         passageAt_.fill(-1);
@@ -220,10 +231,7 @@ class ExitFinder {
                     if (rooms_[static_cast<std::size_t>(r)].area != area) {
                         continue;
                     }
-                    // A room's walls are in the order of their sides.
-                    const RoomWall& wall =
-                        walls_[static_cast<std::size_t>(r)][static_cast<std::size_t>(side)];
-                    if (wall.line == line && t >= wall.from && t < wall.to) {
+                    if (inOwnWall(rooms_[static_cast<std::size_t>(r)], line, side, t)) {
                         return r;
                     }
                     if (holding < 0) {
@@ -379,7 +387,6 @@ class ExitFinder {
     std::size_t roomWords_ = 0;
     std::vector<std::uint64_t> holding_;
     std::array<int, cells> cellNetwork_;
-    std::vector<std::array<RoomWall, 4>> walls_;  // each room's walls
     std::vector<int> passageNext_;      // by passage: the next passage on the same cell, or -1
     std::array<int, cells> passageAt_;  // the first passage of each cell, or -1
     std::vector<int> indexOfNumber_;

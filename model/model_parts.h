@@ -128,16 +128,6 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
                               const std::vector<Pillar>& pillars, const SheetRaster& raster,
                               const EdgeLattice& lattice, FeatureMarks& marks);
 
-// A room's four walls as grid lines and their extent along each, in the
-// order of their sides (north, east, south, west).
-struct RoomWall {
-    Side side;
-    GridLine line;
-    int from;
-    int to;
-};
-std::array<RoomWall, 4> wallsOf(const Room& room);
-
 // The walls along the grid lines: black pieces, and pieces where floor meets
 // rock, outside doors and openings. A piece with floor on both sides is no
 // wall, whatever lies on the line.

@@ -120,17 +120,6 @@ void forEachWordOf(int t0, int t1, Visit visit) {
 
 }  // namespace
 
-std::array<RoomWall, 4> wallsOf(const Room& room) {
-    const int x0 = room.x;
-    const int y0 = room.y;
-    const int x1 = room.x + room.width;
-    const int y1 = room.y + room.height;
-    return {RoomWall{Side::North, GridLine{false, y0 / cellUnits}, x0, x1},
-            RoomWall{Side::East, GridLine{true, x1 / cellUnits}, y0, y1},
-            RoomWall{Side::South, GridLine{false, y1 / cellUnits}, x0, x1},
-            RoomWall{Side::West, GridLine{true, x0 / cellUnits}, y0, y1}};
-}
-
 std::vector<Pillar> takePillars(const kvDraw& draw, const FeatureList& features,
                                 SheetRaster& raster) {
     std::vector<Pillar> pillars;
