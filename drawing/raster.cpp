@@ -951,6 +951,27 @@ void Painter<Pixel>::stampMask(const TextStamp& stamp, int x0, int y0, Pixel pix
         const int pitch = stamp.maskPitch;
         const bool whole = left >= 0 && left <= width - pitch;
         const Block paint = blockOf(pixel);
+#if !defined(__OPTIMIZE_SIZE__)
+        if (whole && pitch == 16) {
+            // One block a row (a room number): the rows on the surface
+            // found once, then a block read, set and written back a row.
+            const int first = std::max(0, -top);
+            const int end = std::min(stamp.maskHeight, height - top);
+            // Offsets rather than a pointer, which would step past the
+            // surface after the last row.
+            std::ptrdiff_t at = static_cast<std::ptrdiff_t>(top + first) * stride + left;
+            for (int r = first; r < end; ++r, at += stride) {
+                auto* row = reinterpret_cast<unsigned char*>(bits + at);
+                Block old;
+                Block covered;
+                std::memcpy(&old, row, 16);
+                std::memcpy(&covered, stamp.mask.data() + static_cast<std::ptrdiff_t>(r) * 16, 16);
+                old = blend(old, covered, paint);
+                std::memcpy(row, &old, 16);
+            }
+            return;
+        }
+#endif
         for (int r = 0; r < stamp.maskHeight; ++r) {
             const int py = top + r;
             if (py < 0 || py >= height) {

@@ -407,6 +407,14 @@ const ListCase listCases[] = {
          d.addText(10, 500, "a text far wider than one block of sixteen pixels", 2);
          d.addBox(20, 495, 60, 520, 3);  // over part of it
          d.addText(600, 300, "beyond the sheet", 4);
+         // Texts of one block a row across the top and the bottom, and wholly
+         // above and below the sheet.
+         for (int y = -14; y <= 2; y += 2) {
+             d.addText(100 + 20 * (y + 14), y, "ab", 1 + y % 3);
+         }
+         for (int y = 670; y <= 684; y += 2) {
+             d.addText(100 + 20 * (y - 670), y, "cd", 2 + y % 3);
+         }
      }},
     {"runs of dots in changing colours over the same pixels",
      [](kvDraw& d) {
