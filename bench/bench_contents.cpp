@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/make_dungeon_bench.h"
 #include "contents/stocking.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
@@ -19,14 +20,7 @@
 namespace {
 
 void BM_MakeDungeon(benchmark::State& state) {
-    std::int32_t number = 1;
-    for (auto _ : state) {
-        const auto draw = std::make_unique<torvane::kvDraw>();
-        makeDungeon(number, "kvDun.gif", *draw);
-        benchmark::DoNotOptimize(draw->commandCount);
-        number = number % 100000 + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
+    torvane::bench::makeDungeonOnFreshList(state);
 }
 BENCHMARK(BM_MakeDungeon);
 

@@ -8,22 +8,15 @@
 #include <string>
 
 #include "bench/bench_main.h"
+#include "bench/make_dungeon_bench.h"
 #include "digest/sha256.h"
 #include "dump/map_dump.h"
 #include "generator/dungeon.h"
 
 namespace {
 
-// makeDungeon on a fresh list; the numbers cycle so no one map is favoured.
 void BM_MakeDungeon(benchmark::State& state) {
-    std::int32_t number = 1;
-    for (auto _ : state) {
-        const auto draw = std::make_unique<torvane::kvDraw>();
-        makeDungeon(number, "kvDun.gif", *draw);
-        benchmark::DoNotOptimize(draw->commandCount);
-        number = number % 100000 + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
+    torvane::bench::makeDungeonOnFreshList(state);
 }
 BENCHMARK(BM_MakeDungeon);
 

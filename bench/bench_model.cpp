@@ -1,6 +1,6 @@
 // The map model's speed: making the model of a finished drawing list and its
-// feature records (BM_MapModel, to set beside BM_MakeDungeon of
-// bench_generator; BM_MapModelSheet is the sheet it reads, drawn), writing
+// feature records (BM_MapModel, to set beside BM_MakeDungeon measured in the
+// same program; BM_MapModelSheet is the sheet it reads, drawn), writing
 // the map data and the room key from it, and a whole Universal VTT file at
 // 100 pixels a cell, beside a memcpy of one sheet-sized 32-bit image
 // measured in the same run (the file's goal is a ratio to it). Items are
@@ -14,6 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/gui_bench_main.h"
+#include "bench/make_dungeon_bench.h"
 #include "generator/dungeon.h"
 #include "model/map_files.h"
 #include "model/map_model.h"
@@ -50,6 +51,11 @@ void BM_MemcpyOneImage(benchmark::State& state) {
     torvane::bench::memcpyOneImage(state);
 }
 BENCHMARK(BM_MemcpyOneImage);
+
+void BM_MakeDungeon(benchmark::State& state) {
+    torvane::bench::makeDungeonOnFreshList(state);
+}
+BENCHMARK(BM_MakeDungeon);
 
 void BM_MapModel(benchmark::State& state) {
     const auto& lists = madeLists();

@@ -15,7 +15,15 @@ const times = new Map();
 // The same by program, so that a stage is compared with the memcpy measured
 // in its own program (bench_pictures and bench_window both measure one).
 const timesOf = new Map();
-for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
+// A benchmark that several programs measure (BM_MakeDungeon, the memcpy) is
+// taken, where a stage's own program does not measure it, from the first
+// program that does, the generator's program first: its home.
+const home = "bench_generator.json";
+const files = fs
+  .readdirSync(folder)
+  .filter((f) => f.endsWith(".json"))
+  .sort((a, b) => (b === home) - (a === home) || a.localeCompare(b));
+for (const file of files) {
   // A program that ran no benchmark (its filter matched none) leaves an
   // empty file: it measured nothing, so it is passed over.
   const text = fs.readFileSync(path.join(folder, file), "utf8");
@@ -30,7 +38,9 @@ for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".json"))) {
     own.set(b.run_name, b.cpu_time * toNs[b.time_unit || "ns"]);
   }
   timesOf.set(file, own);
-  for (const [name, ns] of own) times.set(name, ns);
+  for (const [name, ns] of own) {
+    if (!times.has(name)) times.set(name, ns);
+  }
 }
 // The base of a stage: from the stage's own program when it measures it.
 const baseOf = (stage, base) => {
