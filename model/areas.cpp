@@ -417,24 +417,6 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             }
         }
     }
-    // The room (index into model.rooms) whose floor was drawn over the cell
-    // last, or -1.
-    auto floorDrawnBy = [&](std::size_t cell) {
-        const auto cx = static_cast<int>(cell % gridColumns);
-        const auto cy = static_cast<int>(cell / gridColumns);
-        for (std::size_t r = roomRecords.size(); r-- > 0;) {
-            const Feature& f = features.begin()[roomRecords[r]];
-            if (f.kind != FeatureKind::RoomFloor || f.x1 < 0 || f.y1 < 0 || cx < f.x1 / cellUnits ||
-                cx >= f.x2 / cellUnits || cy < f.y1 / cellUnits || cy >= f.y2 / cellUnits) {
-                continue;
-            }
-            if (const int room = roomMade(f.room); room >= 0) {
-                return room;
-            }
-        }
-        return -1;
-    };
-
     // Rooms are in number order, so areas come in the order of their least
     // room number. A room with no floor of its own showing has an area of
     // its own, which its box stands for. By region; only the regions'
@@ -481,15 +463,44 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     // area's floor: a closet or vestibule of that room. A region that only a
     // wall parts from that area, or that no room drew, belongs to no area:
     // the party cannot walk from the room into it.
+    // The first cells of those regions, and the room (index into
+    // model.rooms) whose floor was drawn over each last, or -1: only those
+    // cells' entries are set.
+    CellRows unnumbered{};
+    PerCell<int> floorDrawnBy;
+    bool anyUnnumbered = false;
+    for (int r = 0; r < regions; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        if (areaOfRegion[k] == 0) {
+            anyUnnumbered = true;
+            unnumbered[firstCell[k] / gridColumns] |= std::uint32_t{1}
+                                                      << (firstCell[k] % gridColumns);
+            floorDrawnBy[firstCell[k]] = -1;
+        }
+    }
+    for (std::size_t r = 0; anyUnnumbered && r < roomRecords.size(); ++r) {
+        const Feature& f = features.begin()[roomRecords[r]];
+        const int room = f.kind == FeatureKind::RoomFloor ? roomMade(f.room) : -1;
+        if (room < 0 || f.x1 < 0 || f.y1 < 0) {
+            continue;
+        }
+        const int x0 = f.x1 / cellUnits;
+        const int x1 = std::min(f.x2 / cellUnits, gridColumns);
+        const std::uint32_t row = x1 > x0 ? ((std::uint32_t{1} << (x1 - x0)) - 1) << x0 : 0;
+        for (int cy = f.y1 / cellUnits; cy < f.y2 / cellUnits && cy < gridRows; ++cy) {
+            for (std::uint32_t m = unnumbered[static_cast<std::size_t>(cy)] & row; m != 0;
+                 m &= m - 1) {
+                floorDrawnBy[cellIndex(std::countr_zero(m), cy)] = room;
+            }
+        }
+    }
     PerCell<int> joins;  // the area a region without a number may join, or 0
     std::fill_n(joins.begin(), regions, 0);
     bool anyJoins = false;
     for (int r = 0; r < regions; ++r) {
         const auto k = static_cast<std::size_t>(r);
-        if (areaOfRegion[k] != 0) {
-            continue;
-        }
-        if (const int by = floorDrawnBy(firstCell[k]); by >= 0) {
+        const int by = areaOfRegion[k] == 0 ? floorDrawnBy[firstCell[k]] : -1;
+        if (by >= 0) {
             joins[k] = model.rooms[static_cast<std::size_t>(by)].area;
             anyJoins = true;
         }

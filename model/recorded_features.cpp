@@ -81,7 +81,15 @@ void strokesBetweenLines(const kvDraw& draw, const Feature& f, const SheetRaster
         const int limit = vertical ? mapHeight : mapWidth;
         const int s0 = std::min(vertical ? y1 : x1, vertical ? y2 : x2);
         const int s1 = std::max(vertical ? y1 : x1, vertical ? y2 : x2);
+        // The stroke's line of the sheet, read straight from its words when
+        // the model's sheet keeps it whole.
+        const SheetRaster::Line kept = vertical ? raster.down(across) : raster.across(across);
+        const int size = vertical ? SheetRaster::height : SheetRaster::width;
         auto shows = [&](int along) {
+            if (kept.words != nullptr) {
+                return along >= 0 && along < size &&
+                       kept.at(along) == static_cast<unsigned>(Ink::Black);
+            }
             return (vertical ? raster.at(across, along) : raster.at(along, across)) == Ink::Black;
         };
         for (int p = s0; p <= s1; ++p) {
@@ -123,7 +131,6 @@ void forEachWordOf(int t0, int t1, Visit visit) {
 std::vector<Pillar> takePillars(const kvDraw& draw, const FeatureList& features,
                                 SheetRaster& raster) {
     std::vector<Pillar> pillars;
-    std::vector<std::pair<int, int>> shown;
     for (const Feature& f : features) {
         if (f.kind != FeatureKind::Pillar || !commandsInList(draw, f) || !inMap(f.x1, f.y1)) {
             continue;
@@ -135,11 +142,12 @@ std::vector<Pillar> takePillars(const kvDraw& draw, const FeatureList& features,
             raster.at(x + 2, y) == Ink::Floor && raster.at(x, y - 2) == Ink::Floor &&
             raster.at(x, y + 2) == Ink::Floor;
         if (standsFree) {
-            shown.emplace_back(x, y);
             pillars.push_back(Pillar{f.x1, f.y1});
         }
     }
-    for (const auto& [x, y] : shown) {
+    for (const Pillar& p : pillars) {
+        const int x = sheetX(p.x);
+        const int y = sheetY(p.y);
         raster.fill(x - 1, y - 1, x + 2, y + 2, Ink::Floor);
     }
     return pillars;
@@ -251,6 +259,13 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         room.blockColumn = m.x / blockUnits;
         room.blockRow = m.y / blockUnits;
     }
+
+    // Room for what is kept: a door a gap, two openings a record (a
+    // passage's mouths), a passage a record and a few side walls each.
+    out.doors.reserve(gaps.size());
+    out.openings.reserve(2 * openings.size());
+    out.passages.reserve(openings.size());
+    out.passageWalls.reserve(4 * openings.size());
 
     // Each door is kept as a closed door while its leaf shows, as a doorway
     // while its gap shows open between walls, and left out otherwise.
