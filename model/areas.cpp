@@ -198,11 +198,14 @@ struct CellRuns {
             }
             startsAbove = starts;
         }
+        // A run's parent is never a later run, so the group of every run
+        // before it, its parent's among them, is known by then.
         groups = 0;
         for (int r = 0; r < count; ++r) {
             const auto k = static_cast<std::size_t>(r);
-            const std::uint16_t head = root(static_cast<std::uint16_t>(r));
-            group[k] = head == r ? static_cast<std::int16_t>(groups++) : group[head];
+            const bool head = parent[k] == r;
+            group[k] = head ? static_cast<std::int16_t>(groups) : group[parent[k]];
+            groups += int{head};
         }
     }
 };
