@@ -100,5 +100,52 @@ TEST(SheetRaster, KeepsEveryLineTheModelReads) {
     EXPECT_GT(passages, 0);
 }
 
+// A row of the cells' centres read at once says what the centres say one by
+// one: floor where the centre shows floor, and neither ink nor rock; no cell
+// off the grid. On maps, and on sheets painted by hand where a centre is ink
+// or rock amid floor, at the grid's first and last column and row.
+TEST(SheetRaster, ReadsARowOfCentresAsEachCentre) {
+    auto check = [](const SheetRaster& raster) {
+        for (const int cy : {-1, sheet::rows, sheet::rows + 5}) {
+            ASSERT_EQ(raster.floorCentres(cy), 0u) << "row " << cy;
+        }
+        for (int cy = 0; cy < sheet::rows; ++cy) {
+            std::uint32_t expected = 0;
+            for (int cx = 0; cx < sheet::columns; ++cx) {
+                expected |= std::uint32_t{raster.centre(cx, cy) == Ink::Floor} << cx;
+            }
+            ASSERT_EQ(raster.floorCentres(cy), expected) << "row " << cy;
+        }
+    };
+    for (const std::int32_t number : {1, 12, 42, 2147483647}) {
+        SCOPED_TRACE(number);
+        auto draw = std::make_unique<kvDraw>();
+        auto features = std::make_unique<FeatureList>();
+        makeDungeonWithFeatures(number, "kvDun", *draw, *features);
+        check(SheetRaster(*draw, *features));
+    }
+    struct Painted {
+        const char* what;
+        int cx, cy;  // the cell whose centre is painted over
+        Ink ink;
+    };
+    for (const Painted& p :
+         {Painted{"ink at the first cell", 0, 0, Ink::Black},
+          Painted{"rock at the last cell", sheet::columns - 1, sheet::rows - 1, Ink::Rock},
+          Painted{"ink in the middle", 11, 17, Ink::Black},
+          Painted{"floor on floor", 5, 3, Ink::Floor}}) {
+        SCOPED_TRACE(p.what);
+        const auto draw = std::make_unique<kvDraw>();
+        SheetRaster raster(*draw);
+        raster.fill(0, 0, SheetRaster::width, SheetRaster::height, Ink::Floor);
+        const int x = sheetX(10 * p.cx + 5);
+        const int y = sheetY(10 * p.cy + 5);
+        raster.fill(x - 1, y - 1, x + 2, y + 2, p.ink);
+        ASSERT_EQ(raster.centre(p.cx, p.cy), p.ink);
+        check(raster);
+        EXPECT_EQ(raster.floorCentres(p.cy) >> p.cx & 1u, p.ink == Ink::Floor ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace torvane::model
