@@ -81,16 +81,17 @@ void strokesBetweenLines(const kvDraw& draw, const Feature& f, const SheetRaster
         const int limit = vertical ? mapHeight : mapWidth;
         const int s0 = std::min(vertical ? y1 : x1, vertical ? y2 : x2);
         const int s1 = std::max(vertical ? y1 : x1, vertical ? y2 : x2);
-        // The stroke's line of the sheet, read straight from its words when
-        // the model's sheet keeps it whole.
+        // The stroke's line of the sheet, read straight from its words: the
+        // model's sheet keeps the lines of every passage's strokes whole (and
+        // none off the sheet, where nothing shows).
         const SheetRaster::Line kept = vertical ? raster.down(across) : raster.across(across);
+        if (kept.words == nullptr) {
+            continue;
+        }
         const int size = vertical ? SheetRaster::height : SheetRaster::width;
         auto shows = [&](int along) {
-            if (kept.words != nullptr) {
-                return along >= 0 && along < size &&
-                       kept.at(along) == static_cast<unsigned>(Ink::Black);
-            }
-            return (vertical ? raster.at(across, along) : raster.at(along, across)) == Ink::Black;
+            return along >= 0 && along < size &&
+                   kept.at(along) == static_cast<unsigned>(Ink::Black);
         };
         for (int p = s0; p <= s1; ++p) {
             if (!shows(p)) {
@@ -260,12 +261,6 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         room.blockRow = m.y / blockUnits;
     }
 
-    // Room for what is kept: a door a gap, two openings a record (a
-    // passage's mouths), a passage a record and a few side walls each.
-    out.doors.reserve(gaps.size());
-    out.openings.reserve(2 * openings.size());
-    out.passages.reserve(openings.size());
-    out.passageWalls.reserve(4 * openings.size());
 
     // Each door is kept as a closed door while its leaf shows, as a doorway
     // while its gap shows open between walls, and left out otherwise.

@@ -57,7 +57,8 @@ TEST(CellAreas, RowsAndIdsAgreeWithTheAreas) {
         // Every cell of an area is counted in its squares, but for the cells
         // a later room's box marks over.
         for (const Area& area : model.areas) {
-            EXPECT_LE(squares[static_cast<std::size_t>(area.id)], area.squares) << "area " << area.id;
+            EXPECT_LE(squares[static_cast<std::size_t>(area.id)], area.squares)
+                << "area " << area.id;
             EXPECT_GT(squares[static_cast<std::size_t>(area.id)], 0) << "area " << area.id;
         }
     }
