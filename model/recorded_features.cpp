@@ -261,7 +261,6 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         room.blockRow = m.y / blockUnits;
     }
 
-
     // Each door is kept as a closed door while its leaf shows, as a doorway
     // while its gap shows open between walls, and left out otherwise.
     auto isWall = [&](GridLine line, int t) {
