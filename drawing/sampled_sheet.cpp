@@ -1,6 +1,7 @@
 #include "drawing/sampled_sheet.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace torvane::raster {
@@ -40,10 +41,39 @@ std::unique_ptr<Word[]> wordsOf(int lines, int size, int lead) {
 
 // The bits of a word's pixels [a, b) (0 <= a <= b <= 64): its even pixels
 // among bits 0 to 31, its odd ones among bits 32 to 63.
-Word pixelsMask(unsigned a, unsigned b) {
+constexpr Word pixelsMask(unsigned a, unsigned b) {
     auto range = [](unsigned from, unsigned to) { return (Word{1} << to) - (Word{1} << from); };
     return range((a + 1) / 2, (b + 1) / 2) | range(a / 2, b / 2) << 32;
 }
+
+// pixelsMask(a, b) for 0 <= a < b <= 64: outside builds for size, the
+// mask of the pixels from a on and that of those before b looked up in two
+// tables, rather than worked out for each of a map's some 800 runs. In a
+// build for size (the page's) the tables would weigh a kilobyte, and the
+// mask is worked out as it was, in the same code.
+#if defined(__OPTIMIZE_SIZE__)
+__attribute__((always_inline)) inline Word runMask(unsigned a, unsigned b) {
+    return pixelsMask(a, b);
+}
+#else
+constexpr auto fromMasks = [] {
+    std::array<Word, 64> masks{};
+    for (unsigned q = 0; q < 64; ++q) {
+        masks[q] = pixelsMask(q, 64);
+    }
+    return masks;
+}();
+constexpr auto beforeMasks = [] {
+    std::array<Word, 64> masks{};
+    for (unsigned q = 0; q < 64; ++q) {
+        masks[q] = pixelsMask(0, q + 1);
+    }
+    return masks;
+}();
+Word runMask(unsigned a, unsigned b) {
+    return fromMasks[a] & beforeMasks[b - 1];
+}
+#endif
 
 // A line's two planes of one word, side by side as they are stored, in one
 // 16-byte value: a line's word is set by one load, two operations and one
@@ -81,17 +111,17 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
         }
     };
     if (first == last) {
-        put(line + first * stride, pixelsMask(from, to));
+        put(line + first * stride, runMask(from, to));
         return;
     }
-    put(line + first * stride, pixelsMask(from, 64));
+    put(line + first * stride, runMask(from, 64));
     for (std::size_t w = first + 1; w < last; ++w) {
         Word* words = line + w * stride;
         for (std::size_t k = 0; k < n; k += planes) {
             putPlanes(words + k, bits);
         }
     }
-    put(line + last * stride, pixelsMask(0, to));
+    put(line + last * stride, runMask(0, to));
 }
 
 }  // namespace
