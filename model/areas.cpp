@@ -49,52 +49,61 @@ void forEachCellOf(const Room& r, Visit visit) {
 template <typename T>
 using PerCell = std::array<T, cellCount>;
 
-// The outline of the cells that hold `id`, clockwise (x right, y down)
-// from the top-left corner of its first cell in row order, in map units,
-// one point per corner, written into `corners`. `first` is the first cell
-// in row order that holds it, or cellCount.
-void outlineOf(const PerCell<std::int16_t>& cells, std::int16_t id, std::size_t first,
-               std::vector<Point>& corners) {
-    auto inside = [&](int cx, int cy) { return inGrid(cx, cy) && cells[cellIndex(cx, cy)] == id; };
+// The outline of a set of cells, given as rows of bits (bit cx of rows[cy]
+// is cell (cx, cy), gridRows rows), clockwise (x right, y down) from the
+// top-left corner of its first cell in row order, in map units, one point
+// per corner, written into `corners`. `first` is the first cell in row
+// order of the set, or cellCount.
+void outlineOf(const std::uint32_t* rows, std::size_t first, std::vector<Point>& corners) {
     corners.clear();
     if (first == cellCount) {
         return;
     }
-    const Point start{static_cast<int>(first % gridColumns), static_cast<int>(first / gridColumns)};
     // Walk the boundary with the cells on the right hand: east along a top
     // edge, south along a right edge, west along a bottom edge, north along a
-    // left edge.
+    // left edge. At each corner the four cells around it, as bits: north-west
+    // 1, north-east 2, south-west 4, south-east 8; the edge in direction d
+    // has the set on its right when the cell on its right is in and the one
+    // on its left is not. Turning left is preferred, then straight on, then
+    // right: the walk keeps to the outside of the set. The table gives the
+    // direction taken from each corner for each direction come from, or -1.
+    static constexpr auto turns = [] {
+        constexpr int right[4] = {8, 4, 1, 2};
+        constexpr int left[4] = {2, 8, 4, 1};
+        std::array<std::array<std::int8_t, 4>, 16> table{};
+        for (int around = 0; around < 16; ++around) {
+            for (int d = 0; d < 4; ++d) {
+                std::int8_t next = -1;
+                for (const int turn : {3, 0, 1, 2}) {
+                    const int c = (d + turn) % 4;
+                    if ((around & right[c]) != 0 && (around & left[c]) == 0) {
+                        next = static_cast<std::int8_t>(c);
+                        break;
+                    }
+                }
+                table[static_cast<std::size_t>(around)][static_cast<std::size_t>(d)] = next;
+            }
+        }
+        return table;
+    }();
+    // The cells west and east of corner column x in row cy, bits 0 and 1;
+    // none off the grid.
+    auto pair = [&](int x, int cy) {
+        return cy >= 0 && cy < gridRows
+                   ? static_cast<unsigned>(rows[static_cast<std::size_t>(cy)] << 1 >> x) & 3u
+                   : 0u;
+    };
     struct Step {
         int dx, dy;
     };
     const Step steps[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    // Whether the edge from corner p in direction d has the area on its right.
-    auto edge = [&](Point p, int d) {
-        switch (d) {
-            case 0:
-                return inside(p.x, p.y) && !inside(p.x, p.y - 1);
-            case 1:
-                return inside(p.x - 1, p.y) && !inside(p.x, p.y);
-            case 2:
-                return inside(p.x - 1, p.y - 1) && !inside(p.x - 1, p.y);
-            default:
-                return inside(p.x, p.y - 1) && !inside(p.x - 1, p.y - 1);
-        }
-    };
+    const Point start{static_cast<int>(first % gridColumns), static_cast<int>(first / gridColumns)};
     Point p = start;
     int d = 0;
     const std::size_t limit = 4 * cellCount + 4;
     for (std::size_t n = 0; n < limit; ++n) {
-        // Prefer turning left, then straight on, then right: the walk keeps
-        // to the outside of the area.
-        int next = -1;
-        for (const int turn : {3, 0, 1, 2}) {
-            const int candidate = (d + turn) % 4;
-            if (edge(p, candidate)) {
-                next = candidate;
-                break;
-            }
-        }
+        const unsigned around = pair(p.x, p.y - 1) | pair(p.x, p.y) << 2;
+        const int next = turns[around][static_cast<std::size_t>(d)];
         if (next < 0) {
             break;
         }
@@ -576,6 +585,21 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
     }
     std::vector<Point> corners;
     corners.reserve(64);
+    // The first run of each row, from the first row of an area whose
+    // outline is walked on: rowRuns[cy] to before rowRuns[cy + 1].
+    std::array<int, gridRows + 1> rowRuns{};
+    int rowsFound = 0;
+    auto runsOfRow = [&](int cy) {
+        for (; rowsFound <= cy + 1; ++rowsFound) {
+            int r = rowsFound > 0 ? rowRuns[static_cast<std::size_t>(rowsFound - 1)] : 0;
+            while (r < runs.count && runs.runs[static_cast<std::size_t>(r)].row < rowsFound) {
+                ++r;
+            }
+            rowRuns[static_cast<std::size_t>(rowsFound)] = r;
+        }
+        return std::pair(rowRuns[static_cast<std::size_t>(cy)],
+                         rowRuns[static_cast<std::size_t>(cy + 1)]);
+    };
     for (Area& area : model.areas) {
         const int only = roomsOfArea[static_cast<std::size_t>(area.id)];
         Extent e = only < 0 ? Extent{} : extents[static_cast<std::size_t>(area.id - 1)];
@@ -583,12 +607,14 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
             // A room with no floor of its own showing: its box stands for
             // it, its cells marked with its area's id. No cell of the box is
             // floor of a region, so only a later such box marks over it.
+            CellRows rows{};
             forEachCellOf(model.rooms[static_cast<std::size_t>(-1 - only)], [&](int cx, int cy) {
                 cellAreas.ids[cellIndex(cx, cy)] = static_cast<std::int16_t>(area.id);
                 cellAreas.rows[static_cast<std::size_t>(cy)] |= std::uint32_t{1} << cx;
+                rows[static_cast<std::size_t>(cy)] |= std::uint32_t{1} << cx;
                 e.add(cy, cx, cx + 1);
             });
-            outlineOf(cellAreas.ids, static_cast<std::int16_t>(area.id), e.first, corners);
+            outlineOf(rows.data(), e.first, corners);
         } else if (e.squares == (e.maxX - e.minX) * (e.maxY - e.minY)) {
             // Its cells fill their bounds: the outline is the bounds' four
             // corners, as the walk would find them.
@@ -597,7 +623,18 @@ CellAreas setAreas(MapModel& model, const FeatureList& features, const SheetRast
                             Point{e.maxX * cellUnits, e.maxY * cellUnits},
                             Point{e.minX * cellUnits, e.maxY * cellUnits}});
         } else {
-            outlineOf(cellAreas.ids, static_cast<std::int16_t>(area.id), e.first, corners);
+            // Its cells, from the runs of the rows it spans.
+            CellRows rows{};
+            for (int cy = e.minY; cy < e.maxY; ++cy) {
+                const auto [from, to] = runsOfRow(cy);
+                for (int r = from; r < to; ++r) {
+                    const auto k = static_cast<std::size_t>(r);
+                    if (areaOfRegion[static_cast<std::size_t>(runs.group[k])] == area.id) {
+                        rows[static_cast<std::size_t>(cy)] |= runs.runs[k].mask;
+                    }
+                }
+            }
+            outlineOf(rows.data(), e.first, corners);
         }
         area.squares = e.squares;
         area.rectangular = area.squares == (e.maxX - e.minX) * (e.maxY - e.minY);
