@@ -29,9 +29,11 @@ MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int
     model.rooms = std::move(recorded.rooms);
     model.doors = std::move(recorded.doors);
     model.openings = std::move(recorded.openings);
-    std::vector<Wall> walls = wallsOnLines(*lattice, *marks);
+    LinePieces onLines;
+    std::vector<Wall> walls = wallsOnLines(*lattice, *marks, onLines);
+    const std::size_t others = walls.size();
     walls.insert(walls.end(), recorded.passageWalls.begin(), recorded.passageWalls.end());
-    model.walls = tidyWalls(walls);
+    model.walls = tidyWalls(std::move(walls), &onLines, others);
     const CellAreas cellAreas = setAreas(model, features, raster, *lattice, *marks);
     findCorridors(model, recorded.passages, raster, *lattice, cellAreas);
     setExits(model, recorded.passages, cellAreas, *marks);

@@ -128,10 +128,19 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
                               const std::vector<Pillar>& pillars, const SheetRaster& raster,
                               const EdgeLattice& lattice, FeatureMarks& marks);
 
+// The pieces of every grid line that are walls, by lineSlot.
+using LinePieces = std::array<LineBits, lineSlots>;
+
 // The walls along the grid lines: black pieces, and pieces where floor meets
 // rock, outside doors and openings. A piece with floor on both sides is no
-// wall, whatever lies on the line.
-std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks);
+// wall, whatever lies on the line. Their pieces go to `pieces`.
+std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks,
+                               LinePieces& pieces);
+
+// tidyWalls (wall_lines.h) of walls whose pieces on the grid lines are
+// `onLines`: only the walls from `others` on can have pieces elsewhere.
+// Without `onLines`, of any walls.
+std::vector<Wall> tidyWalls(std::vector<Wall> walls, const LinePieces* onLines, std::size_t others);
 
 // Whether the cell's centre shows floor.
 bool floorCell(const SheetRaster& raster, int cx, int cy);

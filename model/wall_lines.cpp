@@ -6,128 +6,124 @@
 #include <cstdlib>
 #include <memory>
 
+#include "model/model_parts.h"
+
 namespace torvane::model {
 
 namespace {
 
 // Every wall as unit pieces on the map's lattice of map units: horizontal
 // pieces (x, y)-(x + 1, y) and vertical pieces (x, y)-(x, y + 1), a bit each.
+// Only the lines of the lattice that hold a wall get bits: a map's walls lie
+// on a few dozen of its 562 lines, so a line's place among the bits is
+// looked up, and the bits of a line are cleared when its first wall comes.
 class UnitPieces {
   public:
-    static constexpr int columns = mapWidth + 1;  // lattice points across
-    static constexpr int rows = mapHeight + 1;    // and down
-
-    explicit UnitPieces(const std::vector<Wall>& walls) {
-        for (const Wall& w : walls) {
-            const Segment& s = w.line;
-            if (s.y1 == s.y2) {
-                const int from = std::max(std::min(s.x1, s.x2), 0);
-                const int to = std::min(std::max(s.x1, s.x2), mapWidth);
-                if (from < to && s.y1 >= 0 && s.y1 <= mapHeight) {
-                    putRun(h(from, s.y1), to - from);
-                }
-            } else if (s.x1 == s.x2) {
-                const int from = std::max(std::min(s.y1, s.y2), 0);
-                const int to = std::min(std::max(s.y1, s.y2), mapHeight);
-                if (from < to && s.x1 >= 0 && s.x1 <= mapWidth) {
-                    putRun(v(s.x1, from), to - from);
-                }
+    // The pieces of the walls, or, with `onLines`, those of the grid lines
+    // and of the walls from `others` on.
+    explicit UnitPieces(const std::vector<Wall>& walls, const LinePieces* onLines = nullptr,
+                        std::size_t others = 0) {
+        place_.fill(noLine);
+        for (int slot = 0; onLines != nullptr && slot < lineSlots; ++slot) {
+            const bool vertical = slot < lineCount(true);
+            const int at = (vertical ? slot : slot - lineCount(true)) * cellUnits;
+            lineOf(!vertical, at) = (*onLines)[static_cast<std::size_t>(slot)];
+        }
+        for (std::size_t i = others; i < walls.size(); ++i) {
+            const Segment& s = walls[i].line;
+            const bool horizontal = s.y1 == s.y2;
+            if (!horizontal && s.x1 != s.x2) {
+                continue;
+            }
+            const int across = horizontal ? s.y1 : s.x1;
+            const int from =
+                std::max(std::min(horizontal ? s.x1 : s.y1, horizontal ? s.x2 : s.y2), 0);
+            const int to = std::min(std::max(horizontal ? s.x1 : s.y1, horizontal ? s.x2 : s.y2),
+                                    horizontal ? mapWidth : mapHeight);
+            if (from < to && across >= 0 && across <= (horizontal ? mapHeight : mapWidth)) {
+                putRun(lineOf(horizontal, across), from, to);
             }
         }
     }
 
-    // The piece from (x, y) one unit in direction d (0 east, 1 south, 2
-    // west, 3 north), as its place among the bits; none off the lattice.
-    std::ptrdiff_t piece(int x, int y, int d) const {
-        switch (d) {
-            case 0:
-                return x >= 0 && x < mapWidth && y >= 0 && y <= mapHeight ? h(x, y) : none;
-            case 1:
-                return y >= 0 && y < mapHeight && x >= 0 && x <= mapWidth ? v(x, y) : none;
-            case 2:
-                return piece(x - 1, y, 0);
-            default:
-                return piece(x, y - 1, 1);
-        }
-    }
+    // Whether there is a piece from (x, y) one unit in direction d (0 east,
+    // 1 south, 2 west, 3 north); none off the lattice.
     bool has(int x, int y, int d) const {
-        switch (d) {
-            case 0:
-                return east(x, y);
-            case 1:
-                return south(x, y);
-            case 2:
-                return east(x - 1, y);
-            default:
-                return south(x, y - 1);
-        }
+        std::uint64_t bit = 0;
+        const std::uint64_t* word = const_cast<UnitPieces*>(this)->wordOf(x, y, d, bit);
+        return word != nullptr && (*word & bit) != 0;
     }
     // Takes the piece away.
     void take(int x, int y, int d) {
-        const std::ptrdiff_t p = piece(x, y, d);
-        if (p != none) {
-            bits_[static_cast<std::size_t>(p) / 64] &=
-                ~(std::uint64_t{1} << (static_cast<std::size_t>(p) % 64));
+        std::uint64_t bit = 0;
+        if (std::uint64_t* word = wordOf(x, y, d, bit)) {
+            *word &= ~bit;
         }
     }
     int degree(int x, int y) const {
-        return int{east(x, y)} + int{south(x, y)} + int{east(x - 1, y)} + int{south(x, y - 1)};
+        return int{has(x, y, 0)} + int{has(x, y, 1)} + int{has(x, y, 2)} + int{has(x, y, 3)};
     }
 
     static constexpr std::array<int, 4> dx{1, 0, -1, 0};
     static constexpr std::array<int, 4> dy{0, 1, 0, -1};
 
   private:
-    static constexpr std::ptrdiff_t none = -1;
-    static constexpr std::size_t count = 2 * static_cast<std::size_t>(columns) * rows;
+    static constexpr std::int16_t noLine = -1;
 
-    bool bit(std::ptrdiff_t p) const {
-        return (bits_[static_cast<std::size_t>(p) / 64] >> (static_cast<std::size_t>(p) % 64) &
-                1u) != 0;
+    // The word that holds the piece from (x, y) in direction d, and its bit
+    // in `bit`; null off the lattice and on a line without walls.
+    std::uint64_t* wordOf(int x, int y, int d, std::uint64_t& bit) {
+        const bool horizontal = d % 2 == 0;
+        const int along = (horizontal ? x : y) - (d >= 2 ? 1 : 0);
+        const int across = horizontal ? y : x;
+        if (static_cast<unsigned>(along) >=
+                static_cast<unsigned>(horizontal ? mapWidth : mapHeight) ||
+            static_cast<unsigned>(across) >
+                static_cast<unsigned>(horizontal ? mapHeight : mapWidth)) {
+            return nullptr;
+        }
+        const std::int16_t line = place_[placeOf(horizontal, across)];
+        if (line == noLine) {
+            return nullptr;
+        }
+        bit = std::uint64_t{1} << (static_cast<unsigned>(along) % 64);
+        return &bits_[static_cast<std::size_t>(line)][static_cast<std::size_t>(along) / 64];
     }
-    // The pieces from (x, y) east and south, as bits; none off the lattice.
-    bool east(int x, int y) const {
-        return static_cast<unsigned>(x) < static_cast<unsigned>(mapWidth) &&
-               static_cast<unsigned>(y) <= static_cast<unsigned>(mapHeight) &&
-               bit(static_cast<std::ptrdiff_t>(y) * columns + x);
+    // Where the place of the line of horizontal pieces at y = across, or of
+    // vertical ones at x = across, is kept.
+    static std::size_t placeOf(bool horizontal, int across) {
+        return static_cast<std::size_t>(across) + (horizontal ? 0 : mapHeight + 1);
     }
-    bool south(int x, int y) const {
-        return static_cast<unsigned>(y) < static_cast<unsigned>(mapHeight) &&
-               static_cast<unsigned>(x) <= static_cast<unsigned>(mapWidth) &&
-               bit(static_cast<std::ptrdiff_t>(columns) * rows +
-                   static_cast<std::ptrdiff_t>(x) * rows + y);
+    // The bits of that line, given a place (and cleared) when it has none
+    // yet.
+    LineBits& lineOf(bool horizontal, int across) {
+        std::int16_t& place = place_[placeOf(horizontal, across)];
+        if (place == noLine) {
+            place = used_++;
+            bits_[static_cast<std::size_t>(place)] = LineBits{};
+        }
+        return bits_[static_cast<std::size_t>(place)];
     }
-
-    // Sets the bits of n pieces from p on, a word at a time.
-    void putRun(std::ptrdiff_t p, int n) {
-        auto from = static_cast<std::size_t>(p);
-        const std::size_t to = from + static_cast<std::size_t>(n);
-        while (from < to) {
-            const std::size_t bit = from % 64;
-            const std::size_t take = std::min<std::size_t>(64 - bit, to - from);
+    // Sets the bits of pieces `from` to before `to`, a word at a time.
+    static void putRun(LineBits& bits, int from, int to) {
+        auto at = static_cast<std::size_t>(from);
+        const auto end = static_cast<std::size_t>(to);
+        while (at < end) {
+            const std::size_t bit = at % 64;
+            const std::size_t take = std::min<std::size_t>(64 - bit, end - at);
             const std::uint64_t run =
                 take == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
-            bits_[from / 64] |= run << bit;
-            from += take;
+            bits[at / 64] |= run << bit;
+            at += take;
         }
-    }
-    // Horizontal pieces first, row by row, then vertical ones, column by
-    // column, so that a wall's pieces follow one another.
-    static std::ptrdiff_t h(int x, int y) {
-        if (x < 0 || x >= mapWidth || y < 0 || y > mapHeight) {
-            return none;
-        }
-        return static_cast<std::ptrdiff_t>(y) * columns + x;
-    }
-    static std::ptrdiff_t v(int x, int y) {
-        if (x < 0 || x > mapWidth || y < 0 || y >= mapHeight) {
-            return none;
-        }
-        return static_cast<std::ptrdiff_t>(columns) * rows + static_cast<std::ptrdiff_t>(x) * rows +
-               y;
     }
 
-    std::array<std::uint64_t, (count + 63) / 64> bits_{};
+    // The place among bits_ of the line of horizontal pieces at each y, then
+    // of vertical ones at each x, or noLine.
+    std::array<std::int16_t, mapHeight + 1 + mapWidth + 1> place_;
+    std::int16_t used_ = 0;
+    // Only the first used_ are set.
+    std::array<LineBits, mapHeight + 1 + mapWidth + 1> bits_;
 };
 
 // Whether the wall from `free` one unit in direction d is a spur: nothing
@@ -155,12 +151,19 @@ int directionOf(Point a, Point b) {
 
 }  // namespace
 
-std::vector<Wall> tidyWalls(const std::vector<Wall>& walls) {
-    const auto all = std::make_unique<UnitPieces>(walls);
+std::vector<Wall> tidyWalls(std::vector<Wall> walls) {
+    return tidyWalls(std::move(walls), nullptr, 0);
+}
+
+std::vector<Wall> tidyWalls(std::vector<Wall> walls, const LinePieces* onLines,
+                            std::size_t others) {
+    const auto all = std::make_unique<UnitPieces>(walls, onLines, others);
     UnitPieces& pieces = *all;
-    std::vector<Wall> kept;
-    kept.reserve(walls.size());
-    for (const Wall& w : walls) {
+    // The walls kept close up in place, in their order: a spur taken is no
+    // longer there for those after it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        const Wall& w = walls[i];
         const Point a{w.line.x1, w.line.y1};
         const Point b{w.line.x2, w.line.y2};
         const bool unit = std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1;
@@ -169,9 +172,10 @@ std::vector<Wall> tidyWalls(const std::vector<Wall>& walls) {
             pieces.take(a.x, a.y, directionOf(a, b));
             continue;
         }
-        kept.push_back(w);
+        walls[kept++] = w;
     }
-    return kept;
+    walls.erase(walls.begin() + static_cast<std::ptrdiff_t>(kept), walls.end());
+    return walls;
 }
 
 std::vector<std::vector<Point>> wallPolylines(const std::vector<Wall>& walls) {

@@ -12,7 +12,7 @@ namespace torvane::model {
 // The walls without their spurs: a piece one map unit long (the width of a
 // stroke) with nothing at its free end, standing on a wall that runs on
 // both ways across its other end, only marks that wall's thickness.
-std::vector<Wall> tidyWalls(const std::vector<Wall>& walls);
+std::vector<Wall> tidyWalls(std::vector<Wall> walls);
 
 // The walls joined into polylines, in map units: a line goes on through
 // every corner where it meets no other wall, so it ends only at a free end

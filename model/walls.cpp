@@ -4,7 +4,8 @@
 
 namespace torvane::model {
 
-std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks) {
+std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& marks,
+                               LinePieces& pieces) {
     std::vector<Wall> walls;
     // Maps have about 430 wall pieces; the passages' side walls are added
     // after them.
@@ -27,6 +28,7 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
             const std::uint64_t ink = walled[w] | leaves[w];
             drawn[w] = ink & ~marked[w];
             rock[w] = ~ink & (before[w] ^ after[w]) & ~marked[w];
+            pieces[static_cast<std::size_t>(slot)][w] = drawn[w] | rock[w];
         }
         // Each run of one kind is a wall. The runs of both kinds never
         // overlap, so the n-th first piece of either kind belongs with the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/map_files.h"
+#include "model/model_parts.h"
 #include "model/text_format.h"
 #include "model/wall_lines.h"
 
@@ -251,9 +252,59 @@ TEST(TidyWalls, DropTheUnitsInsideAStrokeAcross) {
          {across, {{10, 80, 10, 81}, WallKind::Drawn}, {{10, 81, 20, 81}, WallKind::Rock}},
          3},
         {"at the wall's end, not across it", {across, {{40, 80, 40, 81}, WallKind::Drawn}}, 2},
+        // The model's passages have walls off the grid lines, and walls that
+        // end on one.
+        {"a unit below a wall off the lines",
+         {{{0, 85, 40, 85}, WallKind::Drawn}, {{10, 85, 10, 86}, WallKind::Drawn}},
+         1},
+        {"a unit off the lines below the wall", {across, {{15, 80, 15, 81}, WallKind::Drawn}}, 1},
+        {"a unit beside the one taken",
+         {across,
+          {{10, 80, 10, 81}, WallKind::Drawn},
+          {{10, 81, 11, 81}, WallKind::Rock},
+          {{11, 81, 11, 82}, WallKind::Rock}},
+         4},
+        {"two units in a row, neither a spur",
+         {across, {{10, 80, 10, 81}, WallKind::Drawn}, {{10, 81, 10, 82}, WallKind::Rock}},
+         3},
+        {"units off the map's edge",
+         {{{0, 0, 0, 1}, WallKind::Drawn}, {{-1, 0, 0, 0}, WallKind::Rock}},
+         2},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(tidyWalls(row.walls).size(), row.kept) << row.name;
+        // Given the pieces of the walls on the grid lines as bits, and the
+        // others as walls, the same walls stay.
+        std::vector<Wall> onLinesFirst;
+        std::vector<Wall> others;
+        LinePieces onLines{};
+        for (const Wall& w : row.walls) {
+            const Segment& s = w.line;
+            const bool vertical = s.x1 == s.x2;
+            const int at = vertical ? s.x1 : s.y1;
+            const int from = vertical ? s.y1 : s.x1;
+            const int to = vertical ? s.y2 : s.x2;
+            if (at % cellUnits != 0 || at < 0 || from < 0 ||
+                at > (vertical ? mapWidth : mapHeight)) {
+                others.push_back(w);
+                continue;
+            }
+            LineBits& bits =
+                onLines[static_cast<std::size_t>(lineSlot(GridLine{vertical, at / cellUnits}))];
+            for (int t = from; t < to; ++t) {
+                bits[static_cast<std::size_t>(t) / 64] |= std::uint64_t{1} << (t % 64);
+            }
+            onLinesFirst.push_back(w);
+        }
+        const std::size_t first = onLinesFirst.size();
+        onLinesFirst.insert(onLinesFirst.end(), others.begin(), others.end());
+        const std::vector<Wall> general = tidyWalls(onLinesFirst);
+        const std::vector<Wall> fromBits = tidyWalls(onLinesFirst, &onLines, first);
+        ASSERT_EQ(fromBits.size(), general.size()) << row.name;
+        for (std::size_t i = 0; i < general.size(); ++i) {
+            EXPECT_EQ(fromBits[i].line, general[i].line) << row.name << ", wall " << i;
+            EXPECT_EQ(fromBits[i].kind, general[i].kind) << row.name << ", wall " << i;
+        }
     }
 }
 
