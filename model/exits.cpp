@@ -476,10 +476,21 @@ void setExits(MapModel& model, const std::vector<Passage>& passages, const CellA
         model.corridors[n].rooms.reserve(static_cast<std::size_t>(ontoNetwork[n]));
     }
     for (Room& room : rooms) {
-        std::sort(room.exits.begin(), room.exits.end(), [](const Exit& a, const Exit& b) {
-            return std::tuple(sideOrder(a.side), a.at, a.to) <
-                   std::tuple(sideOrder(b.side), b.at, b.to);
-        });
+        // By side, place and what they lead to. A room has a few exits: each
+        // goes in behind the last one before it, so exits alike in all three
+        // keep the order they were found in.
+        std::vector<Exit>& exits = room.exits;
+        for (std::size_t i = 1; i < exits.size(); ++i) {
+            const Exit exit = exits[i];
+            std::size_t at = i;
+            for (; at > 0 && std::tuple(sideOrder(exit.side), exit.at, exit.to) <
+                                 std::tuple(sideOrder(exits[at - 1].side), exits[at - 1].at,
+                                            exits[at - 1].to);
+                 --at) {
+                exits[at] = exits[at - 1];
+            }
+            exits[at] = exit;
+        }
         for (const Exit& e : room.exits) {
             if (e.corridor >= 0 && static_cast<std::size_t>(e.corridor) < model.corridors.size()) {
                 std::vector<int>& reached =
