@@ -102,13 +102,27 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
     const auto from = static_cast<unsigned>(a) % 64;
     const unsigned to = static_cast<unsigned>(b - 1) % 64 + 1;
     const std::size_t n = planes * static_cast<std::size_t>(count);
-    // The lines' words of one word of the line.
+    // The lines' words of one word of the line. Outside builds for size, two
+    // lines a turn and then the last line once more, which the turns may
+    // have set already (a word set twice is as set once): the loop's own
+    // steps are half as many, and an odd count takes no test.
     auto put = [&](Word* words, Word mask) {
         const Planes masks{mask, mask};
         const Planes set = bits & masks;
+#if defined(__OPTIMIZE_SIZE__)
         for (std::size_t k = 0; k < n; k += planes) {
             putPlanes(words + k, (planesAt(words + k) & ~masks) | set);
         }
+#else
+        auto one = [&](std::size_t k) {
+            putPlanes(words + k, (planesAt(words + k) & ~masks) | set);
+        };
+        for (std::size_t k = 0; k + 2 * planes <= n; k += 2 * planes) {
+            one(k);
+            one(k + planes);
+        }
+        one(n - planes);
+#endif
     };
     if (first == last) {
         put(line + first * stride, runMask(from, to));
@@ -117,9 +131,17 @@ void setRuns(Word* line, std::size_t stride, int count, int a, int b, unsigned v
     put(line + first * stride, runMask(from, 64));
     for (std::size_t w = first + 1; w < last; ++w) {
         Word* words = line + w * stride;
+#if defined(__OPTIMIZE_SIZE__)
         for (std::size_t k = 0; k < n; k += planes) {
             putPlanes(words + k, bits);
         }
+#else
+        for (std::size_t k = 0; k + 2 * planes <= n; k += 2 * planes) {
+            putPlanes(words + k, bits);
+            putPlanes(words + k + planes, bits);
+        }
+        putPlanes(words + n - planes, bits);
+#endif
     }
     put(line + last * stride, runMask(0, to));
 }

@@ -290,6 +290,8 @@ TEST(SampledSheet, FillsSetExactlyTheKeptPixelsOfTheirBoxes) {
         {"across two words' edges", 1, 10, 199, 12, 1},
         {"across a corner", 195, -3, 210, 4, 3},
         {"one pixel", 128, 128, 129, 129, 0},
+        {"two kept rows and two kept columns", 63, 64, 65, 66, 1},
+        {"three kept rows", 0, 64, 200, 67, 2},
         {"empty", 20, 20, 20, 80, 3},
         {"corners the wrong way", 80, 80, 40, 40, 0},
         {"the last column and row", 199, 0, 200, 150, 1},
