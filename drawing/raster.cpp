@@ -403,6 +403,23 @@ int endOfDotRun(const kvDraw& draw, int i, int count) {
 #if defined(__SSE2__)
     const __m128i pixelCodes = _mm_set1_epi16(static_cast<short>(codePixel));
     const __m128i colour = _mm_set1_epi16(draw.color[i]);
+    // Sixteen at a time while all are alike, a command's code and colour
+    // compared as one difference, nought for a dot of the run; the eight
+    // that hold the end are looked into below.
+    while (count - end >= 16) {
+        auto unlike = [&](int at) {
+            auto load = [at](const std::int16_t* from) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+            };
+            return _mm_or_si128(_mm_xor_si128(load(draw.code), pixelCodes),
+                                _mm_xor_si128(load(draw.color), colour));
+        };
+        const __m128i both = _mm_or_si128(unlike(end), unlike(end + 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(both, _mm_setzero_si128())) != 0xFFFF) {
+            break;
+        }
+        end += 16;
+    }
     while (count - end >= 8) {
         auto load = [end](const std::int16_t* at) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + end));
@@ -570,24 +587,37 @@ int endOfStride(const std::int16_t* xs, const std::int16_t* ys, int i, int n) {
     if (n - i < 2) {
         return n;
     }
-    const __m128i dx = _mm_set1_epi16(static_cast<short>(xs[i + 1] - xs[i]));
-    const __m128i dy = _mm_set1_epi16(static_cast<short>(ys[i + 1] - ys[i]));
+    const auto dx = static_cast<std::uint16_t>(xs[i + 1] - xs[i]);
+    const auto dy = static_cast<std::uint16_t>(ys[i + 1] - ys[i]);
     int end = i + 2;
+    // Each step alike from the first point on is each point where the
+    // steps from the first lead, in 16-bit sums: the points are compared
+    // with those places, 8 at a time, one load of each array a turn.
+    auto from = [](std::int16_t first, std::uint16_t step) {
+        const __m128i lanes = _mm_setr_epi16(2, 3, 4, 5, 6, 7, 8, 9);
+        return _mm_add_epi16(_mm_set1_epi16(first),
+                             _mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<short>(step))));
+    };
+    __m128i placeX = from(xs[i], dx);
+    __m128i placeY = from(ys[i], dy);
+    const __m128i turnX = _mm_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(dx * 8u)));
+    const __m128i turnY = _mm_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(dy * 8u)));
     while (n - end >= 8) {
         auto load = [](const std::int16_t* at) {
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         };
-        const __m128i stepX = _mm_sub_epi16(load(xs + end), load(xs + end - 1));
-        const __m128i stepY = _mm_sub_epi16(load(ys + end), load(ys + end - 1));
-        const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(stepX, dx), _mm_cmpeq_epi16(stepY, dy));
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi16(load(xs + end), placeX),
+                                           _mm_cmpeq_epi16(load(ys + end), placeY));
         const int alike = _mm_movemask_epi8(same);
         if (alike != 0xFFFF) {
             return end + std::countr_one(static_cast<unsigned>(alike)) / 2;
         }
         end += 8;
+        placeX = _mm_add_epi16(placeX, turnX);
+        placeY = _mm_add_epi16(placeY, turnY);
     }
-    const auto stepX = static_cast<std::int16_t>(xs[i + 1] - xs[i]);
-    const auto stepY = static_cast<std::int16_t>(ys[i + 1] - ys[i]);
+    const auto stepX = static_cast<std::int16_t>(dx);
+    const auto stepY = static_cast<std::int16_t>(dy);
     while (end < n && static_cast<std::int16_t>(xs[end] - xs[end - 1]) == stepX &&
            static_cast<std::int16_t>(ys[end] - ys[end - 1]) == stepY) {
         ++end;
