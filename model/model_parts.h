@@ -4,6 +4,7 @@
 // along the grid lines, the exits, the areas and the corridor networks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -39,6 +40,26 @@ class FeatureMarks {
         ids_[slot(line, t)] = id;
         marked_[static_cast<std::size_t>(lineSlot(line))][static_cast<std::size_t>(t) / 64] |=
             std::uint64_t{1} << (static_cast<unsigned>(t) % 64);
+    }
+
+    // Marks the pieces t0 to before t1 (0 <= t0 <= t1 <= line.length())
+    // that are not marked yet as the door or opening `id` (above 0), a word
+    // of pieces at a time.
+    void setFree(GridLine line, int t0, int t1, std::int32_t id) {
+        LineBits& bits = marked_[static_cast<std::size_t>(lineSlot(line))];
+        std::int32_t* ids = &ids_[slot(line, 0)];
+        while (t0 < t1) {
+            const auto w = static_cast<std::size_t>(t0) / 64;
+            const auto lo = static_cast<unsigned>(t0) % 64;
+            const int n = std::min(t1 - t0, 64 - static_cast<int>(lo));
+            const std::uint64_t mask = (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1)
+                                       << lo;
+            for (std::uint64_t free = mask & ~bits[w]; free != 0; free &= free - 1) {
+                ids[w * 64 + static_cast<std::size_t>(std::countr_zero(free))] = id;
+            }
+            bits[w] |= mask;
+            t0 += n;
+        }
     }
 
   private:

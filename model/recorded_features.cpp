@@ -290,9 +290,7 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
             continue;
         }
         out.doors.push_back(Door{segmentOn(gap.line, gap.t0, gap.t1), closed});
-        for (int t = gap.t0; t < gap.t1; ++t) {
-            marks.set(gap.line, t, static_cast<std::int32_t>(out.doors.size()));
-        }
+        marks.setFree(gap.line, gap.t0, gap.t1, static_cast<std::int32_t>(out.doors.size()));
     }
 
     // Openings: the recorded gap where it still shows open; a passage's two
@@ -332,11 +330,7 @@ RecordedFeatures readFeatures(const kvDraw& draw, const FeatureList& features,
         }
         out.openings.push_back(Opening{segmentOn(line, lo, hi), pillared});
         const auto id = doorCount + static_cast<std::int32_t>(out.openings.size());
-        for (int t = lo; t < hi; ++t) {
-            if (marks(line, t) == 0) {
-                marks.set(line, t, id);
-            }
-        }
+        marks.setFree(line, lo, hi, id);
     };
     for (const Feature* opening : openings) {
         const Feature& f = *opening;

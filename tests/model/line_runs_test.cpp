@@ -2,6 +2,7 @@
 // them: where each starts and ends, found a word at a time.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,40 @@ TEST(LineRuns, TwoKindsSideBySideStayTwoRuns) {
     const Runs rock{{20, 64}, {70, 71}};
     EXPECT_EQ(text(walked({bitsOf(drawn), bitsOf(rock)})),
               text(Runs{{10, 20}, {20, 64}, {64, 70}, {70, 71}}));
+}
+
+// A door's or opening's pieces are marked a word at a time: the pieces of
+// the range that no earlier door or opening holds get its id, the others
+// keep theirs, and nothing outside the range changes.
+TEST(LineRuns, MarksOnlyTheFreePiecesOfARange) {
+    const struct {
+        const char* name;
+        GridLine line;
+        Runs earlier;  // marked 1 before
+        int t0, t1;    // then marked 2 where free
+    } rows[] = {
+        {"an empty range", {false, 3}, {{5, 9}}, 20, 20},
+        {"a door's ten pieces", {false, 3}, {}, 40, 50},
+        {"across a word's edge", {true, 7}, {}, 60, 70},
+        {"around an earlier door", {true, 7}, {{62, 66}}, 58, 72},
+        {"over earlier ones at both ends", {false, 0}, {{0, 3}, {126, 130}}, 0, 130},
+        {"to the line's end", {false, gridRows}, {{200, 210}}, 190, mapWidth},
+        {"a whole upright line", {true, gridColumns}, {{63, 64}, {64, 65}}, 0, mapHeight},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto marks = std::make_unique<FeatureMarks>();
+        for (const auto& [from, to] : row.earlier) {
+            marks->setFree(row.line, from, to, 1);
+        }
+        marks->setFree(row.line, row.t0, row.t1, 2);
+        const LineBits before = bitsOf(row.earlier);
+        for (int t = 0; t < row.line.length(); ++t) {
+            const int expected = bitAt(before, t) ? 1 : t >= row.t0 && t < row.t1 ? 2 : 0;
+            ASSERT_EQ((*marks)(row.line, t), expected) << "piece " << t;
+            ASSERT_EQ(bitAt(marks->marked(row.line), t), expected != 0) << "piece " << t;
+        }
+    }
 }
 
 }  // namespace
