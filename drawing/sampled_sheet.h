@@ -86,12 +86,18 @@ class SampledSheet {
             Word odds;
             Word next;
         };
-        Alternate alternate(int k, int plane) const {
-            const Word here = word(k, plane);
-            const Word there = word(k + 1, plane);
+        Alternate alternate(int k, int plane) const { return alternateAt(from(k, plane), stride); }
+        // The words of one plane from word k on: word k + i is at[i stride].
+        const Word* from(int k, int plane) const {
+            return words + static_cast<std::size_t>(k) * stride + static_cast<std::size_t>(plane);
+        }
+        // alternate() of the plane's words from `at` on, `stride` apart.
+        static Alternate alternateAt(const Word* at, std::size_t stride) {
+            const Word here = at[0];
+            const Word there = at[stride];
             constexpr Word low = 0xFFFFFFFFu;
             return Alternate{(here & low) | there << 32, here >> 32 | (there & ~low),
-                             word(k + 2, plane)};
+                             at[2 * stride]};
         }
     };
 

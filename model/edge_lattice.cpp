@@ -14,14 +14,15 @@ namespace {
 constexpr int sideReach = 3;
 
 // A piece's start, middle and end for 64 pieces of one plane of a line of
-// the sheet, the pieces (bit t piece t) from the start of word k on.
+// the sheet, the pieces (bit t piece t) from the start of the word at `at`
+// on, the plane's words `stride` apart.
 struct Thirds {
     std::uint64_t start;
     std::uint64_t middle;
     std::uint64_t end;
 };
-Thirds thirdsAt(const SheetRaster::Line& line, int plane, int k) {
-    const auto pixels = line.alternate(k, plane);
+Thirds thirdsAt(const raster::SampledSheet::Word* at, std::size_t stride) {
+    const auto pixels = SheetRaster::Line::alternateAt(at, stride);
     // The end of piece t is the start of piece t + 1, and that of the last
     // piece the even pixel after the 128.
     return Thirds{pixels.evens, pixels.odds, pixels.evens >> 1 | pixels.next << 63};
@@ -105,8 +106,16 @@ void EdgeLattice::read(const SheetRaster& raster) {
         const int length = line.length();
         auto& planes = planes_[static_cast<std::size_t>(lineSlot(line))];
         // The word where the line's first piece starts, the same on every
-        // line read along it.
+        // line read along it, and each line's plane from there on.
         const int k0 = lines[FloorOn].wordOf(line.alongStart());
+        std::array<const raster::SampledSheet::Word*, sources> from{};
+        for (int s = 0; s < sources; ++s) {
+            from[static_cast<std::size_t>(s)] =
+                lines[static_cast<std::size_t>(s)].from(k0, planeOf[static_cast<std::size_t>(s)]);
+        }
+        // The sheet's lines across it share one stride, and those down it
+        // another.
+        const std::size_t stride = lines[FloorOn].stride;
         for (int w = 0; w < pieceWords; ++w) {
             const int first = 64 * w;
             if (first >= length) {
@@ -116,7 +125,8 @@ void EdgeLattice::read(const SheetRaster& raster) {
                 continue;
             }
             // The 64 pieces from `first` start with word k0 + 2 w.
-            auto of = [&](Source s) { return thirdsAt(lines[s], planeOf[s], k0 + 2 * w); };
+            const std::size_t offset = 2 * static_cast<std::size_t>(w) * stride;
+            auto of = [&](Source s) { return thirdsAt(from[s] + offset, stride); };
             const Thirds f = of(FloorOn);
             const Thirds k = of(BlackOn);
             const Thirds b1 = of(FloorBefore1);
