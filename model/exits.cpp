@@ -290,11 +290,7 @@ class ExitFinder {
         LineBits firsts{};
         LineBits lasts{};
         addRunEnds(marks_.marked(line), firsts, lasts);
-        BitCursor nextFirst(firsts);
-        BitCursor nextLast(lasts);
-        while (!nextFirst.done()) {
-            const int s = nextFirst.next();
-            const int e = nextLast.next() + 1;
+        forEachRun(firsts, lasts, [&](int s, int e) {
             for (int from = s; from < e;) {
                 const int to = std::min(e, (from / cellUnits + 1) * cellUnits);
                 int start = from;
@@ -307,7 +303,7 @@ class ExitFinder {
                 stretches[count++] = Stretch{start, to, marks[start], start == from, to == e};
                 from = to;
             }
-        }
+        });
         return count;
     }
 

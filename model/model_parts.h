@@ -91,30 +91,29 @@ inline void addRunEnds(const LineBits& bits, LineBits& firsts, LineBits& lasts) 
     }
 }
 
-// The set bits of a line one by one, in order. Which words still hold bits
-// is kept as bits too, so that finding the next one takes no branch.
-class BitCursor {
-  public:
-    explicit BitCursor(const LineBits& bits) : words_(bits) {
-        for (std::size_t w = 0; w < words_.size(); ++w) {
-            full_ |= unsigned{words_[w] != 0} << w;
+// Calls visit(first, end) for each run whose first and last pieces are the
+// bits of `firsts` and `lasts`, as addRunEnds gives them for runs that never
+// overlap: the n-th first piece goes with the n-th last piece, and `end` is
+// the piece past it. A last piece lies at or after its first one, so the last
+// pieces are taken in order as the first pieces come.
+template <typename Visit>
+void forEachRun(const LineBits& firsts, const LineBits& lasts, Visit visit) {
+    std::size_t lastWord = 0;
+    std::uint64_t lastBits = lasts[0];
+    for (std::size_t w = 0; w < firsts.size(); ++w) {
+        for (std::uint64_t first = firsts[w]; first != 0; first &= first - 1) {
+            while (lastBits == 0 && lastWord + 1 < lasts.size()) {
+                lastBits = lasts[++lastWord];
+            }
+            if (lastBits == 0) {
+                return;
+            }
+            visit(static_cast<int>(w) * 64 + std::countr_zero(first),
+                  static_cast<int>(lastWord) * 64 + std::countr_zero(lastBits) + 1);
+            lastBits &= lastBits - 1;
         }
     }
-    bool done() const { return full_ == 0; }
-    // The next set bit; only while not done().
-    int next() {
-        const auto w = static_cast<std::size_t>(std::countr_zero(full_));
-        std::uint64_t& word = words_[w];
-        const int at = static_cast<int>(w) * 64 + std::countr_zero(word);
-        word &= word - 1;
-        full_ &= ~(unsigned{word == 0} << w);
-        return at;
-    }
-
-  private:
-    LineBits words_;
-    unsigned full_ = 0;
-};
+}
 
 // The segment of `line` from t0 to t1.
 inline Segment segmentOn(GridLine line, int t0, int t1) {

@@ -37,14 +37,10 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
         LineBits lasts{};
         addRunEnds(drawn, firsts, lasts);
         addRunEnds(rock, firsts, lasts);
-        BitCursor nextFirst(firsts);
-        BitCursor nextLast(lasts);
-        while (!nextFirst.done()) {
-            const int t = nextFirst.next();
-            const int end = nextLast.next() + 1;
+        forEachRun(firsts, lasts, [&](int t, int end) {
             walls.push_back(
                 Wall{segmentOn(line, t, end), bitAt(drawn, t) ? WallKind::Drawn : WallKind::Rock});
-        }
+        });
     }
     return walls;
 }

@@ -2,6 +2,7 @@
 // them: where each starts and ends, found a word at a time.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,14 +41,13 @@ Runs walked(const std::vector<LineBits>& kinds) {
     for (const LineBits& kind : kinds) {
         addRunEnds(kind, firsts, lasts);
     }
-    BitCursor nextFirst(firsts);
-    BitCursor nextLast(lasts);
     Runs runs;
-    while (!nextFirst.done()) {
-        const int from = nextFirst.next();
-        runs.emplace_back(from, nextLast.next() + 1);
+    forEachRun(firsts, lasts, [&](int from, int end) { runs.emplace_back(from, end); });
+    int ends = 0;
+    for (const std::uint64_t word : lasts) {
+        ends += std::popcount(word);
     }
-    EXPECT_TRUE(nextLast.done());
+    EXPECT_EQ(static_cast<std::size_t>(ends), runs.size());
     return runs;
 }
 
@@ -111,6 +111,22 @@ TEST(LineRuns, MarksOnlyTheFreePiecesOfARange) {
             ASSERT_EQ(bitAt(marks->marked(row.line), t), expected != 0) << "piece " << t;
         }
     }
+}
+
+// First pieces without last pieces to go with them (which addRunEnds never
+// gives) end the walk: no run is made up and nothing past the line is read.
+TEST(LineRuns, FirstsWithoutLastsGiveNoRun) {
+    LineBits firsts{};
+    firsts[pieceWords - 1] = std::uint64_t{1} << 63;
+    LineBits lasts{};
+    Runs runs;
+    forEachRun(firsts, lasts, [&](int from, int end) { runs.emplace_back(from, end); });
+    EXPECT_EQ(text(runs), "");
+    firsts[0] = 1;
+    lasts[0] = 2;
+    runs.clear();
+    forEachRun(firsts, lasts, [&](int from, int end) { runs.emplace_back(from, end); });
+    EXPECT_EQ(text(runs), text(Runs{{0, 2}}));
 }
 
 }  // namespace
