@@ -501,13 +501,12 @@ void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
     const int count = to;
     int penX = penX_;
     int penY = penY_;
-    // The point of the command before, carried from one command to the
-    // next; a line or box never comes first in a list built by the
-    // producers, so (0, 0) only guards the first.
-    int px = from > 0 ? draw.x[from - 1] : 0;
-    int py = from > 0 ? draw.y[from - 1] : 0;
     for (int i = from; i < count; ++i) {
         const int c = draw.code[i];
+        // The point of the command before; a line or box never comes first
+        // in a list built by the producers, so (0, 0) only guards the first.
+        const int px = i > 0 ? draw.x[i - 1] : 0;
+        const int py = i > 0 ? draw.y[i - 1] : 0;
         const int cx = draw.x[i];
         const int cy = draw.y[i];
         if (c == codePixel) {
@@ -518,11 +517,7 @@ void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
                 painter_.dots(draw.x + i, draw.y + i, end - i, paintOf(draw.color[i]));
             }
             i = end - 1;
-            px = draw.x[i];
-            py = draw.y[i];
-            continue;
-        }
-        if (c == codeMove) {
+        } else if (c == codeMove) {
             penX = cx;
             penY = cy;
         } else if (c == codeLine) {
@@ -554,8 +549,6 @@ void Player<Pixel>::playCommands(const kvDraw& draw, int from, int to) {
             }
         }
         // Any other code draws nothing.
-        px = cx;
-        py = cy;
     }
     penX_ = penX;
     penY_ = penY;
