@@ -4,7 +4,6 @@
 // corridor. Exits between rooms are recorded on both rooms.
 #include <algorithm>
 #include <bit>
-#include <set>
 #include <span>
 #include <tuple>
 

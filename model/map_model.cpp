@@ -10,10 +10,6 @@
 
 namespace torvane::model {
 
-bool floorCell(const SheetRaster& raster, int cx, int cy) {
-    return raster.centre(cx, cy) == Ink::Floor;
-}
-
 MapModel buildMapModel(const kvDraw& draw, const FeatureList& features, std::int32_t number,
                        std::string name) {
     MapModel model;

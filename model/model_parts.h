@@ -35,13 +35,6 @@ class FeatureMarks {
     const LineBits& marked(GridLine line) const {
         return marked_[static_cast<std::size_t>(lineSlot(line))];
     }
-    // Marks the piece as the door or opening `id` (above 0).
-    void set(GridLine line, int t, std::int32_t id) {
-        ids_[slot(line, t)] = id;
-        marked_[static_cast<std::size_t>(lineSlot(line))][static_cast<std::size_t>(t) / 64] |=
-            std::uint64_t{1} << (static_cast<unsigned>(t) % 64);
-    }
-
     // Marks the pieces t0 to before t1 (0 <= t0 <= t1 <= line.length())
     // that are not marked yet as the door or opening `id` (above 0), a word
     // of pieces at a time.
@@ -161,9 +154,6 @@ std::vector<Wall> wallsOnLines(const EdgeLattice& lattice, const FeatureMarks& m
 // `onLines`: only the walls from `others` on can have pieces elsewhere.
 // Without `onLines`, of any walls.
 std::vector<Wall> tidyWalls(std::vector<Wall> walls, const LinePieces* onLines, std::size_t others);
-
-// Whether the cell's centre shows floor.
-bool floorCell(const SheetRaster& raster, int cx, int cy);
 
 // The area id of each cell of the grid, row by row: 0 where the cell is in
 // no area; and the cells that are in one, a row of cells a word.
