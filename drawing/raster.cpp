@@ -165,9 +165,39 @@ template <typename Pixel>
 TORVANE_STEP void Painter<Pixel>::finish() {
     if (pending_) {
         pending_ = false;
+#if !defined(__OPTIMIZE_SIZE__)
+        if (heldCount_ > 0) {
+            fillHeld();
+            return;
+        }
+#endif
         fillRows(0, 0, s_.width, s_.height, pendingPixel_);
     }
 }
+
+#if !defined(__OPTIMIZE_SIZE__)
+template <typename Pixel>
+void Painter<Pixel>::fillHeld() {
+    // Bands of about 64 KB, which stay in the core's cache while the held
+    // fills are drawn over them (bands of 16 KB, a memset each, came out
+    // slower than one fill of the sheet).
+    const int bandRows =
+        std::max(1, static_cast<int>(65536 / (static_cast<std::size_t>(s_.width) * sizeof(Pixel))));
+    for (int top = 0; top < s_.height; top += bandRows) {
+        const int bottom = std::min(top + bandRows, s_.height);
+        fillOwnRows(0, top, s_.width, bottom, pendingPixel_);
+        for (int i = 0; i < heldCount_; ++i) {
+            const HeldFill& f = held_[static_cast<std::size_t>(i)];
+            const int y0 = std::max(f.y0, top);
+            const int y1 = std::min(f.y1, bottom);
+            if (y0 < y1) {
+                fillOwnRows(f.x0, y0, f.x1, y1, f.pixel);
+            }
+        }
+    }
+    heldCount_ = 0;
+}
+#endif
 
 template <typename Pixel>
 TORVANE_STEP void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pixel pixel) {
@@ -181,8 +211,18 @@ TORVANE_STEP void Painter<Pixel>::fillDevice(int x0, int y0, int x1, int y1, Pix
     if (x0 == 0 && y0 == 0 && x1 == s_.width && y1 == s_.height) {
         pending_ = true;
         pendingPixel_ = pixel;
+#if !defined(__OPTIMIZE_SIZE__)
+        // Drawn over all that is held.
+        heldCount_ = 0;
+#endif
         return;
     }
+#if !defined(__OPTIMIZE_SIZE__)
+    if (pending_ && shared_ == nullptr && sampled_ == nullptr && heldCount_ < maxHeld) {
+        held_[static_cast<std::size_t>(heldCount_++)] = {x0, y0, x1, y1, pixel};
+        return;
+    }
+#endif
     finish();
     fillRows(x0, y0, x1, y1, pixel);
 }

@@ -130,7 +130,7 @@ class Painter {
     // surface of rows.height() rows that are alike as `rows` says): a run
     // that a stroke covers in part is split first, its first row's pixels
     // copied into the rows that start runs of their own. Not at scale 1,
-    // where dots are set straight.
+    // where dots are set straight. Called before anything is drawn.
     void shareRows(SharedRows* rows) { shared_ = natural_ ? nullptr : rows; }
 
     // The rectangle [x0, x1) x [y0, y1), its corners in order.
@@ -159,6 +159,11 @@ class Painter {
     void capsule(double ax, double ay, double bx, double by, double r, Pixel pixel);
     void axisLine(int x0, int y0, int x1, int y1, int w, Pixel pixel);
     void stampMask(const TextStamp& stamp, int x0, int y0, Pixel pixel);
+#if !defined(__OPTIMIZE_SIZE__)
+    // The remembered fill of the whole sheet and the fills held over it,
+    // written a band of rows at a time.
+    void fillHeld();
+#endif
 
     Surface<Pixel> s_;
     double scale_;
@@ -170,6 +175,25 @@ class Painter {
     SampledSheet* sampled_ = nullptr;
     bool pending_;
     Pixel pendingPixel_;
+    // The fills drawn since the remembered whole-sheet fill (a map's rooms),
+    // held until something else is drawn: a band of the sheet's rows is
+    // then filled and the held fills drawn over it while its rows are still
+    // in the core's cache, rather than each pixel under a room written to
+    // the whole sheet and fetched again. Fills of rows cover each row
+    // independently, so drawn band by band in their order they give the
+    // same pixels. Not in a build for size (the page's).
+#if !defined(__OPTIMIZE_SIZE__)
+    struct HeldFill {
+        int x0;
+        int y0;
+        int x1;
+        int y1;
+        Pixel pixel;
+    };
+    static constexpr int maxHeld = 64;
+    std::array<HeldFill, maxHeld> held_{};
+    int heldCount_ = 0;
+#endif
     bool complete_ = true;
     SharedRows* shared_ = nullptr;
 };

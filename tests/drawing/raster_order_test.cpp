@@ -1,8 +1,9 @@
 // The raster renderer against the plainest painter there is: every command
 // played in its order, each pixel it covers set one at a time, later
 // commands over earlier ones. The renderer's short cuts (the sheet's first
-// fill remembered, fills of whole rows at once, runs of dots, the short
-// spans' stores) must give the same pixels for every map at every scale, and
+// fill remembered and the fills after it drawn over it a band of rows at a
+// time, fills of whole rows at once, runs of dots, the short spans' stores)
+// must give the same pixels for every map at every scale, and
 // for lists made to catch the cases maps do not reach: fills out of the
 // sheet, corners in either order, a fill of the whole sheet after others,
 // dots and texts between fills, colour slots outside the table. Drawn with
@@ -476,6 +477,26 @@ const ListCase listCases[] = {
          d.addPixels(xs.data(), ys.data(), static_cast<int>(xs.size()), 1);
          // The same in another colour from the middle of a stretch on.
          d.addPixels(xs.data() + 5, ys.data() + 5, static_cast<int>(xs.size()) - 5, 2);
+     }},
+    {"fills after the sheet's first fill, held and drawn a band of rows at a time",
+     [](kvDraw& d) {
+         d.addBox(0, 0, 499, 679, 6);
+         // More fills than are held, overlapping each other and crossing the
+         // bands' edges, some out of the sheet, in changing colours.
+         for (int k = 0; k < 90; ++k) {
+             const int x = (k * 37) % 460 - 10;
+             const int y = (k * 53) % 700 - 15;
+             d.addBox(x, y, x + 20 + k % 50, y + 5 + (k * 7) % 140, k % 7);
+         }
+         d.addLine(10, 10, 300, 10, 1, 3);
+         // A whole-sheet fill over held fills drops them; the fills after it
+         // are held over it.
+         d.addBox(5, 5, 60, 600, 2);
+         d.addBox(0, 0, 499, 679, 3);
+         d.addBox(100, 120, 140, 679, 4);
+         d.addBox(90, 0, 200, 130, 5);
+         d.addPixel(95, 125, 1);
+         d.addBox(94, 124, 96, 126, 2);
      }},
     {"fills of every width from 60 to 140 pixels",
      [](kvDraw& d) {
