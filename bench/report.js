@@ -5,6 +5,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
+const cpuNs = require("./cpu_time.js");
 
 const folder = process.argv[2];
 // CPU time per iteration in nanoseconds, by benchmark name (the median when
@@ -29,13 +30,12 @@ for (const file of files) {
   const text = fs.readFileSync(path.join(folder, file), "utf8");
   if (text.trim() === "") continue;
   const data = JSON.parse(text);
-  const toNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
   const own = new Map();
   for (const b of data.benchmarks || []) {
     const repeated = b.run_type === "aggregate";
     if (repeated && b.aggregate_name !== "median") continue;
     if (!repeated && own.has(b.run_name) && b.repetitions > 1) continue;
-    own.set(b.run_name, b.cpu_time * toNs[b.time_unit || "ns"]);
+    own.set(b.run_name, cpuNs(b));
   }
   timesOf.set(file, own);
   for (const [name, ns] of own) {
@@ -69,6 +69,9 @@ const goals = [
   ["BM_MapModel", "BM_MakeDungeon", 3],
   ["BM_UniversalVttFile", "BM_MemcpyOneImage", 130],
 ];
+// A ratio and whether it meets its goal.
+const verdict = (ratio, limit) =>
+  `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`;
 const us = (ns) => (ns / 1000).toFixed(1).padStart(9) + " us";
 console.log("== goals (ratios of figures from this run)");
 // The goal of BM_MakeDungeon against rot-js also read from the two
@@ -79,7 +82,7 @@ const printPaired = (stage, base, limit) => {
   console.log(
     `${stage.padEnd(18)} ${us(paired.makeDungeonNsPerMap)} / ${base.padEnd(18)} ` +
       `${us(paired.rotNsPerMap)} in ${paired.turns} turns, median ratio ` +
-      `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`
+      verdict(ratio, limit)
   );
 };
 for (const [stage, base, limit] of goals) {
@@ -91,7 +94,7 @@ for (const [stage, base, limit] of goals) {
     const ratio = a / b;
     console.log(
       `${stage.padEnd(18)} ${us(a)} / ${base.padEnd(18)} ${us(b)} = ` +
-        `${ratio.toFixed(2).padStart(6)} x  (goal <= ${limit}: ${ratio <= limit ? "met" : "NOT met"})`
+        verdict(ratio, limit)
     );
   }
   if (base === "rot-js Rogue" && paired !== undefined) {

@@ -10,6 +10,7 @@
 "use strict";
 const { execFileSync } = require("child_process");
 const ROT = require("rot-js");
+const cpuNs = require("../cpu_time.js");
 
 const width = 24;
 const height = 32;
@@ -44,9 +45,7 @@ function makeDungeonOnce(program) {
     ["--benchmark_filter=^BM_MakeDungeon$", "--benchmark_min_time=0.05", "--benchmark_format=json"],
     { stdio: ["ignore", "pipe", "ignore"] }
   );
-  const run = JSON.parse(output).benchmarks[0];
-  const toNs = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
-  return run.cpu_time * toNs[run.time_unit || "ns"];
+  return cpuNs(JSON.parse(output).benchmarks[0]);
 }
 
 // The speed of this virtual machine's processors moves by up to a factor of
